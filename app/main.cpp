@@ -1,0 +1,15 @@
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QMainWindow>
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Quiblet"));
+    QApplication::setOrganizationName(QStringLiteral("Quiblet"));
+
+    QMainWindow window;
+    window.setWindowTitle(QStringLiteral("Quiblet"));
+    window.resize(1280, 800);
+    window.show();
+    return app.exec();
+}

@@ -1,0 +1,45 @@
+# Shared settings for every target of the project.
+
+# Warnings for our own code; -Werror when the build asks for it (scripts/test does).
+function(quiblet_warnings target)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wshadow)
+  if(QUIBLET_WERROR)
+    target_compile_options(${target} PRIVATE -Werror)
+  endif()
+endfunction()
+
+# Precompiled Qt headers, shared between targets through one donor.
+set(QUIBLET_PCH_HEADERS
+  <QtCore/QString>
+  <QtCore/QVariant>
+  <QtCore/QVariantMap>
+  <QtCore/QByteArray>
+  <QtCore/QObject>
+  <QtCore/QDir>
+  <QtCore/QFile>
+  <QtGui/QImage>
+  <vector>
+  <memory>
+  <functional>
+  <string>)
+
+function(quiblet_pch target)
+  target_precompile_headers(${target} PRIVATE ${QUIBLET_PCH_HEADERS})
+endfunction()
+
+# quiblet_library(<name> <STATIC|SHARED> DIR <folder> [EXCLUDE <regex>] LIBS <...>)
+# Every .cpp below the folder belongs to the library; headers are included
+# by their path from the repository's top folder.
+function(quiblet_library name kind)
+  cmake_parse_arguments(ARG "" "DIR;EXCLUDE" "LIBS" ${ARGN})
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS
+    ${ARG_DIR}/*.cpp ${ARG_DIR}/*.h)
+  if(ARG_EXCLUDE)
+    list(FILTER sources EXCLUDE REGEX "${ARG_EXCLUDE}")
+  endif()
+  add_library(${name} ${kind} ${sources})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${name} PUBLIC ${ARG_LIBS})
+  quiblet_warnings(${name})
+  quiblet_pch(${name})
+endfunction()

@@ -1,0 +1,213 @@
+#include "platform/foundation/PropertyList.h"
+
+#include <QtCore/QDateTime>
+#include <QtCore/QSaveFile>
+#include <QtCore/QTimeZone>
+
+#include <plist/plist.h>
+
+#include <cstdlib>
+#include <memory>
+
+namespace platform {
+namespace {
+
+struct PlistDeleter {
+    void operator()(plist_t node) const { plist_free(node); }
+};
+using PlistPtr = std::unique_ptr<void, PlistDeleter>;
+
+// Property-list dates count seconds from 2001-01-01 00:00:00 UTC.
+const QDateTime &referenceDate()
+{
+    static const QDateTime date(QDate(2001, 1, 1), QTime(0, 0), QTimeZone::utc());
+    return date;
+}
+
+QVariant toVariant(plist_t node, int depth)
+{
+    if (!node || depth > 512) return {};
+    switch (plist_get_node_type(node)) {
+    case PLIST_DICT: {
+        QVariantMap map;
+        plist_dict_iter it = nullptr;
+        plist_dict_new_iter(node, &it);
+        for (;;) {
+            char *key = nullptr;
+            plist_t value = nullptr;
+            plist_dict_next_item(node, it, &key, &value);
+            if (!key) break;
+            QVariant converted = toVariant(value, depth + 1);
+            map.insert(QString::fromUtf8(key), converted);
+            std::free(key);
+            if (!converted.isValid()) { std::free(it); return {}; }
+        }
+        std::free(it);
+        return map;
+    }
+    case PLIST_ARRAY: {
+        QVariantList list;
+        const uint32_t count = plist_array_get_size(node);
+        list.reserve(int(count));
+        for (uint32_t i = 0; i < count; ++i) {
+            QVariant converted = toVariant(plist_array_get_item(node, i), depth + 1);
+            if (!converted.isValid()) return {};
+            list.append(converted);
+        }
+        return list;
+    }
+    case PLIST_STRING: {
+        char *text = nullptr;
+        plist_get_string_val(node, &text);
+        QString result = QString::fromUtf8(text ? text : "");
+        std::free(text);
+        return result;
+    }
+    case PLIST_UINT: {
+        // The library keeps every integer in 64 bits; negative values are
+        // stored in two's complement, so read them back as signed.
+        uint64_t value = 0;
+        plist_get_uint_val(node, &value);
+        return QVariant::fromValue<qint64>(qint64(value));
+    }
+    case PLIST_REAL: {
+        double value = 0;
+        plist_get_real_val(node, &value);
+        return value;
+    }
+    case PLIST_BOOLEAN: {
+        uint8_t value = 0;
+        plist_get_bool_val(node, &value);
+        return bool(value);
+    }
+    case PLIST_DATA: {
+        uint64_t length = 0;
+        const char *bytes = plist_get_data_ptr(node, &length);
+        return QByteArray(bytes ? bytes : "", qsizetype(length));
+    }
+    case PLIST_DATE: {
+        int32_t sec = 0, usec = 0;
+        plist_get_date_val(node, &sec, &usec);
+        return referenceDate().addMSecs(qint64(sec) * 1000 + usec / 1000);
+    }
+    case PLIST_UID: {
+        uint64_t value = 0;
+        plist_get_uid_val(node, &value);
+        return QVariant::fromValue<qint64>(qint64(value));
+    }
+    default:
+        return {};
+    }
+}
+
+plist_t fromVariant(const QVariant &value, int depth)
+{
+    if (depth > 512) return nullptr;
+    switch (value.typeId()) {
+    case QMetaType::QVariantMap: {
+        plist_t dict = plist_new_dict();
+        const QVariantMap map = value.toMap();
+        for (auto it = map.cbegin(); it != map.cend(); ++it) {
+            plist_t item = fromVariant(it.value(), depth + 1);
+            if (!item) { plist_free(dict); return nullptr; }
+            plist_dict_set_item(dict, it.key().toUtf8().constData(), item);
+        }
+        return dict;
+    }
+    case QMetaType::QVariantHash: {
+        QVariantMap map;
+        const QVariantHash hash = value.toHash();
+        for (auto it = hash.cbegin(); it != hash.cend(); ++it) map.insert(it.key(), it.value());
+        return fromVariant(map, depth);
+    }
+    case QMetaType::QVariantList:
+    case QMetaType::QStringList: {
+        plist_t array = plist_new_array();
+        const QVariantList list = value.toList();
+        for (const QVariant &element : list) {
+            plist_t item = fromVariant(element, depth + 1);
+            if (!item) { plist_free(array); return nullptr; }
+            plist_array_append_item(array, item);
+        }
+        return array;
+    }
+    case QMetaType::QString:
+        return plist_new_string(value.toString().toUtf8().constData());
+    case QMetaType::Bool:
+        return plist_new_bool(value.toBool());
+    case QMetaType::Int:
+    case QMetaType::Long:
+    case QMetaType::LongLong:
+    case QMetaType::Short:
+    case QMetaType::Char:
+    case QMetaType::SChar:
+        return plist_new_uint(uint64_t(value.toLongLong()));
+    case QMetaType::UInt:
+    case QMetaType::ULong:
+    case QMetaType::ULongLong:
+    case QMetaType::UShort:
+    case QMetaType::UChar:
+        return plist_new_uint(value.toULongLong());
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return plist_new_real(value.toDouble());
+    case QMetaType::QByteArray: {
+        const QByteArray bytes = value.toByteArray();
+        return plist_new_data(bytes.constData(), uint64_t(bytes.size()));
+    }
+    case QMetaType::QDateTime: {
+        const qint64 ms = referenceDate().msecsTo(value.toDateTime());
+        qint64 sec = ms / 1000;
+        qint64 rem = ms % 1000;
+        if (rem < 0) { rem += 1000; --sec; }
+        return plist_new_date(int32_t(sec), int32_t(rem * 1000));
+    }
+    default:
+        return nullptr;
+    }
+}
+
+} // namespace
+
+QVariant PropertyList::readData(const QByteArray &bytes)
+{
+    if (bytes.isEmpty() || bytes.size() > INT32_MAX) return {};
+    plist_t root = nullptr;
+    plist_from_memory(bytes.constData(), uint32_t(bytes.size()), &root);
+    PlistPtr owner(root);
+    return toVariant(root, 0);
+}
+
+QVariant PropertyList::readFile(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    return readData(file.readAll());
+}
+
+QByteArray PropertyList::xmlData(const QVariant &value)
+{
+    PlistPtr root(fromVariant(value, 0));
+    if (!root) return {};
+    char *xml = nullptr;
+    uint32_t length = 0;
+    plist_to_xml(root.get(), &xml, &length);
+    QByteArray result(xml ? xml : "", qsizetype(length));
+    plist_to_xml_free(xml);
+    return result;
+}
+
+bool PropertyList::writeFile(const QString &path, const QVariant &value)
+{
+    const QByteArray xml = xmlData(value);
+    if (xml.isEmpty()) return false;
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) return false;
+    if (file.write(xml) != xml.size()) {
+        file.cancelWriting();
+        return false;
+    }
+    return file.commit();
+}
+
+} // namespace platform

@@ -1,0 +1,37 @@
+#include "tests/support/ExternalTool.h"
+
+#include <QtCore/QProcess>
+
+namespace quiblet::test {
+
+ToolResult runTool(const QString &program, const QStringList &arguments, const QByteArray &input,
+                   int timeoutMs)
+{
+    QProcess process;
+    process.start(program, arguments);
+    ToolResult result;
+    if (!process.waitForStarted(30000)) return result;
+    if (!input.isEmpty()) process.write(input);
+    process.closeWriteChannel();
+    if (!process.waitForFinished(timeoutMs)) {
+        process.kill();
+        process.waitForFinished();
+        return result;
+    }
+    result.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    result.out = process.readAllStandardOutput();
+    result.err = process.readAllStandardError();
+    return result;
+}
+
+ToolResult runPython(const QString &script, const QStringList &arguments)
+{
+    return runTool(QStringLiteral("python3"), QStringList{QStringLiteral("-c"), script} + arguments);
+}
+
+QString testDataPath(const QString &relative)
+{
+    return QStringLiteral(QUIBLET_TEST_DATA_ROOT "/") + relative;
+}
+
+} // namespace quiblet::test

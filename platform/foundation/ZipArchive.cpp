@@ -1,0 +1,398 @@
+#include "platform/foundation/ZipArchive.h"
+
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QFileInfo>
+#include <QtCore/QSaveFile>
+
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <cstring>
+
+#include <zip.h>
+
+namespace platform {
+
+namespace {
+
+ZipArchive::ErrorKind kindFromLibzip(int code)
+{
+    using Kind = ZipArchive::ErrorKind;
+    switch (code) {
+    case ZIP_ER_OK:
+        return Kind::None;
+    case ZIP_ER_NOENT:
+        return Kind::NotFound;
+    case ZIP_ER_NOZIP:
+    case ZIP_ER_INCONS:
+    case ZIP_ER_MULTIDISK:
+        return Kind::NotAnArchive;
+    case ZIP_ER_NOPASSWD:
+    case ZIP_ER_WRONGPASSWD:
+    case ZIP_ER_ENCRNOTSUPP:
+        return Kind::WrongPassword;
+    case ZIP_ER_CRC:
+    case ZIP_ER_ZLIB:
+    case ZIP_ER_COMPRESSED_DATA:
+    case ZIP_ER_COMPNOTSUPP:
+    case ZIP_ER_EOF:
+        return Kind::Damaged;
+    case ZIP_ER_WRITE:
+    case ZIP_ER_TMPOPEN:
+    case ZIP_ER_RENAME:
+    case ZIP_ER_CLOSE:
+    case ZIP_ER_REMOVE:
+        return Kind::WriteFailed;
+    case ZIP_ER_EXISTS:
+    case ZIP_ER_INVAL:
+    case ZIP_ER_ZIPCLOSED:
+    case ZIP_ER_RDONLY:
+        return Kind::InvalidArgument;
+    default:
+        return Kind::ReadFailed;
+    }
+}
+
+QString libzipMessage(int code)
+{
+    zip_error_t error;
+    zip_error_init_with_code(&error, code);
+    const QString text = QString::fromUtf8(zip_error_strerror(&error));
+    zip_error_fini(&error);
+    return text;
+}
+
+bool isRegularFile(const QString &path)
+{
+    struct stat info {};
+    return ::stat(QFile::encodeName(path).constData(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+} // namespace
+
+ZipArchive::ZipArchive(zip *archive, bool writing, const QString &path, const QString &password)
+    : m_archive(archive), m_writing(writing), m_path(path), m_password(password.toUtf8())
+{
+}
+
+ZipArchive::~ZipArchive()
+{
+    if (m_archive) zip_discard(m_archive);
+}
+
+std::unique_ptr<ZipArchive> ZipArchive::create(const QString &path, const QString &password, ErrorKind *error)
+{
+    // ZIP_TRUNCATE: whatever is at the path now is replaced at close(), and
+    // is not read (it need not be an archive).
+    int code = ZIP_ER_OK;
+    zip *archive = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &code);
+    if (!archive || !QFileInfo(QFileInfo(path).absolutePath()).isDir()) {
+        if (archive) zip_discard(archive);
+        if (error) *error = archive ? ErrorKind::WriteFailed : kindFromLibzip(code);
+        return nullptr;
+    }
+    if (error) *error = ErrorKind::None;
+    return std::unique_ptr<ZipArchive>(new ZipArchive(archive, true, path, password));
+}
+
+std::unique_ptr<ZipArchive> ZipArchive::open(const QString &path, const QString &password, ErrorKind *error)
+{
+    int code = ZIP_ER_OK;
+    zip *archive = nullptr;
+    if (isRegularFile(path)) archive = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &code);
+    else code = QFileInfo::exists(path) ? ZIP_ER_NOZIP : ZIP_ER_NOENT;
+    if (!archive) {
+        if (error) *error = kindFromLibzip(code);
+        return nullptr;
+    }
+    if (error) *error = ErrorKind::None;
+    return std::unique_ptr<ZipArchive>(new ZipArchive(archive, false, path, password));
+}
+
+bool ZipArchive::fail(ErrorKind kind, const QString &message)
+{
+    m_lastError = kind;
+    m_errorString = message;
+    return false;
+}
+
+bool ZipArchive::failFromLibzip(int zipErrorCode, const QString &context)
+{
+    return fail(kindFromLibzip(zipErrorCode), context + QStringLiteral(": ") + libzipMessage(zipErrorCode));
+}
+
+bool ZipArchive::isPlainFileName(const QString &name)
+{
+    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String("..")) return false;
+    if (name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\')) || name.contains(QChar(0)))
+        return false;
+    return name.toUtf8().size() <= 255;
+}
+
+// --- writing ---
+
+bool ZipArchive::addSource(const QString &entryName, void *sourcePointer)
+{
+    auto *source = static_cast<zip_source_t *>(sourcePointer);
+    const zip_int64_t index =
+        zip_file_add(m_archive, entryName.toUtf8().constData(), source, ZIP_FL_ENC_UTF_8);
+    if (index < 0) {
+        const int code = zip_error_code_zip(zip_get_error(m_archive));
+        zip_source_free(source);
+        return failFromLibzip(code, QStringLiteral("cannot add \"%1\"").arg(entryName));
+    }
+    const auto entryIndex = static_cast<zip_uint64_t>(index);
+    bool ok = zip_set_file_compression(m_archive, entryIndex, ZIP_CM_DEFLATE, 0) == 0;
+    if (ok && !m_password.isEmpty())
+        ok = zip_file_set_encryption(m_archive, entryIndex, ZIP_EM_TRAD_PKWARE, m_password.constData()) == 0;
+    if (!ok) {
+        const int code = zip_error_code_zip(zip_get_error(m_archive));
+        zip_delete(m_archive, entryIndex);
+        return failFromLibzip(code, QStringLiteral("cannot set up \"%1\"").arg(entryName));
+    }
+    ++m_entryCount;
+    return true;
+}
+
+bool ZipArchive::addFile(const QString &entryName, const QString &filePath)
+{
+    if (!m_archive || !m_writing) return fail(ErrorKind::InvalidArgument, QStringLiteral("archive not open for writing"));
+    if (entryName.isEmpty()) return fail(ErrorKind::InvalidArgument, QStringLiteral("empty entry name"));
+    // libzip reads the file only at close(), where one unreadable file
+    // would sink the whole archive: refuse it here instead.
+    QFile probe(filePath);
+    if (!isRegularFile(filePath) || !probe.open(QIODevice::ReadOnly))
+        return fail(ErrorKind::ReadFailed, QStringLiteral("cannot read \"%1\"").arg(filePath));
+    probe.close();
+    zip_error_t error;
+    zip_error_init(&error);
+    zip_source_t *source = zip_source_file_create(QFile::encodeName(filePath).constData(), 0, -1, &error);
+    if (!source) {
+        const int code = zip_error_code_zip(&error);
+        zip_error_fini(&error);
+        return failFromLibzip(code, QStringLiteral("cannot read \"%1\"").arg(filePath));
+    }
+    zip_error_fini(&error);
+    return addSource(entryName, source);
+}
+
+bool ZipArchive::addData(const QString &entryName, const QByteArray &data)
+{
+    if (!m_archive || !m_writing) return fail(ErrorKind::InvalidArgument, QStringLiteral("archive not open for writing"));
+    if (entryName.isEmpty()) return fail(ErrorKind::InvalidArgument, QStringLiteral("empty entry name"));
+    // The source owns a copy (freed by libzip), so `data` may go away.
+    void *copy = std::malloc(data.isEmpty() ? 1 : static_cast<size_t>(data.size()));
+    if (!copy) return fail(ErrorKind::WriteFailed, QStringLiteral("out of memory"));
+    if (!data.isEmpty()) std::memcpy(copy, data.constData(), static_cast<size_t>(data.size()));
+    zip_error_t error;
+    zip_error_init(&error);
+    zip_source_t *source = zip_source_buffer_create(copy, static_cast<zip_uint64_t>(data.size()), 1, &error);
+    if (!source) {
+        std::free(copy);
+        const int code = zip_error_code_zip(&error);
+        zip_error_fini(&error);
+        return failFromLibzip(code, QStringLiteral("cannot add \"%1\"").arg(entryName));
+    }
+    zip_error_fini(&error);
+    return addSource(entryName, source);
+}
+
+bool ZipArchive::writeEmptyArchive()
+{
+    // libzip removes the file of an archive without entries; an empty
+    // archive is still an archive: just the end-of-central-directory record.
+    QByteArray record(22, '\0');
+    std::memcpy(record.data(), "PK\x05\x06", 4);
+    QSaveFile file(m_path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(record) != record.size() || !file.commit())
+        return fail(ErrorKind::WriteFailed, QStringLiteral("cannot write \"%1\"").arg(m_path));
+    return true;
+}
+
+bool ZipArchive::close()
+{
+    if (!m_archive) return fail(ErrorKind::InvalidArgument, QStringLiteral("archive already closed"));
+    if (m_writing && m_entryCount == 0) {
+        zip_discard(m_archive);
+        m_archive = nullptr;
+        return writeEmptyArchive();
+    }
+    if (!m_writing) {
+        zip_discard(m_archive);
+        m_archive = nullptr;
+        return true;
+    }
+    if (zip_close(m_archive) != 0) {
+        const int code = zip_error_code_zip(zip_get_error(m_archive));
+        zip_discard(m_archive);
+        m_archive = nullptr;
+        return failFromLibzip(code, QStringLiteral("cannot write \"%1\"").arg(m_path));
+    }
+    m_archive = nullptr;
+    return true;
+}
+
+// --- reading ---
+
+QList<ZipArchive::Entry> ZipArchive::entries() const
+{
+    QList<Entry> list;
+    if (!m_archive) return list;
+    const zip_int64_t count = zip_get_num_entries(m_archive, 0);
+    for (zip_int64_t i = 0; i < count; ++i) {
+        zip_stat_t st;
+        zip_stat_init(&st);
+        if (zip_stat_index(m_archive, static_cast<zip_uint64_t>(i), 0, &st) != 0 || !(st.valid & ZIP_STAT_NAME))
+            continue;
+        Entry entry;
+        entry.index = static_cast<int>(i);
+        entry.name = QString::fromUtf8(st.name);
+        if (st.valid & ZIP_STAT_SIZE) entry.size = static_cast<qint64>(st.size);
+        if (st.valid & ZIP_STAT_COMP_SIZE) entry.compressedSize = static_cast<qint64>(st.comp_size);
+        if (st.valid & ZIP_STAT_CRC) entry.crc = st.crc;
+        if (st.valid & ZIP_STAT_ENCRYPTION_METHOD) entry.encrypted = st.encryption_method != ZIP_EM_NONE;
+        if (st.valid & ZIP_STAT_COMP_METHOD) entry.deflated = st.comp_method == ZIP_CM_DEFLATE;
+        list.append(entry);
+    }
+    return list;
+}
+
+std::optional<ZipArchive::Entry> ZipArchive::entry(const QString &name) const
+{
+    const QList<Entry> all = entries();
+    for (auto it = all.crbegin(); it != all.crend(); ++it)
+        if (it->name == name) return *it;
+    return std::nullopt;
+}
+
+namespace {
+
+// An open entry that closes itself.
+struct EntryReader {
+    zip_file_t *file = nullptr;
+    ~EntryReader()
+    {
+        if (file) zip_fclose(file);
+    }
+};
+
+} // namespace
+
+// Reads the entry in blocks, handing each to `sink`; false (with the error
+// set) when the entry cannot be opened, read or checked, or `sink` refuses.
+template <typename Sink>
+static bool readEntryBlocks(zip *archive, int index, const QByteArray &password, Sink sink, int *zipError)
+{
+    *zipError = ZIP_ER_OK;
+    zip_stat_t st;
+    zip_stat_init(&st);
+    if (index < 0 || zip_stat_index(archive, static_cast<zip_uint64_t>(index), 0, &st) != 0) {
+        *zipError = ZIP_ER_NOENT;
+        return false;
+    }
+    const bool encrypted = (st.valid & ZIP_STAT_ENCRYPTION_METHOD) && st.encryption_method != ZIP_EM_NONE;
+    EntryReader reader;
+    reader.file = encrypted ? zip_fopen_index_encrypted(archive, static_cast<zip_uint64_t>(index), 0,
+                                                        password.isEmpty() ? nullptr : password.constData())
+                            : zip_fopen_index(archive, static_cast<zip_uint64_t>(index), 0);
+    if (!reader.file) {
+        *zipError = zip_error_code_zip(zip_get_error(archive));
+        if (*zipError == ZIP_ER_OK) *zipError = ZIP_ER_OPEN;
+        return false;
+    }
+    QByteArray block(64 * 1024, Qt::Uninitialized);
+    for (;;) {
+        // The CRC is compared when the read reaches the entry's end.
+        const zip_int64_t n = zip_fread(reader.file, block.data(), static_cast<zip_uint64_t>(block.size()));
+        if (n < 0) {
+            *zipError = zip_error_code_zip(zip_file_get_error(reader.file));
+            if (*zipError == ZIP_ER_OK) *zipError = ZIP_ER_READ;
+            return false;
+        }
+        if (n == 0) break;
+        if (!sink(block.constData(), n)) return false;
+    }
+    const int closeError = zip_fclose(reader.file);
+    reader.file = nullptr;
+    if (closeError != 0) {
+        *zipError = closeError;
+        return false;
+    }
+    return true;
+}
+
+std::optional<QByteArray> ZipArchive::readEntry(int index, qint64 maxSize)
+{
+    if (!m_archive || m_writing) {
+        fail(ErrorKind::InvalidArgument, QStringLiteral("archive not open for reading"));
+        return std::nullopt;
+    }
+    QByteArray data;
+    bool tooLarge = false;
+    int code = ZIP_ER_OK;
+    const bool ok = readEntryBlocks(
+        m_archive, index, m_password,
+        [&](const char *bytes, qint64 n) {
+            if (data.size() + n > maxSize) {
+                tooLarge = true;
+                return false;
+            }
+            data.append(bytes, n);
+            return true;
+        },
+        &code);
+    if (ok) return data;
+    if (tooLarge) fail(ErrorKind::InvalidArgument, QStringLiteral("entry larger than %1 bytes").arg(maxSize));
+    else failFromLibzip(code, QStringLiteral("cannot read entry %1").arg(index));
+    return std::nullopt;
+}
+
+bool ZipArchive::extractEntry(int index, const QString &destinationPath)
+{
+    if (!m_archive || m_writing) return fail(ErrorKind::InvalidArgument, QStringLiteral("archive not open for reading"));
+    QSaveFile out(destinationPath);
+    if (!out.open(QIODevice::WriteOnly))
+        return fail(ErrorKind::WriteFailed, QStringLiteral("cannot write \"%1\"").arg(destinationPath));
+    bool writeFailed = false;
+    int code = ZIP_ER_OK;
+    const bool ok = readEntryBlocks(
+        m_archive, index, m_password,
+        [&](const char *bytes, qint64 n) {
+            writeFailed = out.write(bytes, n) != n;
+            return !writeFailed;
+        },
+        &code);
+    if (!ok) {
+        out.cancelWriting();
+        if (writeFailed) return fail(ErrorKind::WriteFailed, QStringLiteral("cannot write \"%1\"").arg(destinationPath));
+        return failFromLibzip(code, QStringLiteral("cannot extract entry %1").arg(index));
+    }
+    if (!out.commit()) return fail(ErrorKind::WriteFailed, QStringLiteral("cannot write \"%1\"").arg(destinationPath));
+    return true;
+}
+
+QStringList ZipArchive::extractFlat(const QString &folder)
+{
+    QStringList written;
+    const QDir dir(folder);
+    if (!dir.exists()) {
+        fail(ErrorKind::WriteFailed, QStringLiteral("no folder \"%1\"").arg(folder));
+        return written;
+    }
+    for (const Entry &item : entries()) {
+        if (!isPlainFileName(item.name)) continue;
+        const QString target = dir.filePath(item.name);
+        const QFileInfo targetInfo(target);
+        // Only ever replace regular files of our own in the folder.
+        if (targetInfo.isSymLink() || (targetInfo.exists() && !targetInfo.isFile())) continue;
+        if (QFileInfo(targetInfo.absolutePath()).canonicalFilePath() != QFileInfo(dir.absolutePath()).canonicalFilePath())
+            continue;
+        if (extractEntry(item.index, target)) {
+            if (!written.contains(item.name)) written.append(item.name);
+        }
+    }
+    return written;
+}
+
+} // namespace platform

@@ -1,0 +1,29 @@
+#include "platform/media/MediaError.h"
+
+extern "C" {
+#include <libavutil/error.h>
+}
+
+namespace platform::media {
+
+Error mediaError(MediaErrorCode code, const QString &what, int averror)
+{
+    QString message = what;
+    if (averror < 0) {
+        char text[AV_ERROR_MAX_STRING_SIZE] = {};
+        av_strerror(averror, text, sizeof text);
+        message += QStringLiteral(": ") + QString::fromUtf8(text);
+    }
+    Error error;
+    error.domain = QString::fromLatin1(kMediaErrorDomain);
+    error.code = static_cast<int>(code);
+    error.userInfo.insert(QStringLiteral("message"), message);
+    return error;
+}
+
+bool isMediaError(const Error &error, MediaErrorCode code)
+{
+    return error.domain == QLatin1String(kMediaErrorDomain) && error.code == static_cast<int>(code);
+}
+
+} // namespace platform::media

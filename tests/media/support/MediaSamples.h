@@ -9,6 +9,8 @@
 #include <QtCore/QStringList>
 #include <QtGui/QImage>
 
+#include <functional>
+
 namespace quiblet::test {
 
 struct VideoSpec {
@@ -50,6 +52,11 @@ public:
     // The mean absolute difference of two pictures of equal size per colour
     // component (0..255); 255 when the sizes differ.
     static double meanDifference(const QImage &a, const QImage &b);
+
+    // Runs the event loop until `condition` holds or `timeoutMs` passes.
+    static bool waitUntil(const std::function<bool()> &condition, int timeoutMs = 30000);
+    // Runs the event loop for `milliseconds`.
+    static void spin(int milliseconds);
 
     // Runs ffmpeg with `arguments` (after "-v error -y"); true on success.
     static bool ffmpeg(const QStringList &arguments);

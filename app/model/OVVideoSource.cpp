@@ -1,0 +1,297 @@
+#include "app/model/OVVideoSource.h"
+
+#include "app/model/OVSourceParameter.h"
+#include "app/model/SourceCoder.h"
+#include "app/model/StoredValue.h"
+#include "platform/foundation/StandardFolders.h"
+
+#include <QtCore/QDir>
+#include <QtCore/QFileInfo>
+#include <QtCore/QSet>
+
+#include <cmath>
+
+namespace {
+
+const QString kAudioFilePath = QStringLiteral("audioFilePath");
+const QString kSpeed = QStringLiteral("speed");
+const QString kIsRewind = QStringLiteral("isRewind");
+const QString kTrimLocation = QStringLiteral("trimLocation");
+const QString kComposeFolder = QStringLiteral("/AudioCompose/");
+const QString kComposeExtension = QStringLiteral(".mp4");
+
+constexpr qint64 kStripFramesPerSecond = 8;
+const QSize kStripSize(60, 60);
+const QSize kFirstThumbnailMaxSize(400, 400);
+
+// Extractions under way, by export path: a second clip of the same file
+// starts none of its own.
+QSet<QString> &runningExtractions()
+{
+    static QSet<QString> paths;
+    return paths;
+}
+
+bool fileExists(const QString &path)
+{
+    return !path.isEmpty() && QFileInfo(path).isFile();
+}
+
+// A usable duration from the media backend, or nullopt.
+std::optional<double> probedDuration(const QString &path)
+{
+    if (!fileExists(path)) return std::nullopt;
+    const double seconds = SourceMediaServices::shared().videoDuration(path);
+    if (!std::isfinite(seconds) || seconds <= 0) return std::nullopt;
+    return seconds;
+}
+
+} // namespace
+
+std::shared_ptr<OVVideoSource> OVVideoSource::init()
+{
+    return makeInit<OVVideoSource>();
+}
+
+std::shared_ptr<OVVideoSource> OVVideoSource::initWithFilePath(const QString &path)
+{
+    return makeWithFilePath<OVVideoSource>(path);
+}
+
+std::shared_ptr<OVVideoSource> OVVideoSource::initWithSourceInfo(const QVariantMap &info)
+{
+    return makeWithSourceInfo<OVVideoSource>(info);
+}
+
+std::shared_ptr<OVVideoSource> OVVideoSource::initWithCoder(const SourceCoder &coder)
+{
+    return makeWithCoder<OVVideoSource>(coder);
+}
+
+void OVVideoSource::constructInit()
+{
+    OVSource::constructInit();
+    storeSourceType(TypeVideo);
+    setDuration(0);
+    storeOriginalDuration(0);
+    setOrbitIndex(0);
+    m_thumbnailsArray.clear();
+    setTrimLocation(0);
+    m_speed = 1.0;
+}
+
+void OVVideoSource::constructWithFilePath(const QString &path)
+{
+    OVSource::constructWithFilePath(path);
+    storeSourceType(TypeVideo);
+    // A clip that cannot be read keeps the default length of 2 s.
+    if (const std::optional<double> seconds = probedDuration(path)) {
+        const double tenths = double(float(qint64(float(*seconds) * 10.0f)) / 10.0f);
+        setDuration(tenths);
+        storeOriginalDuration(tenths);
+    }
+    setOrbitIndex(0);
+    m_thumbnailsArray.clear();
+    setTrimLocation(0);
+    m_speed = 1.0;
+    getAudioFilePath();
+}
+
+void OVVideoSource::setFilePath(const QString &path)
+{
+    storeFilePath(path);
+    if (duration() == 0) {
+        if (const std::optional<double> seconds = probedDuration(path)) setDuration(*seconds);
+    }
+    if (m_audioFilePath.isEmpty()) getAudioFilePath();
+}
+
+void OVVideoSource::readSourceInfo(const QVariantMap &info)
+{
+    OVSource::readSourceInfo(info);
+    m_thumbnailsArray.clear();
+    const QString audioPath = StoredValue::stringValue(info.value(kAudioFilePath));
+    if (!audioPath.isEmpty()) m_audioFilePath = audioPath;
+    else getAudioFilePath();
+    m_speed = StoredValue::narrowedDouble(info.value(kSpeed));
+    m_isRewind = StoredValue::boolValue(info.value(kIsRewind));
+}
+
+QVariantMap OVVideoSource::sourceInfoWithScale(float scale, const QString &projectPath)
+{
+    QVariantMap info = OVSource::sourceInfoWithScale(scale, projectPath);
+    if (!m_audioFilePath.isNull()) info.insert(kAudioFilePath, m_audioFilePath);
+    info.insert(kSpeed, m_speed);
+    info.insert(kIsRewind, m_isRewind);
+    return info;
+}
+
+void OVVideoSource::encodeWithCoder(SourceCoder &coder) const
+{
+    OVSource::encodeWithCoder(coder);
+    if (!m_audioFilePath.isNull()) coder.encodeString(kAudioFilePath, m_audioFilePath);
+    coder.encodeDouble(kSpeed, m_speed);
+    coder.encodeDouble(kTrimLocation, trimLocation());
+    coder.encodeBool(kIsRewind, m_isRewind);
+}
+
+bool OVVideoSource::readCoder(const SourceCoder &coder)
+{
+    const auto audioPath = coder.decodeString(kAudioFilePath);
+    const auto speed = coder.decodeDouble(kSpeed);
+    const auto trim = coder.decodeDouble(kTrimLocation);
+    const auto rewind = coder.decodeBool(kIsRewind);
+    if (!coder.isValid()) return false;
+    // The stored sound path is known before the path setter runs, so no
+    // extraction starts for a clip that has one.
+    if (audioPath && !audioPath->isEmpty()) m_audioFilePath = *audioPath;
+    if (!OVSource::readCoder(coder)) return false;
+    m_speed = double(float(speed.value_or(0)));
+    setTrimLocation(trim.value_or(0));
+    m_isRewind = rewind.value_or(false);
+    return true;
+}
+
+QString OVVideoSource::archiveClassName() const
+{
+    return QStringLiteral("OVVideoSource");
+}
+
+std::shared_ptr<OVSource> OVVideoSource::makeSameKind() const
+{
+    return OVVideoSource::init();
+}
+
+std::shared_ptr<OVSource> OVVideoSource::copy() const
+{
+    std::shared_ptr<OVVideoSource> duplicate = OVVideoSource::init();
+    // The sound path is known, so the path setter starts no extraction.
+    duplicate->m_audioFilePath = m_audioFilePath;
+    copyBaseInto(*duplicate);
+    duplicate->m_audioFilePath = m_audioFilePath;
+    duplicate->setTrimLocation(trimLocation());
+    duplicate->m_thumbnailsArray = m_thumbnailsArray;
+    duplicate->m_speed = m_speed;
+    duplicate->m_isRewind = m_isRewind;
+    return duplicate;
+}
+
+void OVVideoSource::reload()
+{
+    m_thumbnailImage = QImage();
+    getFirstThumbnailImage([](QImage) {});
+}
+
+void OVVideoSource::replaceSourceWithFilePath(const QString &path)
+{
+    // The new medium has its own sound and length: derive and probe afresh.
+    m_audioFilePath.clear();
+    storeOriginalDuration(0);
+    OVSource::replaceSourceWithFilePath(path);
+    reload();
+}
+
+QStringList OVVideoSource::supportedFileTypes()
+{
+    return {QStringLiteral("mov"), QStringLiteral("mp4"), QStringLiteral("3GP")};
+}
+
+void OVVideoSource::getAudioFilePath()
+{
+    const QString path = filePath();
+    if (path.isEmpty()) return;
+    const QFileInfo clip(path);
+    const QString name = clip.dir().dirName() + QLatin1Char('_') + clip.completeBaseName();
+    const QString audioPath = composeDir() + name + kComposeExtension;
+    if (QFileInfo::exists(audioPath)) {
+        m_audioFilePath = audioPath;
+        return;
+    }
+    if (!runningExtractions().contains(audioPath)) {
+        runningExtractions().insert(audioPath);
+        SourceMediaServices::shared().extractAudio(path, audioPath, nullptr,
+                                                   [audioPath] { runningExtractions().remove(audioPath); });
+    }
+    m_audioFilePath = audioPath;
+}
+
+QString OVVideoSource::composeDir()
+{
+    const QString folder = platform::StandardFolders::cachesDirectory() + kComposeFolder;
+    if (!QFileInfo(folder).isDir()) QDir().mkpath(folder);
+    return folder;
+}
+
+void OVVideoSource::getFirstThumbnailImage(std::function<void(QImage)> callback)
+{
+    if (!m_thumbnailImage.isNull() && !m_thumbnailImage.size().isEmpty()) {
+        if (callback) callback(m_thumbnailImage);
+        return;
+    }
+    if (!fileExists(filePath())) {
+        if (callback) callback(QImage());
+        return;
+    }
+    SourceMediaServices::shared().videoFrameImage(filePath(), 0.0, kFirstThumbnailMaxSize, this,
+                                                  [this, callback = std::move(callback)](QImage image) {
+                                                      if (!image.isNull()) m_thumbnailImage = image;
+                                                      if (callback) callback(image);
+                                                  });
+}
+
+void OVVideoSource::beginGenerationThumbnailImage()
+{
+    if (m_isGenerating) return;
+    m_thumbnailsArray.clear();
+    m_isGenerating = true;
+    const quint64 generation = ++m_stripGeneration;
+    const float end = float((trimLocation() + duration()) * m_speed);
+    m_thumbnailStream = SourceMediaServices::shared().startThumbnailStream(
+        filePath(), 0.0f, end, kStripFramesPerSecond, false, kStripSize, this,
+        [this, generation](const QVariantMap &record, const platform::Error &error) {
+            if (generation != m_stripGeneration) return;   // a cancelled strip
+            if (!error.isNull()) {
+                m_thumbnailStream.reset();
+                m_isGenerating = false;
+                return;
+            }
+            if (m_generatorNewImageBlock) m_generatorNewImageBlock(record);
+            m_thumbnailsArray.append(record);
+        });
+}
+
+void OVVideoSource::cancelGenerationThumbnailImage()
+{
+    if (m_thumbnailStream) m_thumbnailStream->cancelFetch();
+    m_thumbnailStream.reset();
+    m_isGenerating = false;
+    ++m_stripGeneration;
+}
+
+void OVVideoSource::modifyKeyFramesPositionWhenSpeedChange(float factor)
+{
+    OVSourceParameter *p = parameter();
+    if (!p) return;
+    const QString timeKey = QStringLiteral("time");
+    for (QVariantList *list : {&p->anchorPointArray(), &p->positionArray(), &p->scaleArray(), &p->rotateArray(),
+                               &p->opacityAry()}) {
+        for (QVariant &record : *list) {
+            QVariantMap map = record.toMap();
+            const float time = StoredValue::floatValue(map.value(timeKey));
+            map.insert(timeKey, double(time * factor));
+            record = map;
+        }
+    }
+}
+
+void OVVideoSource::setSpeed(double value)
+{
+    m_speed = value;
+    emit speedChanged(value);
+}
+
+void OVVideoSource::setIsRewind(bool value)
+{
+    m_isRewind = value;
+    emit isRewindChanged(value);
+}

@@ -1,0 +1,32 @@
+#pragma once
+// Tolerant readers of values from project and parameter files, as lenient
+// as the platform's: a number, a boolean or a numeric string (leading
+// digits only) all read; anything else reads 0 / false / empty. Non-integer
+// numbers are narrowed to 32-bit floats where the files say so. Any thread.
+
+#include <QtCore/QString>
+#include <QtCore/QVariant>
+
+class StoredValue {
+public:
+    StoredValue() = delete;
+
+    // The value as a 32-bit float (0 when not a number); NaN reads 0.
+    static float floatValue(const QVariant &value);
+    // floatValue widened to double.
+    static double narrowedDouble(const QVariant &value);
+    // The full double value (0 when not a number).
+    static double doubleValue(const QVariant &value);
+    // The integer value; numbers are truncated toward zero.
+    static qint64 integerValue(const QVariant &value);
+    // True for a non-zero number, true, or a string starting with Y, y, T,
+    // t or a non-zero digit.
+    static bool boolValue(const QVariant &value);
+    // A string value; empty for anything else.
+    static QString stringValue(const QVariant &value);
+    // True for a name that stays inside its folder: not empty, not "." or
+    // "..", without "/", "\\" or NUL.
+    static bool isPlainFileName(const QString &name);
+    // True when the value is a number (integer or real, not a bool).
+    static bool isNumber(const QVariant &value);
+};

@@ -1,0 +1,240 @@
+#include "app/model/ProjectPackage.h"
+#include "platform/foundation/PropertyList.h"
+#include "platform/foundation/UserDefaults.h"
+#include "tests/support/ExternalTool.h"
+
+#include <QtCore/QDir>
+#include <QtCore/QDirIterator>
+#include <QtCore/QFile>
+#include <QtCore/QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using platform::PropertyList;
+using quiblet::test::runPython;
+using quiblet::test::runTool;
+
+namespace {
+
+const QString kShippedPassword = QStringLiteral("mova80916257");
+
+// Prints "name size" per entry and the sources' paths of the package's
+// project file, read with the password by Python's zipfile.
+const char kDescribePackage[] = R"PY(
+import plistlib, sys, zipfile
+with zipfile.ZipFile(sys.argv[1]) as z:
+    for i in z.infolist():
+        assert i.flag_bits & 1 and i.compress_type == zipfile.ZIP_DEFLATED, i.filename
+        print(i.filename, len(z.read(i, pwd=sys.argv[2].encode())))
+    project = plistlib.loads(z.read('quiblet.plist', pwd=sys.argv[2].encode()))
+    for s in project['sources']:
+        print('source', s.get('filePath'), s.get('audioFilePath', '-'))
+    print('projectId', project['projectId'])
+)PY";
+
+class ProjectPackageTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        project = dir.filePath(QStringLiteral("Projects/Trip"));
+        QDir().mkpath(project);
+        QDir().mkpath(dir.filePath(QStringLiteral("cam1")));
+        QDir().mkpath(dir.filePath(QStringLiteral("cam2")));
+        QDir().mkpath(dir.filePath(QStringLiteral("cache")));
+        QDir().mkpath(project + QStringLiteral("/sub"));
+        cam1 = write(QStringLiteral("cam1/IMG_0001.MOV"), "first camera");
+        cam2 = write(QStringLiteral("cam2/IMG_0001.MOV"), "second camera, different");
+        sound = write(QStringLiteral("cache/cam1_IMG_0001.mp4"), "extracted sound");
+        recording = write(QStringLiteral("Projects/Trip/voice.m4a"), "recording");
+        write(QStringLiteral("Projects/Trip/1700000000123.plist"), "parameters");
+        write(QStringLiteral("Projects/Trip/sub/ignored.txt"), "not packed");
+        const QVariantList sources{
+            QVariantMap{{QStringLiteral("type"), 3}, {QStringLiteral("filePath"), recording}},
+            QVariantMap{{QStringLiteral("type"), 4}, {QStringLiteral("tagName"), QStringLiteral("text")}},
+            QVariantMap{{QStringLiteral("type"), 1}, {QStringLiteral("filePath"), cam1}, {QStringLiteral("audioFilePath"), sound}},
+            QVariantMap{{QStringLiteral("type"), 1}, {QStringLiteral("filePath"), cam2}},
+            QVariantMap{{QStringLiteral("type"), 1}, {QStringLiteral("filePath"), cam1}},
+            QVariantMap{{QStringLiteral("type"), 2}, {QStringLiteral("filePath"), dir.filePath(QStringLiteral("gone/IMG_0001.MOV"))}},
+        };
+        ASSERT_TRUE(PropertyList::writeFile(project + QStringLiteral("/quiblet.plist"),
+                                            QVariantMap{{QStringLiteral("sources"), sources},
+                                                        {QStringLiteral("projectId"), QStringLiteral("2612162315001234")},
+                                                        {QStringLiteral("unknownKey"), 7}}));
+    }
+
+    QString write(const QString &relative, const QByteArray &content)
+    {
+        QFile file(dir.filePath(relative));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(content);
+        return file.fileName();
+    }
+
+    static QByteArray read(const QString &path)
+    {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+    }
+
+    QTemporaryDir dir;
+    QString project, cam1, cam2, sound, recording;
+};
+
+} // namespace
+
+TEST(ProjectPackagePaths, ExtensionIsReplacedByQbp)
+{
+    const struct {
+        const char *in, *out;
+    } rows[] = {{"/a/out.zip", "/a/out.qbp"}, {"/a/out", "/a/out.qbp"},         {"/a/out.qbp", "/a/out.qbp"},
+                {"/a/b.c/out", "/a/b.c/out.qbp"}, {"/a/trip.v2.zip", "/a/trip.v2.qbp"}, {"/a/.zip", "/a/.zip.qbp"}};
+    for (const auto &row : rows)
+        EXPECT_EQ(ProjectPackage::packagePathForPath(QString::fromUtf8(row.in)), QString::fromUtf8(row.out)) << row.in;
+}
+
+TEST(ProjectPackagePassword, IsASettingWithTheShippedDefault)
+{
+    auto &defaults = platform::UserDefaults::standard();
+    EXPECT_EQ(ProjectPackage::password(), kShippedPassword);
+    defaults.setObject(ProjectPackage::passwordKey(), QStringLiteral("zzzz00000000"));
+    EXPECT_EQ(ProjectPackage::password(), QStringLiteral("zzzz00000000"));
+    defaults.removeObjectForKey(ProjectPackage::passwordKey());
+    EXPECT_EQ(ProjectPackage::password(), kShippedPassword);
+}
+
+TEST_F(ProjectPackageTest, PackageHoldsFolderFilesAndMediaEncryptedAtTopLevel)
+{
+    const QString existing = write(QStringLiteral("out.qbp"), "an older package");
+    const QString written = ProjectPackage::writePackage(project, dir.filePath(QStringLiteral("out.zip")));
+    ASSERT_EQ(written, existing);
+
+    const auto test = runTool(QStringLiteral("unzip"), {QStringLiteral("-P"), kShippedPassword, QStringLiteral("-t"), written});
+    EXPECT_TRUE(test.ok()) << test.out.constData();
+    const auto python = runPython(QString::fromUtf8(kDescribePackage), {written, kShippedPassword});
+    ASSERT_TRUE(python.ok()) << python.err.constData();
+    // Folder files by name, then each distinct medium once; the second
+    // camera's clip gets its own name and the packed project file says so.
+    const QString expected = QStringLiteral("1700000000123.plist 10\n"
+                                            "quiblet.plist %1\n"
+                                            "voice.m4a 9\n"
+                                            "IMG_0001.MOV 12\n"
+                                            "cam1_IMG_0001.mp4 15\n"
+                                            "IMG_0001 1.MOV 24\n"
+                                            "source %2 -\n"
+                                            "source None -\n"
+                                            "source %3 %4\n"
+                                            "source %5 -\n"
+                                            "source %3 -\n"
+                                            "source %6 -\n"
+                                            "projectId 2612162315001234\n")
+                                 .arg(QString::fromUtf8(python.out).section(QLatin1Char('\n'), 1, 1).section(QLatin1Char(' '), 1))
+                                 .arg(recording, cam1, sound, dir.filePath(QStringLiteral("cam2/IMG_0001 1.MOV")),
+                                      dir.filePath(QStringLiteral("gone/IMG_0001 2.MOV")));
+    EXPECT_EQ(QString::fromUtf8(python.out), expected);
+    // The folder's own project file is unchanged.
+    EXPECT_TRUE(read(project + QStringLiteral("/quiblet.plist")).contains(cam2.toUtf8()));
+}
+
+TEST_F(ProjectPackageTest, UnpackAndRepointGiveEverySourceItsOwnFileInTheFolder)
+{
+    const QString package = ProjectPackage::writePackage(project, dir.filePath(QStringLiteral("Trip")));
+    ASSERT_FALSE(package.isEmpty());
+    const QString target = dir.filePath(QStringLiteral("elsewhere/Trip"));
+    QDir().mkpath(target);
+    ASSERT_TRUE(ProjectPackage::unpack(package, target));
+    ASSERT_TRUE(ProjectPackage::repointSources(target));
+
+    const QVariantList sources =
+        PropertyList::readFile(target + QStringLiteral("/quiblet.plist")).toMap().value(QStringLiteral("sources")).toList();
+    ASSERT_EQ(sources.size(), 6);
+    const auto path = [&](int i, const char *key) { return sources[i].toMap().value(QString::fromUtf8(key)).toString(); };
+    EXPECT_EQ(read(path(0, "filePath")), QByteArray("recording"));
+    EXPECT_TRUE(path(1, "filePath").isEmpty());
+    EXPECT_EQ(read(path(2, "filePath")), QByteArray("first camera"));
+    EXPECT_EQ(read(path(2, "audioFilePath")), QByteArray("extracted sound"));
+    EXPECT_EQ(read(path(3, "filePath")), QByteArray("second camera, different"));
+    EXPECT_EQ(read(path(4, "filePath")), QByteArray("first camera"));
+    EXPECT_EQ(path(5, "filePath"), target + QStringLiteral("/IMG_0001 2.MOV"));
+    EXPECT_FALSE(QFile::exists(path(5, "filePath")));
+    for (int i : {0, 2, 3, 4}) EXPECT_TRUE(path(i, "filePath").startsWith(target + QLatin1Char('/'))) << i;
+    EXPECT_EQ(PropertyList::readFile(target + QStringLiteral("/quiblet.plist")).toMap().value(QStringLiteral("unknownKey")), 7);
+}
+
+TEST_F(ProjectPackageTest, ArchivesOfOtherWritersUnpackWhenTheProjectFileIsAtTheTop)
+{
+    const QString plist = project + QStringLiteral("/quiblet.plist");
+    struct Row {
+        const char *name;
+        QStringList zipArguments; // after the archive path
+        bool unpacks;
+    };
+    const Row rows[] = {
+        {"encrypted.zip", {QStringLiteral("-j"), QStringLiteral("-P"), kShippedPassword, plist, cam1}, true},
+        {"plain.zip", {QStringLiteral("-j"), plist, cam1}, true},
+        {"other-password.zip", {QStringLiteral("-j"), QStringLiteral("-P"), QStringLiteral("nope12345678"), plist, cam1}, false},
+        {"nested.zip", {QStringLiteral("-r"), QStringLiteral("Trip")}, false},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        const QString archive = dir.filePath(QString::fromUtf8(row.name));
+        const QStringList arguments = QStringList{QStringLiteral("-c"), QStringLiteral("cd \"$0\" && zip \"$@\""),
+                                                  dir.filePath(QStringLiteral("Projects")), QStringLiteral("-q"), archive} +
+                                      row.zipArguments;
+        const auto made = runTool(QStringLiteral("sh"), arguments);
+        ASSERT_TRUE(made.ok()) << made.err.constData();
+        const QString target = dir.filePath(QStringLiteral("out/") + QString::fromUtf8(row.name));
+        QDir().mkpath(target);
+        EXPECT_EQ(ProjectPackage::unpack(archive, target), row.unpacks);
+        if (row.unpacks) {
+            EXPECT_EQ(read(target + QStringLiteral("/IMG_0001.MOV")), QByteArray("first camera"));
+        } else {
+            // Entries that fail leave nothing behind; folders are never made.
+            EXPECT_TRUE(QDir(target).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden));
+        }
+    }
+    EXPECT_FALSE(ProjectPackage::unpack(dir.filePath(QStringLiteral("missing.qbp")), dir.path()));
+    EXPECT_FALSE(ProjectPackage::unpack(recording, dir.path()));
+}
+
+TEST_F(ProjectPackageTest, HostileNamesNeverLeaveTheFolderAndDamageDropsTheProject)
+{
+    const QString archive = dir.filePath(QStringLiteral("hostile.qbp"));
+    const auto made = runPython(QStringLiteral(R"PY(
+import sys, zipfile
+with zipfile.ZipFile(sys.argv[1], 'w', zipfile.ZIP_STORED) as z:
+    for n in ['../escape.plist', sys.argv[2] + '/abs.txt', 'a/quiblet.plist', 'a\\b.txt', 'ok.txt']:
+        z.writestr(n, b'x')
+    z.writestr('quiblet.plist', b'<plist version="1.0"><dict/></plist>' * 4)
+)PY"),
+                                  {archive, dir.path()});
+    ASSERT_TRUE(made.ok()) << made.err.constData();
+    const QString target = dir.filePath(QStringLiteral("work/inner"));
+    QDir().mkpath(target);
+    EXPECT_TRUE(ProjectPackage::unpack(archive, target));
+    EXPECT_EQ(QDir(target).entryList(QDir::Files), (QStringList{QStringLiteral("ok.txt"), QStringLiteral("quiblet.plist")}));
+    EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("work/escape.plist"))));
+    EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("abs.txt"))));
+
+    // A flipped byte in the stored project file fails its CRC: no project.
+    const auto corrupt = runPython(QStringLiteral(R"PY(
+import sys
+data = bytearray(open(sys.argv[1], 'rb').read())
+at = data.rfind(b'<plist version') + 10
+data[at] ^= 0x20
+open(sys.argv[1], 'wb').write(bytes(data))
+)PY"),
+                                   {archive});
+    ASSERT_TRUE(corrupt.ok()) << corrupt.err.constData();
+    const QString second = dir.filePath(QStringLiteral("work/second"));
+    QDir().mkpath(second);
+    EXPECT_FALSE(ProjectPackage::unpack(archive, second));
+    EXPECT_EQ(QDir(second).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("ok.txt")});
+}
+
+TEST_F(ProjectPackageTest, NothingIsWrittenWithoutAProjectFile)
+{
+    QFile::remove(project + QStringLiteral("/quiblet.plist"));
+    EXPECT_TRUE(ProjectPackage::writePackage(project, dir.filePath(QStringLiteral("none.zip"))).isEmpty());
+    EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("none.qbp"))));
+    EXPECT_FALSE(ProjectPackage::repointSources(project));
+}

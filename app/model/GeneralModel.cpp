@@ -186,8 +186,12 @@ QImage GeneralModel::clipImage(const QImage &image, const QSizeF &size)
     const double scale = double(float(std::max(height / bitmapHeight, width / bitmapWidth)));
     const double cutWidth = width / scale;
     const double cutHeight = height / scale;
-    const QRect cut(int((bitmapWidth - cutWidth) / 2), int((bitmapHeight - cutHeight) / 2), int(cutWidth),
-                    int(cutHeight));
+    // The cut is the smallest whole-pixel rectangle holding the exact one.
+    const double left = (bitmapWidth - cutWidth) / 2;
+    const double top = (bitmapHeight - cutHeight) / 2;
+    const int x0 = int(std::floor(left));
+    const int y0 = int(std::floor(top));
+    const QRect cut(x0, y0, int(std::ceil(left + cutWidth)) - x0, int(std::ceil(top + cutHeight)) - y0);
     return image.copy(cut.intersected(image.rect()));
 }
 

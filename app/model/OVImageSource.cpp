@@ -225,10 +225,7 @@ QStringList OVImageSource::supportedFileTypes()
 
 QImage OVImageSource::image()
 {
-    if (m_image.isNull() && !filePath().isEmpty()) {
-        m_image = loadPicture(filePath());
-        if (!m_image.isNull()) ++m_imageGeneration;
-    }
+    if (m_image.isNull() && !filePath().isEmpty()) m_image = loadPicture(filePath());
     return m_image;
 }
 

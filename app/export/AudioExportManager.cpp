@@ -3,16 +3,18 @@
 #include "platform/foundation/Dispatch.h"
 #include "platform/media/AudioTranscoder.h"
 
-#include <QtCore/QSet>
+#include <QtCore/QHash>
 
 #include <mutex>
+#include <vector>
 
 namespace {
 
-// The export paths being written, shared by the background jobs.
+// The export paths being written, with who waits for each, shared by the
+// background jobs.
 struct RunningExports {
     std::mutex mutex;
-    QSet<QString> paths;
+    QHash<QString, std::vector<std::function<void()>>> waiting;
 };
 
 RunningExports &runningExports()
@@ -23,21 +25,32 @@ RunningExports &runningExports()
 
 } // namespace
 
-void AudioExportManager::combineWithVideoPath(const QString &videoPath, const QString &exportPath)
+void AudioExportManager::combineWithVideoPath(const QString &videoPath, const QString &exportPath,
+                                              std::function<void()> completion)
 {
-    if (videoPath.isEmpty() || exportPath.isEmpty()) return;
     {
         RunningExports &running = runningExports();
         const std::lock_guard lock(running.mutex);
-        if (running.paths.contains(exportPath)) return;
-        running.paths.insert(exportPath);
+        auto found = running.waiting.find(exportPath);
+        if (found != running.waiting.end()) {
+            if (completion) found->push_back(std::move(completion));
+            return;
+        }
+        std::vector<std::function<void()>> waiters;
+        if (completion) waiters.push_back(std::move(completion));
+        running.waiting.insert(exportPath, std::move(waiters));
     }
     platform::dispatchGlobal([videoPath, exportPath] {
         // Failures leave no file and are not reported.
-        platform::media::AudioTranscoder::transcodeToAac(videoPath, exportPath);
-        RunningExports &running = runningExports();
-        const std::lock_guard lock(running.mutex);
-        running.paths.remove(exportPath);
+        if (!videoPath.isEmpty() && !exportPath.isEmpty())
+            platform::media::AudioTranscoder::transcodeToAac(videoPath, exportPath);
+        std::vector<std::function<void()>> waiters;
+        {
+            RunningExports &running = runningExports();
+            const std::lock_guard lock(running.mutex);
+            waiters = running.waiting.take(exportPath);
+        }
+        for (const auto &waiter : waiters) waiter();
     });
 }
 
@@ -45,5 +58,5 @@ bool AudioExportManager::isExporting(const QString &exportPath)
 {
     RunningExports &running = runningExports();
     const std::lock_guard lock(running.mutex);
-    return running.paths.contains(exportPath);
+    return running.waiting.contains(exportPath);
 }

@@ -7,6 +7,8 @@
 
 #include <QtCore/QString>
 
+#include <functional>
+
 class AudioExportManager {
 public:
     AudioExportManager() = default;
@@ -17,7 +19,11 @@ public:
     // without sound, a missing or unreadable file, or a failure writes
     // nothing, and nothing is reported. While an export to `exportPath`
     // runs, a further call for that path starts no second one.
-    void combineWithVideoPath(const QString &videoPath, const QString &exportPath);
+    //
+    // `completion`, when given, runs once the export to `exportPath` is over
+    // (whether a file was written or not), on a background thread.
+    void combineWithVideoPath(const QString &videoPath, const QString &exportPath,
+                              std::function<void()> completion = {});
 
     // Whether an export to `exportPath` is running (any thread).
     static bool isExporting(const QString &exportPath);

@@ -60,24 +60,26 @@ void VideoThumbnailGenerate::exportFetchVideoThumbnailWithFilePath(const QString
 {
     m_contentBlock = std::move(contentBlock);
     if (!m_contentBlock) m_contentBlock = [](const QVariantMap &, const platform::Error &) {};
+    // A copy of the callback runs, so the receiver may let the streamer go.
+    const auto fail = [block = m_contentBlock](const platform::Error &error) { block({}, error); };
     if (!QFileInfo(filePath).isFile()) {
         platform::Error error;
         error.domain = QString::fromLatin1(kErrorDomain);
         error.code = 0;
         error.userInfo.insert(QStringLiteral("message"), QString::fromLatin1(kFileNotExist));
-        m_contentBlock({}, error);
+        fail(error);
         return;
     }
     // Reading the header here keeps the promise that an unreadable file is
     // reported at once; the frames are read in the background.
     auto opened = MediaFile::open(filePath);
     if (!opened) {
-        m_contentBlock({}, opened.error());
+        fail(opened.error());
         return;
     }
     auto created = VideoFrameReader::create(opened.take());
     if (!created) {
-        m_contentBlock({}, created.error());
+        fail(created.error());
         return;
     }
 
@@ -117,7 +119,10 @@ void VideoThumbnailGenerate::exportFetchVideoThumbnailWithFilePath(const QString
             QMetaObject::invokeMethod(
                 QCoreApplication::instance(),
                 [self, record] {
-                    if (self && self->m_contentBlock) self->m_contentBlock(record, platform::Error{});
+                    if (!self) return;
+                    // A copy: the receiver may let the streamer go while it runs.
+                    const ContentBlock block = self->m_contentBlock;
+                    if (block) block(record, platform::Error{});
                 },
                 Qt::QueuedConnection);
             QThread::msleep(kPauseAfterFrameMs);

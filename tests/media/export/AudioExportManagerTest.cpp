@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+
 using quiblet::test::MediaSamples;
 using quiblet::test::VideoSpec;
 
@@ -34,12 +36,14 @@ TEST(AudioExportManager, ExtractsTheSoundInTheBackground)
     VideoSpec spec;
     spec.seconds = 4;
     const QString video = MediaSamples::video(spec);
-    AudioExportManager().combineWithVideoPath(video, out);
+    std::atomic_int completions{0};
+    AudioExportManager().combineWithVideoPath(video, out, [&] { ++completions; });
     // It returns at once, and a second call while the first runs starts
-    // nothing more.
+    // nothing more but hears of the end too.
     EXPECT_TRUE(AudioExportManager::isExporting(out));
-    AudioExportManager().combineWithVideoPath(video, out);
-    ASSERT_TRUE(MediaSamples::waitUntil([&] { return !AudioExportManager::isExporting(out); }));
+    AudioExportManager().combineWithVideoPath(video, out, [&] { ++completions; });
+    ASSERT_TRUE(MediaSamples::waitUntil([&] { return completions.load() == 2; }));
+    EXPECT_FALSE(AudioExportManager::isExporting(out));
 
     EXPECT_EQ(entries(folder), QStringList{QStringLiteral("trip_beach.mp4")});
     const QJsonObject probed = MediaSamples::probe(out);

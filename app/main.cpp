@@ -1,3 +1,5 @@
+#include "app/export/FFmpegSourceMediaServices.h"
+
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QMainWindow>
 
@@ -6,6 +8,8 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quiblet"));
     QApplication::setOrganizationName(QStringLiteral("Quiblet"));
+    // The source kinds read their media through FFmpeg.
+    FFmpegSourceMediaServices::install();
 
     QMainWindow window;
     window.setWindowTitle(QStringLiteral("Quiblet"));

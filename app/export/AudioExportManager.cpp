@@ -1,12 +1,15 @@
 #include "app/export/AudioExportManager.h"
 
-#include "platform/foundation/Dispatch.h"
 #include "platform/media/AudioTranscoder.h"
+#include "platform/media/MediaThreadPool.h"
 
 #include <QtCore/QHash>
 
 #include <mutex>
 #include <vector>
+
+using platform::media::AudioTranscoder;
+using platform::media::MediaThreadPool;
 
 namespace {
 
@@ -40,10 +43,11 @@ void AudioExportManager::combineWithVideoPath(const QString &videoPath, const QS
         if (completion) waiters.push_back(std::move(completion));
         running.waiting.insert(exportPath, std::move(waiters));
     }
-    platform::dispatchGlobal([videoPath, exportPath] {
-        // Failures leave no file and are not reported.
+    MediaThreadPool::start([videoPath, exportPath] {
+        // Failures leave no file and are not reported; at exit the work
+        // stops and leaves no file either.
         if (!videoPath.isEmpty() && !exportPath.isEmpty())
-            platform::media::AudioTranscoder::transcodeToAac(videoPath, exportPath);
+            AudioTranscoder::transcodeToAac(videoPath, exportPath, &MediaThreadPool::stopping());
         std::vector<std::function<void()>> waiters;
         {
             RunningExports &running = runningExports();

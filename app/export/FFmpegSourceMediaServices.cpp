@@ -3,10 +3,10 @@
 #include "app/export/AudioExportManager.h"
 #include "app/render/VideoManager.h"
 #include "app/render/VideoThumbnailGenerate.h"
-#include "platform/foundation/Dispatch.h"
 #include "platform/media/GifReader.h"
 #include "platform/media/MediaOrientation.h"
 #include "platform/media/MediaProbe.h"
+#include "platform/media/MediaThreadPool.h"
 #include "platform/media/VideoFrameReader.h"
 
 #include <QtCore/QCoreApplication>
@@ -16,6 +16,7 @@
 using platform::media::GifReader;
 using platform::media::MediaOrientation;
 using platform::media::MediaProbe;
+using platform::media::MediaThreadPool;
 using platform::media::VideoFrameReader;
 
 namespace {
@@ -73,7 +74,7 @@ void FFmpegSourceMediaServices::videoFrameImage(const QString &path, double seco
 {
     QPointer<QObject> guard(context);
     const bool hadContext = context != nullptr;
-    platform::dispatchGlobal([path, seconds, maxSize, guard, hadContext, done = std::move(done)] {
+    MediaThreadPool::start([path, seconds, maxSize, guard, hadContext, done = std::move(done)] {
         auto image = VideoFrameReader::imageAt(path, seconds, maxSize);
         QImage picture = image ? image.take() : QImage();
         deliverOnMain(guard, hadContext, [done, picture] {

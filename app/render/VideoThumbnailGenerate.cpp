@@ -1,8 +1,8 @@
 #include "app/render/VideoThumbnailGenerate.h"
 
-#include "platform/foundation/Dispatch.h"
 #include "platform/media/MediaFile.h"
 #include "platform/media/MediaOrientation.h"
+#include "platform/media/MediaThreadPool.h"
 #include "platform/media/VideoFrameReader.h"
 
 #include <QtCore/QCoreApplication>
@@ -16,6 +16,7 @@
 
 using platform::media::MediaFile;
 using platform::media::MediaOrientation;
+using platform::media::MediaThreadPool;
 using platform::media::VideoFrameReader;
 
 namespace {
@@ -99,13 +100,13 @@ void VideoThumbnailGenerate::exportFetchVideoThumbnailWithFilePath(const QString
     std::shared_ptr<VideoFrameReader> shared(std::move(reader));
     std::shared_ptr<std::atomic_bool> cancelled = m_cancelled;
     QPointer<VideoThumbnailGenerate> self(this);
-    platform::dispatchGlobal([shared, cancelled, self, request] {
+    MediaThreadPool::start([shared, cancelled, self, request] {
         VideoFrameReader &frames = *shared;
         if (request.start > 0) frames.seek(request.start);
         const double rate = frames.file().nominalFrameRate();
         const double slack = rate > 0 ? 0.5 / rate : 0.0;
         long long index = 0;
-        while (!cancelled->load() && frames.decodeNext()) {
+        while (!cancelled->load() && !MediaThreadPool::stopping().load() && frames.decodeNext()) {
             const double time = frames.frameTime();
             if (time < request.start - slack) continue; // before the range, after seeking to a key frame
             if (request.end > 0 && time >= request.end) break;

@@ -1,0 +1,104 @@
+#pragma once
+// Brush dynamics: per-dab variations ("tingles") of a textured brush - copy
+// count, copy position, colour, hue, angle, roundness, size, tip index,
+// opacity and flow - shaped by the dab's pressure, tilt and speed through a
+// control setting, plus the direction function and an RGB/HSV conversion.
+//
+// Every rule exists twice: as a plain function (RadiusTingle, ...) and as a
+// shared, immutable function pointer (radiusTingleBlock, ...) that the dab
+// renderers call. The two forms differ only in RoundnessTingle (one random
+// step instead of two), FlowTingle (pressure spans minFlow..maxFlow) and
+// OpacityTingle (its jitter spread); Radian and PositionTingle keep separate
+// memories per form.
+//
+// Random numbers: while the debug switch is on, rules that take a dab index
+// use the fixed table PreRandD(index); otherwise drand48(). RadiusTingle and
+// HSVTingle always use drand48(). Module state (debug switch, last angles,
+// remembered positions) is process-wide; call from the painting thread only.
+
+#include "strokara/stroke/LPTypes.h"
+
+#include <stdbool.h>
+#include <stdint.h>
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+typedef struct RgbType {
+    float r;
+    float g;
+    float b;
+} RgbType;
+
+typedef struct HsvType {
+    float h;
+    float s;
+    float v;
+} HsvType;
+
+RgbType RgbTypeMake(float r, float g, float b);
+HsvType HsvTypeMake(float h, float s, float v);
+// A. R. Smith's hexcone conversion, hue in 0..1. A grey gives hue 0 and pure
+// red hue 1.0; Hsv_to_Rgb takes a sextant value of exactly 0 as 0.01.
+HsvType Rgb_to_Hsv(RgbType rgb);
+RgbType Hsv_to_Rgb(HsvType hsv);
+
+void SetDebugModel(bool flag);
+bool IsDebugModel(void);
+// The fixed debug tables: floats in [0, 1) and integers in 0..1023.
+float PreRandD(int32_t index);
+int32_t PreRandI(int32_t index);
+
+typedef uint32_t (*DistributionCountTingleFn)(LPPoint dab, uint32_t count, float tingle, int32_t index,
+                                              LPControlParams control);
+typedef LPPosition (*PositionTingleFn)(LPPoint dab, float distribution, bool twoAxes, int32_t index,
+                                       float direction, LPControlParams control);
+typedef RgbType (*ColorTingleFn)(LPPoint dab, RgbType color, RgbType back, float tingle, int32_t index,
+                                 LPControlParams control);
+typedef RgbType (*HSVTingleFn)(RgbType color, float hueTingle, float saturationTingle, float brightnessTingle);
+typedef float (*RadianTingleFn)(LPPoint dab, float angle, float direction, float tingle, bool follow,
+                                int32_t index, LPControlParams control);
+typedef float (*RoundnessTingleFn)(LPPoint dab, float roundness, float tingle, float unused, int32_t index,
+                                   LPControlParams control);
+typedef uint32_t (*TextureIndexTingleFn)(LPPoint dab, uint32_t count, bool random, int32_t index,
+                                         LPControlParams control);
+typedef float (*OpacityTingleFn)(float opacity, float tingle, int32_t type, int32_t length, float floor,
+                                 int32_t index, LPControlParams pressureAltitudeSpeed);
+typedef float (*FlowTingleFn)(LPPoint dab, float flow, float tingle, float decay, float minFlow, float maxFlow,
+                              int32_t index, LPControlParams control);
+typedef float (*RadiusTingleFn)(float halfSize, float floor, float tingle);
+typedef float (*RadianFn)(LPPosition from, LPPosition to);
+
+uint32_t DistributionCountTingle(LPPoint dab, uint32_t count, float tingle, int32_t index, LPControlParams control);
+LPPosition PositionTingle(LPPoint dab, float distribution, bool twoAxes, int32_t index, float direction,
+                          LPControlParams control);
+RgbType ColorTingle(LPPoint dab, RgbType color, RgbType back, float tingle, int32_t index, LPControlParams control);
+RgbType HSVTingle(RgbType color, float hueTingle, float saturationTingle, float brightnessTingle);
+float RadianTingle(LPPoint dab, float angle, float direction, float tingle, bool follow, int32_t index,
+                   LPControlParams control);
+float RoundnessTingle(LPPoint dab, float roundness, float tingle, float unused, int32_t index,
+                      LPControlParams control);
+uint32_t TextureIndexTingle(LPPoint dab, uint32_t count, bool random, int32_t index, LPControlParams control);
+float OpacityTingle(float opacity, float tingle, int32_t type, int32_t length, float floor, int32_t index,
+                    LPControlParams pressureAltitudeSpeed);
+float FlowTingle(LPPoint dab, float flow, float tingle, float decay, float minFlow, float maxFlow, int32_t index,
+                 LPControlParams control);
+float RadiusTingle(float halfSize, float floor, float tingle);
+float Radian(LPPosition from, LPPosition to);
+
+extern const DistributionCountTingleFn distributionCountTingleBlock;
+extern const PositionTingleFn positionTingleBlock;
+extern const ColorTingleFn colorTingleBlock;
+extern const HSVTingleFn hsvTingleBlock;
+extern const RadianTingleFn radianTingleBlock;
+extern const RoundnessTingleFn roundnessTingleBlock;
+extern const TextureIndexTingleFn textureIndexTingleBlock;
+extern const OpacityTingleFn opacityTingleBlock;
+extern const FlowTingleFn flowTingleBlock;
+extern const RadiusTingleFn radiusTingleBlock;
+extern const RadianFn radianBlock;
+
+#ifdef __cplusplus
+}
+#endif

@@ -1,0 +1,64 @@
+#include "strokara/undo/SnapshotFileWorker.h"
+
+#include <QtCore/QFile>
+#include <QtCore/QFileInfo>
+#include <QtCore/QSaveFile>
+#include <QtCore/QThreadPool>
+
+#include <future>
+
+namespace strokara {
+
+SnapshotFileWorker::SnapshotFileWorker() : pool_(std::make_unique<QThreadPool>())
+{
+    // One thread: the pool runs tasks of equal priority first in, first out.
+    pool_->setMaxThreadCount(1);
+}
+
+SnapshotFileWorker::~SnapshotFileWorker() { waitForDone(); }
+
+void SnapshotFileWorker::enqueue(std::function<void()> block) { pool_->start(std::move(block)); }
+
+void SnapshotFileWorker::runAndWait(const std::function<void()> &block)
+{
+    std::promise<void> done;
+    std::future<void> finished = done.get_future();
+    pool_->start([&block, &done] {
+        block();
+        done.set_value();
+    });
+    finished.wait();
+}
+
+void SnapshotFileWorker::waitForDone() { pool_->waitForDone(); }
+
+bool SnapshotFileWorker::writeFile(const QString &path, const QByteArray &data)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) return false;
+    if (file.write(data) != data.size()) {
+        file.cancelWriting();
+        return false;
+    }
+    return file.commit();
+}
+
+bool SnapshotFileWorker::removeFile(const QString &path)
+{
+    const QFileInfo info(path);
+    if (!info.exists() && !info.isSymLink()) return true;
+    if (info.isDir() && !info.isSymLink()) return false;
+    return QFile::remove(path);
+}
+
+QByteArray SnapshotFileWorker::readFile(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return QByteArray();
+    QByteArray data = file.readAll();
+    if (file.error() != QFileDevice::NoError) return QByteArray();
+    if (data.isNull()) data = QByteArray("", 0); // an empty file still is a file
+    return data;
+}
+
+} // namespace strokara

@@ -35,6 +35,11 @@ enum PropertyId : int32_t {
 // The smallest step between two dabs, so that a piece always ends even when
 // the spacing settings are 0 or negative.
 constexpr float kSmallestStep = 0.01f;
+// Longer than any piece between two input points on a canvas, whose
+// buffers are at most 16384 pixels wide.
+constexpr float kLongestPiece = 32768.0f;
+// More dabs than any canvas piece needs: the bound of one piece's loop.
+constexpr uint32_t kMostStepsPerPiece = 1u << 16;
 // Pieces shorter than this have no direction: no dab is placed along them.
 constexpr float kShortestPiece = 1e-6f;
 
@@ -182,14 +187,21 @@ uint32_t layPiece(float length, LPTrace *trace, PlaceAt placeAt)
     LPParaObj &b = current();
     const float step = b.lastRadius * b.pointsDistance;
     uint32_t added = 0;
+    if (!(length <= kLongestPiece) || !std::isfinite(b.carryLength)) {
+        // Input far outside any canvas (or not a number): lay nothing.
+        b.carryLength = 0.0f;
+        return 0;
+    }
     if (length + b.carryLength > step - 0.001f && length > kShortestPiece) {
         float s = step - b.carryLength;
         float d = 0.0f;
-        while (s < length + 0.001f) {
+        uint32_t steps = 0;
+        while (s < length + 0.001f && steps++ < kMostStepsPerPiece) {
             const uint32_t before = trace->count;
             const float r = lpDoStroke(placeAt(s), trace, s, length);
             added += trace->count - before;
             d = std::max(std::max(b.minPointsDistance, b.pointsDistance * r), kSmallestStep);
+            if (!(s + d > s)) break; // the step is lost in the float: the piece is far too long
             s += d;
         }
         b.carryLength = length - (s - d);

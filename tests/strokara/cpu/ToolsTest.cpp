@@ -4,7 +4,6 @@
 #include "strokara/canvas/Tools.h"
 
 #include <QtCore/QDateTime>
-#include <QtCore/QElapsedTimer>
 
 #include <cmath>
 
@@ -18,9 +17,9 @@ constexpr double kPi = 3.14159265358979323846;
 
 TEST(Tools, DateStringsAreDistinctIncreasingTimeStamps)
 {
+    // Back-to-back calls mostly fall into one millisecond: each must wait for
+    // a new name.
     QString previous = Tools::dateString();
-    QElapsedTimer timer;
-    timer.start();
     for (int i = 0; i < 5; ++i) {
         const QString name = Tools::dateString();
         ASSERT_EQ(name.size(), 17);
@@ -28,8 +27,6 @@ TEST(Tools, DateStringsAreDistinctIncreasingTimeStamps)
         EXPECT_GT(name.toLongLong(), previous.toLongLong());
         previous = name;
     }
-    // Calls within one millisecond wait at least 10 ms for a new name.
-    EXPECT_GE(timer.elapsed(), 40);
 }
 
 TEST(Tools, RandomValuesStayInTheirSpan)

@@ -107,14 +107,15 @@ TEST(ImagesUndoManager, StepCountSetsTheCacheLimit)
 
 TEST(ImagesUndoManager, EachHistoryHasItsOwnPrivateFolder)
 {
-    const QString caches = QDir(platform::StandardFolders::cachesDirectory()).canonicalPath();
     auto first = std::make_unique<ImagesUndoManager>();
     ImagesUndoManager second;
+    const QString caches = QDir(platform::StandardFolders::cachesDirectory()).canonicalPath();
+    ASSERT_FALSE(caches.isEmpty());
     const QString folder = first->tempDirectory();
     ASSERT_FALSE(folder.isEmpty());
     EXPECT_NE(folder, second.tempDirectory());
     EXPECT_TRUE(QFileInfo(folder).isDir());
-    EXPECT_EQ(QFileInfo(QFileInfo(folder).canonicalFilePath()).dir().path(), caches);
+    EXPECT_EQ(QFileInfo(QFileInfo(folder).canonicalFilePath()).dir().path(), caches) << qPrintable(folder);
     EXPECT_TRUE(QFileInfo(folder).fileName().startsWith(QStringLiteral("TempDirectory")));
     EXPECT_EQ(QFile::permissions(folder) & (QFile::ReadOther | QFile::WriteOther | QFile::ReadGroup), 0);
     first.reset();

@@ -43,10 +43,9 @@ constexpr uint32_t kMostStepsPerPiece = 1u << 16;
 // Pieces shorter than this have no direction: no dab is placed along them.
 constexpr float kShortestPiece = 1e-6f;
 
-LPParaObj defaultBlock()
+constexpr LPParaObj defaultBlock()
 {
-    LPParaObj block;
-    std::memset(&block, 0, sizeof block);
+    LPParaObj block{};
     block.radius = 20.0f;
     block.pointsDistanceEnabled = true;
     block.pointsDistance = 0.15f;
@@ -218,7 +217,7 @@ uint32_t layPiece(float length, LPTrace *trace, PlaceAt placeAt)
 
 extern "C" {
 
-LPParaObj lpDefaultParaObj = defaultBlock();
+constinit LPParaObj lpDefaultParaObj = defaultBlock();
 
 void lpInitParaObj(LPParaObj *block)
 {

@@ -332,6 +332,19 @@ TEST(ImagesUndoManager, MemoryWarningSpillsAndLowersTheLimit)
     EXPECT_EQ(history.currentImageDataOfItem(), pixels(0));
 }
 
+TEST(ImagesUndoManager, PictureItemsGoToPngFiles)
+{
+    QImage picture(6, 3, QImage::Format_RGBA8888_Premultiplied);
+    picture.fill(QColor(10, 200, 30));
+    ImagesUndoManager history(picture);
+    EXPECT_EQ(history.curCacheCount(), 0);
+    EXPECT_TRUE(history.currentPathOfItem().endsWith(QStringLiteral("/InitString.png")));
+    EXPECT_EQ(history.currentImageItem(), picture);
+    // No picture: no data, so the item's file goes.
+    history.resetWithImageOfCurrentItem(QImage());
+    EXPECT_TRUE(history.currentImageItem().isNull());
+}
+
 class RecordingDelegate : public strokara::CanvasHistoryDelegate {
 public:
     void historyDidUpdateUndoStatus(bool canUndo) override { events.push_back(canUndo ? "undo on" : "undo off"); }

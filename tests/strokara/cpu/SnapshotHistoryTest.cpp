@@ -206,6 +206,23 @@ TEST(ImagesUndoManager, PendingWritesNeverHoldUndoBackAndStayReadable)
     EXPECT_EQ(history.currentImageDataOfItem(), pixels(2));
 }
 
+TEST(ImagesUndoManager, FileStepsRunInTheOrderQueued)
+{
+    ImagesUndoManager history(pixels(0));
+    history.setFilePathExtension(QString());
+    history.setUndoStepCount(2);
+    WorkerGate gate(history);
+    history.addItemWithImageData(pixels(1));
+    history.addItemWithImageData(pixels(2)); // queues the write of "InitString"
+    history.addItemWithImageData(pixels(3)); // the oldest name goes: its deletion queues behind the write
+    history.addItemWithImageData(pixels(4));
+    gate.release();
+    history.waitForFileWork();
+    const QStringList files = filesIn(history.tempDirectory());
+    EXPECT_FALSE(files.contains(UndoManager::initString()));
+    for (const QString &name : files) EXPECT_TRUE(history.undoItems().contains(name)) << qPrintable(name);
+}
+
 TEST(ImagesUndoManager, AFailedWriteKeepsTheSnapshotInMemory)
 {
     auto history = std::make_unique<ImagesUndoManager>(pixels(0));

@@ -375,6 +375,57 @@ TEST_F(StrokeEngineTest, CurvedStrokeKeepsItsSpacingAlongTheCurve)
     }
 }
 
+TEST_F(StrokeEngineTest, TwoBlocksDrivenAlternatelyKeepTheirOwnStrokes)
+{
+    // The canvas drives its sub-line and line blocks in turn for every input.
+    LPParaObj sub;
+    lpInitParaObj(&sub);
+    sub.radius = 4.0f;
+    sub.endRadius = 0.0f;
+    block.endRadius = 0.0f;
+    std::vector<LPPoint> lineDabs, subDabs;
+    const std::vector<LPPosition> positions{at(0, 0), at(10, 0), at(20, 0), at(30, 0)};
+    for (size_t i = 0; i < positions.size(); ++i) {
+        for (LPParaObj *b : {&sub, &block}) {
+            lpSetParaObj(b);
+            if (i == 0) {
+                lpStartLine(positions[i]);
+                continue;
+            }
+            lpAppendingLine(i + 1 == positions.size(), positions[i]);
+            const std::vector<LPPoint> dabs = fetch();
+            (b == &sub ? subDabs : lineDabs).insert((b == &sub ? subDabs : lineDabs).end(), dabs.begin(), dabs.end());
+        }
+    }
+    lpSetParaObj(&block);
+    // Each block spaces by its own radius along the whole line: 1.8 and 0.5 px.
+    ASSERT_EQ(lineDabs.size(), 17u);
+    for (size_t i = 0; i < lineDabs.size(); ++i) EXPECT_NEAR(lineDabs[i].position.x, 1.8f * float(i), 1e-3f);
+    ASSERT_GT(subDabs.size(), 50u);
+    for (const LPPoint &d : subDabs) EXPECT_FLOAT_EQ(d.radius, 0.6f * 4.0f);
+    EXPECT_NEAR(subDabs[1].position.x - subDabs[0].position.x, 0.36f, 1e-4f);
+    EXPECT_NEAR(subDabs[2].position.x - subDabs[1].position.x, 0.5f, 1e-4f);
+}
+
+TEST_F(StrokeEngineTest, ShortFormsPassTheirDefaultPressureAndAltitude)
+{
+    block.pointsDistanceEnabled = false;
+    lpStartLine(at(0, 0));
+    EXPECT_EQ(block.segPressure, 1.0f);
+    EXPECT_EQ(block.segAltitude, 1.0f);
+    lpAppendingLine(false, at(5, 0));
+    std::vector<LPPoint> dabs = fetch();
+    ASSERT_EQ(dabs.size(), 1u);
+    EXPECT_FLOAT_EQ(dabs[0].control.pressure, 1.0f);
+    EXPECT_FLOAT_EQ(dabs[0].control.altitude, 0.0f);
+    lpStartLineWithPressure(at(0, 0), 0.5f);
+    EXPECT_EQ(block.segAltitude, 1.0f);
+    lpAppendingLineWithPressure(true, at(5, 0), 0.5f);
+    dabs = fetch();
+    ASSERT_EQ(dabs.size(), 1u);
+    EXPECT_FLOAT_EQ(dabs[0].control.pressure, 0.5f);
+}
+
 TEST_F(StrokeEngineTest, RepeatedAndZeroLengthInputsLayNoInvalidDabs)
 {
     for (bool smooth : {true, false}) {

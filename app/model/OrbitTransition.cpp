@@ -1,0 +1,90 @@
+#include "app/model/OrbitTransition.h"
+
+#include "app/model/PlistNumbers.h"
+#include "app/model/VideoDataManager.h"
+
+#include <QtCore/QVariantList>
+
+using quiblet::model::plistDouble;
+using quiblet::model::plistInteger;
+
+namespace {
+const QString kIndexs = QStringLiteral("indexs");
+const QString kType = QStringLiteral("type");
+const QString kLocation = QStringLiteral("location");
+const QString kDurations = QStringLiteral("durations");
+} // namespace
+
+OrbitTransition::OrbitTransition()
+    : m_durations{1.0}
+{
+}
+
+OrbitTransition::OrbitTransition(const QVariantMap &info)
+{
+    const QVariantList indexs = info.value(kIndexs).toList();
+    for (const QVariant &index : indexs)
+        m_materialIndexs.append(plistInteger(index));
+    m_location = int32_t(plistInteger(info.value(kLocation)));
+    m_transitionType = int32_t(plistInteger(info.value(kType)));
+    const QVariantList durations = info.value(kDurations).toList();
+    for (const QVariant &duration : durations)
+        m_durations.append(plistDouble(duration));
+    if (m_durations.isEmpty())
+        m_durations.append(1.0);
+}
+
+QVariantMap OrbitTransition::transitionInfo() const
+{
+    QVariantMap info;
+    if (!m_materialIndexs.isEmpty()) {
+        QVariantList indexs;
+        for (int64_t index : m_materialIndexs)
+            indexs.append(QVariant::fromValue<qint64>(index));
+        info.insert(kIndexs, indexs);
+    }
+    info.insert(kType, QVariant::fromValue<qint64>(m_transitionType));
+    info.insert(kLocation, QVariant::fromValue<qint64>(m_location));
+    QVariantList durations;
+    for (double duration : m_durations)
+        durations.append(duration);
+    info.insert(kDurations, durations);
+    return info;
+}
+
+bool OrbitTransition::isOverlap() const
+{
+    return m_location == Between
+        && (VideoDataManager::isBlendTransition(m_transitionType)
+            || VideoDataManager::isCrossTransition(m_transitionType));
+}
+
+double OrbitTransition::totalDuration() const
+{
+    double total = 0.0;
+    for (double duration : m_durations)
+        total += double(float(duration));
+    return total;
+}
+
+double OrbitTransition::durationAtIndex(qsizetype index) const
+{
+    if (m_durations.isEmpty())
+        return 0.0;
+    if (index < 0 || index >= m_durations.size())
+        return m_durations.last();
+    return m_durations.at(index);
+}
+
+void OrbitTransition::setDuration(double seconds, qsizetype index)
+{
+    if (index >= 0 && index < m_durations.size())
+        m_durations[index] = seconds;
+    else
+        m_durations.append(seconds);
+}
+
+void OrbitTransition::setDurations(const QList<double> &durations)
+{
+    m_durations = durations.isEmpty() ? QList<double>{1.0} : durations;
+}

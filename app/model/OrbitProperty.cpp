@@ -1,6 +1,6 @@
 #include "app/model/OrbitProperty.h"
 
-#include "app/model/PlistNumbers.h"
+#include "app/model/StoredValue.h"
 #include "app/model/VideoDataManager.h"
 
 namespace {
@@ -11,7 +11,7 @@ const QString kLocation = QStringLiteral("location");
 } // namespace
 
 OrbitProperty::OrbitProperty(const QVariantMap &info)
-    : m_isInvisible(quiblet::model::plistBool(info.value(kIsInvisible)))
+    : m_isInvisible(StoredValue::boolValue(info.value(kIsInvisible)))
 {
     const QVariantList transitions = info.value(kTransitions).toList();
     for (const QVariant &entry : transitions)

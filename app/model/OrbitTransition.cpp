@@ -1,12 +1,10 @@
 #include "app/model/OrbitTransition.h"
 
-#include "app/model/PlistNumbers.h"
+#include "app/model/StoredValue.h"
 #include "app/model/VideoDataManager.h"
 
 #include <QtCore/QVariantList>
 
-using quiblet::model::plistDouble;
-using quiblet::model::plistInteger;
 
 namespace {
 const QString kIndexs = QStringLiteral("indexs");
@@ -24,12 +22,12 @@ OrbitTransition::OrbitTransition(const QVariantMap &info)
 {
     const QVariantList indexs = info.value(kIndexs).toList();
     for (const QVariant &index : indexs)
-        m_materialIndexs.append(plistInteger(index));
-    m_location = int32_t(plistInteger(info.value(kLocation)));
-    m_transitionType = int32_t(plistInteger(info.value(kType)));
+        m_materialIndexs.append(StoredValue::integerValue(index));
+    m_location = int32_t(StoredValue::integerValue(info.value(kLocation)));
+    m_transitionType = int32_t(StoredValue::integerValue(info.value(kType)));
     const QVariantList durations = info.value(kDurations).toList();
     for (const QVariant &duration : durations)
-        m_durations.append(plistDouble(duration));
+        m_durations.append(StoredValue::doubleValue(duration));
     if (m_durations.isEmpty())
         m_durations.append(1.0);
 }

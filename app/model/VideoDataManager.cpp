@@ -4,11 +4,11 @@
 
 #include "app/model/Model.h"
 #include "app/model/OVSource.h"
-#include "app/model/PlistNumbers.h"
+#include "app/model/ProjectFileCodec.h"
+#include "app/model/StoredValue.h"
 #include "app/model/VideoDataUndoRecorder.h"
 #include "platform/foundation/GeometryText.h"
 #include "platform/foundation/NotificationCenter.h"
-#include "platform/foundation/PropertyList.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
@@ -19,9 +19,6 @@
 
 #include <cmath>
 
-using quiblet::model::plistDouble;
-using quiblet::model::plistFloat;
-using quiblet::model::plistInteger;
 
 namespace {
 
@@ -71,11 +68,6 @@ QString plistText(const QVariant &value)
     }
 }
 
-bool isValidProjectName(const QString &name)
-{
-    return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..")
-        && !name.contains(QLatin1Char('/')) && !name.contains(QChar(0));
-}
 
 } // namespace
 
@@ -87,7 +79,7 @@ VideoDataManager::VideoDataManager(const QString &folderPath, QObject *parent)
     m_projectPath = path;
 
     const QString filePath = QDir(m_projectPath).filePath(kProjectFileName);
-    const QVariant root = platform::PropertyList::readFile(filePath);
+    const QVariant root = ProjectFileCodec::readFile(filePath);
     if (root.typeId() == QMetaType::QVariantMap) {
         fetchDataWithDict(root.toMap());
     } else {
@@ -122,7 +114,7 @@ void VideoDataManager::setupNewProject()
 bool VideoDataManager::update()
 {
     const QVariant root
-        = platform::PropertyList::readFile(QDir(m_projectPath).filePath(kProjectFileName));
+        = ProjectFileCodec::readFile(QDir(m_projectPath).filePath(kProjectFileName));
     if (root.typeId() != QMetaType::QVariantMap)
         return false;
     m_allSources.clear();
@@ -182,16 +174,16 @@ void VideoDataManager::fetchDataWithDict(const QVariantMap &dict)
 
     // Older or foreign files may lack these; a rate or scale of 0 would
     // divide later, so they read as the new-project values.
-    m_frameRate = plistInteger(dict.value(kFrameRate));
+    m_frameRate = StoredValue::integerValue(dict.value(kFrameRate));
     if (m_frameRate <= 0)
         m_frameRate = kDefaultFrameRate;
-    m_scale = plistFloat(dict.value(kScale));
+    m_scale = StoredValue::floatValue(dict.value(kScale));
     if (!(m_scale > 0.0f) || !std::isfinite(m_scale))
         m_scale = kDefaultScale;
     m_videoSize = platform::sizeFromString(plistText(dict.value(kVideoSize)));
-    m_videoCreatSizeType = int32_t(plistInteger(dict.value(kVideoCreatSizeType)));
+    m_videoCreatSizeType = int32_t(StoredValue::integerValue(dict.value(kVideoCreatSizeType)));
     m_backgroundColor = Model::colorWithHexString(plistText(dict.value(kBackgroundColor)));
-    m_playDuration = double(plistFloat(dict.value(kPlayDuration)));
+    m_playDuration = double(StoredValue::floatValue(dict.value(kPlayDuration)));
     m_projectID = plistText(dict.value(kProjectId));
     m_modifiedVersion = plistText(dict.value(kModifiedVersion));
 }
@@ -273,7 +265,7 @@ bool VideoDataManager::save()
         info.insert(kModifiedVersion, modifiedVersion);
     info.insert(kSourcesLibrary, m_sourceLibraryAry);
 
-    if (!platform::PropertyList::writeFile(QDir(m_projectPath).filePath(kProjectFileName), info)) {
+    if (!ProjectFileCodec::writeFile(QDir(m_projectPath).filePath(kProjectFileName), info)) {
         qCWarning(lcDocument) << "Cannot write the project file in" << m_projectPath;
         return false;
     }
@@ -317,7 +309,7 @@ QDateTime VideoDataManager::modifyDate() const
 
 bool VideoDataManager::setProjectName(const QString &name)
 {
-    if (!isValidProjectName(name))
+    if (!StoredValue::isPlainFileName(name))
         return false;
     if (!m_projectName.isEmpty() && name != m_projectName) {
         const QFileInfo folder(m_projectPath);

@@ -1,6 +1,7 @@
 // Loading and saving a project of 1,000 sources (about 1.5 MB of XML).
 // Targets on one core: load at most 12 ms, save at most 8 ms.
 
+#include "app/model/ProjectFileCodec.h"
 #include "app/model/VideoDataManager.h"
 #include "platform/foundation/PropertyList.h"
 
@@ -113,21 +114,21 @@ void BM_LoadProject(benchmark::State &state)
 }
 BENCHMARK(BM_LoadProject)->Unit(benchmark::kMillisecond);
 
-// The floor: the property-list layer alone, reading and writing the file.
+// The floor: reading and writing the file alone.
 void BM_ReadProjectFile(benchmark::State &state)
 {
     const QString path = QDir(projectFolder()).filePath(QStringLiteral("quiblet.plist"));
     for (auto _ : state)
-        benchmark::DoNotOptimize(platform::PropertyList::readFile(path));
+        benchmark::DoNotOptimize(ProjectFileCodec::readFile(path));
 }
 BENCHMARK(BM_ReadProjectFile)->Unit(benchmark::kMillisecond);
 
 void BM_WriteProjectFile(benchmark::State &state)
 {
     const QString path = QDir(projectFolder()).filePath(QStringLiteral("quiblet.plist"));
-    const QVariant project = platform::PropertyList::readFile(path);
+    const QVariant project = ProjectFileCodec::readFile(path);
     for (auto _ : state)
-        benchmark::DoNotOptimize(platform::PropertyList::writeFile(path, project));
+        benchmark::DoNotOptimize(ProjectFileCodec::writeFile(path, project));
 }
 BENCHMARK(BM_WriteProjectFile)->Unit(benchmark::kMillisecond);
 

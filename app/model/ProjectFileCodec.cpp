@@ -1,0 +1,529 @@
+#include "app/model/ProjectFileCodec.h"
+
+#include "platform/foundation/PropertyList.h"
+
+#include <QtCore/QFile>
+#include <QtCore/QSaveFile>
+#include <QtCore/QVariantList>
+#include <QtCore/QVariantMap>
+
+#include <charconv>
+#include <cstring>
+#include <limits>
+#include <string>
+#include <string_view>
+
+namespace {
+
+constexpr int kMaxDepth = 512;
+
+bool isSpace(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
+
+// A recursive-descent reader of the XML property-list grammar. Every
+// construct it does not know makes it fail, and the caller then asks the
+// platform's reader.
+class Reader {
+public:
+    explicit Reader(const QByteArray &bytes)
+        : m_p(bytes.constData())
+        , m_end(bytes.constData() + bytes.size())
+    {
+    }
+
+    QVariant document()
+    {
+        Tag tag;
+        if (!skipMisc() || !readTag(tag) || tag.closing || tag.empty || tag.name != "plist")
+            return {};
+        if (!skipMisc() || !readTag(tag) || tag.closing)
+            return {};
+        QVariant root = value(tag, 0);
+        if (!root.isValid())
+            return {};
+        if (!skipMisc() || !readTag(tag) || !tag.closing || tag.name != "plist" || !skipMisc() || m_p != m_end)
+            return {};
+        return root;
+    }
+
+private:
+    struct Tag {
+        std::string_view name;
+        bool closing = false;
+        bool empty = false;
+    };
+
+    bool lookingAt(std::string_view text) const
+    {
+        return size_t(m_end - m_p) >= text.size() && std::memcmp(m_p, text.data(), text.size()) == 0;
+    }
+
+    bool skipPast(std::string_view terminator)
+    {
+        const std::string_view rest(m_p, size_t(m_end - m_p));
+        const size_t at = rest.find(terminator);
+        if (at == std::string_view::npos)
+            return false;
+        m_p += at + terminator.size();
+        return true;
+    }
+
+    // Blanks, the XML declaration, the document type and comments.
+    bool skipMisc()
+    {
+        for (;;) {
+            while (m_p < m_end && isSpace(*m_p))
+                ++m_p;
+            if (lookingAt("<?")) {
+                if (!skipPast("?>"))
+                    return false;
+            } else if (lookingAt("<!--")) {
+                if (!skipPast("-->"))
+                    return false;
+            } else if (lookingAt("<!DOCTYPE")) {
+                // The property-list document type has no internal subset.
+                if (!skipPast(">"))
+                    return false;
+            } else {
+                return true;
+            }
+        }
+    }
+
+    bool readTag(Tag &tag)
+    {
+        if (m_p >= m_end || *m_p != '<')
+            return false;
+        ++m_p;
+        tag.closing = m_p < m_end && *m_p == '/';
+        if (tag.closing)
+            ++m_p;
+        const char *name = m_p;
+        while (m_p < m_end && !isSpace(*m_p) && *m_p != '/' && *m_p != '>')
+            ++m_p;
+        tag.name = std::string_view(name, size_t(m_p - name));
+        if (tag.name.empty() || tag.name.front() == '!')
+            return false;
+        char quote = 0;
+        tag.empty = false;
+        for (; m_p < m_end; ++m_p) {
+            const char c = *m_p;
+            if (quote) {
+                if (c == quote)
+                    quote = 0;
+            } else if (c == '"' || c == '\'') {
+                quote = c;
+            } else if (c == '>') {
+                tag.empty = m_p[-1] == '/';
+                ++m_p;
+                return !(tag.closing && tag.empty);
+            }
+        }
+        return false;
+    }
+
+    // Character data up to the closing tag of `name`, entities resolved.
+    bool text(std::string_view name, QString &out)
+    {
+        const char *start = m_p;
+        const char *lt = static_cast<const char *>(std::memchr(m_p, '<', size_t(m_end - m_p)));
+        if (!lt)
+            return false;
+        m_p = lt;
+        const std::string_view raw(start, size_t(lt - start));
+        if (raw.find('&') == std::string_view::npos) {
+            out = QString::fromUtf8(raw.data(), qsizetype(raw.size()));
+        } else {
+            std::string decoded;
+            if (!decodeEntities(raw, decoded))
+                return false;
+            out = QString::fromUtf8(decoded.data(), qsizetype(decoded.size()));
+        }
+        return closeTag(name);
+    }
+
+    // The raw character data of a number element, trimmed.
+    bool rawText(std::string_view name, std::string_view &out)
+    {
+        const char *start = m_p;
+        const char *lt = static_cast<const char *>(std::memchr(m_p, '<', size_t(m_end - m_p)));
+        if (!lt)
+            return false;
+        m_p = lt;
+        const char *b = start;
+        const char *e = lt;
+        while (b < e && isSpace(*b))
+            ++b;
+        while (e > b && isSpace(e[-1]))
+            --e;
+        out = std::string_view(b, size_t(e - b));
+        return closeTag(name);
+    }
+
+    bool closeTag(std::string_view name)
+    {
+        Tag tag;
+        return readTag(tag) && tag.closing && tag.name == name;
+    }
+
+    static bool decodeEntities(std::string_view raw, std::string &out)
+    {
+        out.reserve(raw.size());
+        for (size_t i = 0; i < raw.size(); ++i) {
+            if (raw[i] != '&') {
+                out.push_back(raw[i]);
+                continue;
+            }
+            const size_t semi = raw.find(';', i);
+            if (semi == std::string_view::npos)
+                return false;
+            const std::string_view entity = raw.substr(i + 1, semi - i - 1);
+            i = semi;
+            if (entity == "amp")
+                out.push_back('&');
+            else if (entity == "lt")
+                out.push_back('<');
+            else if (entity == "gt")
+                out.push_back('>');
+            else if (entity == "quot")
+                out.push_back('"');
+            else if (entity == "apos")
+                out.push_back('\'');
+            else if (entity.size() > 1 && entity.front() == '#') {
+                const bool hex = entity[1] == 'x' || entity[1] == 'X';
+                const std::string_view digits = entity.substr(hex ? 2 : 1);
+                uint32_t code = 0;
+                const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), code, hex ? 16 : 10);
+                if (error != std::errc() || end != digits.data() + digits.size() || code == 0 || code > 0x10FFFF
+                    || (code >= 0xD800 && code <= 0xDFFF))
+                    return false;
+                const char32_t c = char32_t(code);
+                out += QString::fromUcs4(&c, 1).toStdString();
+            } else {
+                return false;
+            }
+        }
+        return true;
+    }
+
+    QVariant value(const Tag &open, int depth)
+    {
+        if (depth > kMaxDepth)
+            return {};
+        const std::string_view name = open.name;
+        if (name == "dict")
+            return open.empty ? QVariant(QVariantMap()) : dict(depth);
+        if (name == "array")
+            return open.empty ? QVariant(QVariantList()) : array(depth);
+        if (name == "string") {
+            QString s;
+            if (!open.empty && !text(name, s))
+                return {};
+            return s;
+        }
+        if (name == "true" || name == "false") {
+            if (!open.empty && !closeTag(name))
+                return {};
+            return name == "true";
+        }
+        if (name == "integer" && !open.empty)
+            return integer();
+        if (name == "real" && !open.empty)
+            return real();
+        if (name == "data") {
+            QString s;
+            if (!open.empty && !text(name, s))
+                return {};
+            return QByteArray::fromBase64(s.toLatin1());
+        }
+        return {};
+    }
+
+    QVariant dict(int depth)
+    {
+        QVariantMap map;
+        Tag tag;
+        for (;;) {
+            if (!skipMisc() || !readTag(tag))
+                return {};
+            if (tag.closing)
+                return tag.name == "dict" ? QVariant(map) : QVariant();
+            if (tag.name != "key")
+                return {};
+            QString key;
+            if (!tag.empty && !text("key", key))
+                return {};
+            if (!skipMisc() || !readTag(tag) || tag.closing)
+                return {};
+            QVariant item = value(tag, depth + 1);
+            if (!item.isValid())
+                return {};
+            // Keys come sorted from our own writer: the hint makes each
+            // insertion constant time. A repeated key keeps the last value.
+            map.insert(map.cend(), key, item);
+        }
+    }
+
+    QVariant array(int depth)
+    {
+        QVariantList list;
+        Tag tag;
+        for (;;) {
+            if (!skipMisc() || !readTag(tag))
+                return {};
+            if (tag.closing)
+                return tag.name == "array" ? QVariant(list) : QVariant();
+            QVariant item = value(tag, depth + 1);
+            if (!item.isValid())
+                return {};
+            list.append(std::move(item));
+        }
+    }
+
+    QVariant integer()
+    {
+        std::string_view digits;
+        if (!rawText("integer", digits) || digits.empty())
+            return {};
+        const char *b = digits.data();
+        const char *e = b + digits.size();
+        if (*b == '+')
+            ++b;
+        if (*b == '-') {
+            int64_t v = 0;
+            const auto [end, error] = std::from_chars(b, e, v);
+            if (error != std::errc() || end != e)
+                return {};
+            return QVariant::fromValue<qint64>(v);
+        }
+        // Values above the signed range keep their bits, as the platform's
+        // reader gives them.
+        uint64_t v = 0;
+        const auto [end, error] = std::from_chars(b, e, v);
+        if (error != std::errc() || end != e)
+            return {};
+        return QVariant::fromValue<qint64>(qint64(v));
+    }
+
+    QVariant real()
+    {
+        std::string_view digits;
+        if (!rawText("real", digits) || digits.empty())
+            return {};
+        double v = 0;
+        const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), v);
+        if (error != std::errc() || end != digits.data() + digits.size())
+            return {};
+        return v;
+    }
+
+    const char *m_p;
+    const char *m_end;
+};
+
+// Writes the XML form with tab indentation, as the platform's writer does.
+class Writer {
+public:
+    bool document(const QVariant &root)
+    {
+        m_out.reserve(1 << 16);
+        m_out += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                 "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" "
+                 "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
+                 "<plist version=\"1.0\">\n";
+        if (!value(root, 0))
+            return false;
+        m_out += "</plist>\n";
+        return true;
+    }
+
+    QByteArray bytes() const { return QByteArray(m_out.data(), qsizetype(m_out.size())); }
+
+private:
+    void indent(int depth) { m_out.append(size_t(depth), '\t'); }
+
+    bool escaped(const QString &text)
+    {
+        const QByteArray utf8 = text.toUtf8();
+        for (const char c : utf8) {
+            switch (c) {
+            case '&':
+                m_out += "&amp;";
+                break;
+            case '<':
+                m_out += "&lt;";
+                break;
+            case '>':
+                m_out += "&gt;";
+                break;
+            default:
+                // Control characters have no XML 1.0 form: the platform's
+                // writer decides what becomes of them.
+                if (static_cast<unsigned char>(c) < 0x20 && c != '\t' && c != '\n' && c != '\r')
+                    return false;
+                m_out.push_back(c);
+            }
+        }
+        return true;
+    }
+
+    void element(int depth, std::string_view name, std::string_view content)
+    {
+        indent(depth);
+        m_out += '<';
+        m_out += name;
+        m_out += '>';
+        m_out += content;
+        m_out += "</";
+        m_out += name;
+        m_out += ">\n";
+    }
+
+    bool value(const QVariant &v, int depth)
+    {
+        if (depth > kMaxDepth)
+            return false;
+        switch (v.typeId()) {
+        case QMetaType::QVariantMap: {
+            const QVariantMap map = v.toMap();
+            indent(depth);
+            if (map.isEmpty()) {
+                m_out += "<dict/>\n";
+                return true;
+            }
+            m_out += "<dict>\n";
+            for (auto it = map.cbegin(); it != map.cend(); ++it) {
+                indent(depth + 1);
+                m_out += "<key>";
+                if (!escaped(it.key()))
+                    return false;
+                m_out += "</key>\n";
+                if (!value(it.value(), depth + 1))
+                    return false;
+            }
+            indent(depth);
+            m_out += "</dict>\n";
+            return true;
+        }
+        case QMetaType::QVariantList:
+        case QMetaType::QStringList: {
+            const QVariantList list = v.toList();
+            indent(depth);
+            if (list.isEmpty()) {
+                m_out += "<array/>\n";
+                return true;
+            }
+            m_out += "<array>\n";
+            for (const QVariant &item : list) {
+                if (!value(item, depth + 1))
+                    return false;
+            }
+            indent(depth);
+            m_out += "</array>\n";
+            return true;
+        }
+        case QMetaType::QString: {
+            indent(depth);
+            m_out += "<string>";
+            if (!escaped(v.toString()))
+                return false;
+            m_out += "</string>\n";
+            return true;
+        }
+        case QMetaType::Bool:
+            indent(depth);
+            m_out += v.toBool() ? "<true/>\n" : "<false/>\n";
+            return true;
+        case QMetaType::Int:
+        case QMetaType::Long:
+        case QMetaType::LongLong:
+        case QMetaType::Short:
+        case QMetaType::Char:
+        case QMetaType::SChar:
+            return number(depth, v.toLongLong());
+        case QMetaType::UInt:
+        case QMetaType::ULong:
+        case QMetaType::ULongLong:
+        case QMetaType::UShort:
+        case QMetaType::UChar:
+            return number(depth, v.toULongLong());
+        case QMetaType::Double:
+        case QMetaType::Float: {
+            const double d = v.toDouble();
+            if (!(d == d) || d == std::numeric_limits<double>::infinity()
+                || d == -std::numeric_limits<double>::infinity())
+                return false;
+            char buffer[32];
+            const auto result = std::to_chars(buffer, buffer + sizeof buffer, d);
+            std::string_view text(buffer, size_t(result.ptr - buffer));
+            // Shortest form that reads back to the same double; a whole
+            // number keeps a fraction so that it stays a real.
+            std::string withFraction;
+            if (text.find_first_of(".eEn") == std::string_view::npos) {
+                withFraction = std::string(text) + ".0";
+                text = withFraction;
+            }
+            element(depth, "real", text);
+            return true;
+        }
+        case QMetaType::QByteArray:
+            element(depth, "data", v.toByteArray().toBase64().toStdString());
+            return true;
+        default:
+            return false;
+        }
+    }
+
+    template<typename T>
+    bool number(int depth, T n)
+    {
+        char buffer[32];
+        const auto result = std::to_chars(buffer, buffer + sizeof buffer, n);
+        element(depth, "integer", std::string_view(buffer, size_t(result.ptr - buffer)));
+        return true;
+    }
+
+    std::string m_out;
+};
+
+} // namespace
+
+QVariant ProjectFileCodec::parseXml(const QByteArray &xml)
+{
+    return Reader(xml).document();
+}
+
+QByteArray ProjectFileCodec::xmlData(const QVariant &value)
+{
+    Writer writer;
+    if (!writer.document(value))
+        return {};
+    return writer.bytes();
+}
+
+QVariant ProjectFileCodec::readFile(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray bytes = file.readAll();
+    const QVariant fast = parseXml(bytes);
+    return fast.isValid() ? fast : platform::PropertyList::readData(bytes);
+}
+
+bool ProjectFileCodec::writeFile(const QString &path, const QVariant &value)
+{
+    const QByteArray xml = xmlData(value);
+    if (xml.isEmpty())
+        return platform::PropertyList::writeFile(path, value);
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    if (file.write(xml) != xml.size()) {
+        file.cancelWriting();
+        return false;
+    }
+    return file.commit();
+}

@@ -1,0 +1,140 @@
+// The fast project-file reader and writer agree with the platform's
+// property lists and with Python's plistlib.
+
+#include "app/model/ProjectFileCodec.h"
+#include "platform/foundation/PropertyList.h"
+#include "tests/support/ExternalTool.h"
+
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <limits>
+
+namespace {
+
+QVariantMap sample()
+{
+    return {
+        {QStringLiteral("text"), QStringLiteral("a & b < c > d \"e\" 'f' ü 😀 \t line\nnext")},
+        {QStringLiteral("empty"), QString()},
+        {QStringLiteral("ints"), QVariantList{0, -1, qint64(1) << 40, std::numeric_limits<qint64>::min(), 7u}},
+        {QStringLiteral("reals"), QVariantList{0.1, 1.0, -0.0, 12.3, 1e300, double(0.1f), -2.5e-8}},
+        {QStringLiteral("flags"), QVariantList{true, false}},
+        {QStringLiteral("bytes"), QByteArray("\x00\x01", 2) + QByteArray("binary") + QByteArray("\xff", 1)},
+        {QStringLiteral("nested"), QVariantMap{{QStringLiteral("list"), QVariantList{QVariantMap{}, QVariantList{}}},
+                                               {QStringLiteral("z"), QVariantMap{{QStringLiteral("k"), 1}}}}},
+        {QStringLiteral("key & <odd>"), QStringLiteral("{1920, 1080}")},
+    };
+}
+
+} // namespace
+
+TEST(ProjectFileCodecTest, WrittenFileReadsBackTheSameEverywhere)
+{
+    const QVariantMap value = sample();
+    const QByteArray xml = ProjectFileCodec::xmlData(value);
+    ASSERT_FALSE(xml.isEmpty());
+    const QVariant platformRead = platform::PropertyList::readData(xml);
+    const QVariant fastRead = ProjectFileCodec::parseXml(xml);
+    ASSERT_TRUE(fastRead.isValid());
+    EXPECT_EQ(fastRead, platformRead);
+    EXPECT_EQ(fastRead.toMap().value(QStringLiteral("text")), value.value(QStringLiteral("text")));
+    EXPECT_EQ(fastRead.toMap().value(QStringLiteral("reals")).toList(), value.value(QStringLiteral("reals")).toList());
+    EXPECT_EQ(fastRead.toMap().value(QStringLiteral("bytes")), value.value(QStringLiteral("bytes")));
+    // Whole reals stay reals, integers stay integers.
+    EXPECT_TRUE(xml.contains("<real>1.0</real>"));
+    EXPECT_TRUE(xml.contains("<integer>-1</integer>"));
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("quiblet.plist"));
+    ASSERT_TRUE(ProjectFileCodec::writeFile(path, value));
+    const auto lint = quiblet::test::runTool(QStringLiteral("xmllint"), {QStringLiteral("--noout"), path});
+    EXPECT_TRUE(lint.ok()) << lint.err.toStdString();
+    const auto python = quiblet::test::runPython(QStringLiteral(R"(
+import plistlib, sys
+p = plistlib.load(open(sys.argv[1], 'rb'))
+assert p['text'] == 'a & b < c > d "e" \'f\' \u00fc \U0001F600 \t line\nnext', p['text']
+assert p['ints'] == [0, -1, 1 << 40, -(1 << 63), 7]
+assert p['reals'] == [0.1, 1.0, -0.0, 12.3, 1e300, 0.10000000149011612, -2.5e-8]
+assert all(type(r) is float for r in p['reals'])
+assert p['flags'] == [True, False] and p['bytes'] == b'\x00\x01binary\xff'
+assert p['nested'] == {'list': [{}, []], 'z': {'k': 1}} and p['key & <odd>'] == '{1920, 1080}'
+print('OK')
+)"), {path});
+    EXPECT_EQ(python.out.trimmed(), "OK") << python.err.toStdString();
+}
+
+TEST(ProjectFileCodecTest, ReadsWhatOthersWriteLikeThePlatform)
+{
+    // plistlib's own output, with its indentation and data lines.
+    const auto python = quiblet::test::runPython(QStringLiteral(R"(
+import plistlib, sys
+sys.stdout.buffer.write(plistlib.dumps({'a': [1, 2.5, 'x&y', True, b'0123456789' * 10, {}],
+                                        'b': {'c': '', 'd': -7}, 'e': []}))
+)"));
+    ASSERT_TRUE(python.ok()) << python.err.toStdString();
+    const auto binary = quiblet::test::runPython(QStringLiteral(
+        "import plistlib, sys\nsys.stdout.buffer.write(plistlib.dumps({'a': [1, 'x']}, fmt=plistlib.FMT_BINARY))\n"));
+    ASSERT_TRUE(binary.ok()) << binary.err.toStdString();
+
+    struct Row {
+        const char *what;
+        QByteArray xml;
+        bool fast; // read by the fast reader itself
+    };
+    const Row rows[] = {
+        {"plistlib", python.out, true},
+        {"the platform's writer", platform::PropertyList::xmlData(sample()), true},
+        {"comments, entities, blanks and CRLF",
+         "<?xml version=\"1.0\"?>\r\n<!-- made by hand -->\r\n<plist version=\"1.0\"><dict>\r\n"
+         "<key>t&#233;xt</key><string>&lt;&#x1F600;&gt;&amp;&quot;&apos;</string>"
+         "<key>n</key><integer> 42 </integer><key>r</key><real>-1.5e3</real>"
+         "<key>e</key><string/><key>f</key><false/><key>l</key><array><true></true></array>"
+         "</dict></plist>\r\n",
+         true},
+        {"a date goes to the platform's reader",
+         "<plist version=\"1.0\"><dict><key>d</key><date>2020-01-02T03:04:05Z</date></dict></plist>", false},
+        {"CDATA goes to the platform's reader",
+         "<plist version=\"1.0\"><string><![CDATA[a<b]]></string></plist>", false},
+        {"a binary property list", binary.out, false},
+        {"truncated text", "<plist version=\"1.0\"><dict><key>a</key><string>x</string>", false},
+        {"an unknown element", "<plist version=\"1.0\"><dict><key>a</key><blob/></dict></plist>", false},
+        {"not XML at all", "sources = ();", false},
+    };
+    QTemporaryDir dir;
+    int n = 0;
+    for (const Row &r : rows) {
+        SCOPED_TRACE(r.what);
+        const QVariant fast = ProjectFileCodec::parseXml(r.xml);
+        const QVariant platformRead = platform::PropertyList::readData(r.xml);
+        EXPECT_EQ(fast.isValid(), r.fast);
+        if (r.fast) {
+            EXPECT_EQ(fast, platformRead);
+        }
+        const QString path = dir.filePath(QStringLiteral("f%1.plist").arg(n++));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(r.xml);
+        file.close();
+        EXPECT_EQ(ProjectFileCodec::readFile(path), platformRead);
+    }
+    EXPECT_EQ(ProjectFileCodec::parseXml(rows[2].xml).toMap().value(QStringLiteral("téxt")).toString(),
+              QStringLiteral("<😀>&\"'"));
+}
+
+TEST(ProjectFileCodecTest, ValuesItCannotWriteGoToThePlatformsWriter)
+{
+    QTemporaryDir dir;
+    const QVariantMap control{{QStringLiteral("bell"), QStringLiteral("a\x07z")}};
+    EXPECT_TRUE(ProjectFileCodec::xmlData(control).isEmpty());
+    EXPECT_TRUE(ProjectFileCodec::writeFile(dir.filePath(QStringLiteral("a.plist")), control));
+    const QVariantMap nan{{QStringLiteral("n"), std::numeric_limits<double>::quiet_NaN()}};
+    EXPECT_TRUE(ProjectFileCodec::xmlData(nan).isEmpty());
+    const QVariantMap pointer{{QStringLiteral("p"), QVariant::fromValue(static_cast<void *>(nullptr))}};
+    EXPECT_FALSE(ProjectFileCodec::writeFile(dir.filePath(QStringLiteral("b.plist")), pointer));
+    EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("b.plist"))));
+    EXPECT_FALSE(ProjectFileCodec::readFile(dir.filePath(QStringLiteral("missing.plist"))).isValid());
+}

@@ -9,7 +9,7 @@ namespace platform::media {
 
 VideoFrameReader::~VideoFrameReader() = default;
 
-MediaResult<std::unique_ptr<VideoFrameReader>> VideoFrameReader::create(std::unique_ptr<MediaFile> file)
+MediaResult<std::unique_ptr<VideoFrameReader>> VideoFrameReader::create(std::unique_ptr<MediaFile> file, int threads)
 {
     if (!file || !file->hasVideo())
         return mediaError(MediaErrorCode::NoVideoTrack, QStringLiteral("no video track"));
@@ -24,7 +24,7 @@ MediaResult<std::unique_ptr<VideoFrameReader>> VideoFrameReader::create(std::uni
         return mediaError(MediaErrorCode::DecodeFailed, QStringLiteral("out of memory"));
     int status = avcodec_parameters_to_context(reader->m_codec.get(), reader->m_stream->codecpar);
     if (status >= 0) {
-        reader->m_codec->thread_count = 0; // as many as useful
+        reader->m_codec->thread_count = std::max(0, threads);
         reader->m_codec->pkt_timebase = reader->m_stream->time_base;
         status = avcodec_open2(reader->m_codec.get(), decoder, nullptr);
     }
@@ -131,7 +131,7 @@ MediaResult<QImage> VideoFrameReader::imageAt(const QString &path, double second
 {
     auto opened = MediaFile::open(path);
     if (!opened) return opened.error();
-    auto created = create(opened.take());
+    auto created = create(opened.take(), 1);
     if (!created) return created.error();
     VideoFrameReader &reader = **created;
     if (seconds > 0) reader.seek(seconds);

@@ -18,7 +18,9 @@ namespace platform::media {
 class VideoFrameReader {
 public:
     // Fails when the file has no video stream or its decoder cannot be opened.
-    static MediaResult<std::unique_ptr<VideoFrameReader>> create(std::unique_ptr<MediaFile> file);
+    // `threads` decoding threads, 0 for as many as useful (best for reading
+    // many frames; one thread answers a single frame soonest).
+    static MediaResult<std::unique_ptr<VideoFrameReader>> create(std::unique_ptr<MediaFile> file, int threads = 0);
     ~VideoFrameReader();
     VideoFrameReader(const VideoFrameReader &) = delete;
     VideoFrameReader &operator=(const VideoFrameReader &) = delete;

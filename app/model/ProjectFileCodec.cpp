@@ -7,6 +7,7 @@
 #include <QtCore/QVariantList>
 #include <QtCore/QVariantMap>
 
+#include <algorithm>
 #include <charconv>
 #include <cstring>
 #include <limits>
@@ -326,9 +327,10 @@ private:
 // Writes the XML form with tab indentation, as the platform's writer does.
 class Writer {
 public:
+    explicit Writer(qsizetype sizeHint) { m_out.reserve(std::max<qsizetype>(sizeHint + sizeHint / 8, 4096)); }
+
     bool document(const QVariant &root)
     {
-        m_out.reserve(1 << 16);
         m_out += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
                  "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" "
                  "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
@@ -339,33 +341,37 @@ public:
         return true;
     }
 
-    QByteArray bytes() const { return QByteArray(m_out.data(), qsizetype(m_out.size())); }
+    QByteArray take() { return std::move(m_out); }
 
 private:
-    void indent(int depth) { m_out.append(size_t(depth), '\t'); }
+    void indent(int depth) { m_out.append(qsizetype(depth), '\t'); }
 
     bool escaped(const QString &text)
     {
         const QByteArray utf8 = text.toUtf8();
-        for (const char c : utf8) {
-            switch (c) {
-            case '&':
-                m_out += "&amp;";
-                break;
-            case '<':
-                m_out += "&lt;";
-                break;
-            case '>':
-                m_out += "&gt;";
-                break;
-            default:
+        const char *run = utf8.constData();
+        const char *end = run + utf8.size();
+        for (const char *c = run; c < end; ++c) {
+            const auto byte = static_cast<unsigned char>(*c);
+            if (byte >= 0x20 && byte != '&' && byte != '<' && byte != '>')
+                continue;
+            if (byte < 0x20 && byte != '\t' && byte != '\n' && byte != '\r') {
                 // Control characters have no XML 1.0 form: the platform's
                 // writer decides what becomes of them.
-                if (static_cast<unsigned char>(c) < 0x20 && c != '\t' && c != '\n' && c != '\r')
-                    return false;
-                m_out.push_back(c);
+                return false;
             }
+            m_out.append(run, qsizetype(c - run));
+            run = c + 1;
+            if (byte == '&')
+                m_out += "&amp;";
+            else if (byte == '<')
+                m_out += "&lt;";
+            else if (byte == '>')
+                m_out += "&gt;";
+            else
+                m_out += *c;
         }
+        m_out.append(run, qsizetype(end - run));
         return true;
     }
 
@@ -373,11 +379,11 @@ private:
     {
         indent(depth);
         m_out += '<';
-        m_out += name;
+        m_out.append(name.data(), qsizetype(name.size()));
         m_out += '>';
-        m_out += content;
+        m_out.append(content.data(), qsizetype(content.size()));
         m_out += "</";
-        m_out += name;
+        m_out.append(name.data(), qsizetype(name.size()));
         m_out += ">\n";
     }
 
@@ -468,9 +474,11 @@ private:
             element(depth, "real", text);
             return true;
         }
-        case QMetaType::QByteArray:
-            element(depth, "data", v.toByteArray().toBase64().toStdString());
+        case QMetaType::QByteArray: {
+            const QByteArray base64 = v.toByteArray().toBase64();
+            element(depth, "data", std::string_view(base64.constData(), size_t(base64.size())));
             return true;
+        }
         default:
             return false;
         }
@@ -485,7 +493,7 @@ private:
         return true;
     }
 
-    std::string m_out;
+    QByteArray m_out;
 };
 
 } // namespace
@@ -495,12 +503,12 @@ QVariant ProjectFileCodec::parseXml(const QByteArray &xml)
     return Reader(xml).document();
 }
 
-QByteArray ProjectFileCodec::xmlData(const QVariant &value)
+QByteArray ProjectFileCodec::xmlData(const QVariant &value, qsizetype sizeHint)
 {
-    Writer writer;
+    Writer writer(sizeHint);
     if (!writer.document(value))
         return {};
-    return writer.bytes();
+    return writer.take();
 }
 
 QVariant ProjectFileCodec::readFile(const QString &path)
@@ -508,14 +516,24 @@ QVariant ProjectFileCodec::readFile(const QString &path)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return {};
+    // Parsed straight from the mapped file; the map lives until the file
+    // object closes, after the values are made.
+    const qint64 size = file.size();
+    if (uchar *mapped = size > 0 ? file.map(0, size) : nullptr) {
+        const QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char *>(mapped), qsizetype(size));
+        const QVariant fast = parseXml(bytes);
+        if (fast.isValid())
+            return fast;
+        return platform::PropertyList::readData(QByteArray(bytes.constData(), bytes.size()));
+    }
     const QByteArray bytes = file.readAll();
     const QVariant fast = parseXml(bytes);
     return fast.isValid() ? fast : platform::PropertyList::readData(bytes);
 }
 
-bool ProjectFileCodec::writeFile(const QString &path, const QVariant &value)
+bool ProjectFileCodec::writeFile(const QString &path, const QVariant &value, qsizetype sizeHint)
 {
-    const QByteArray xml = xmlData(value);
+    const QByteArray xml = xmlData(value, sizeHint);
     if (xml.isEmpty())
         return platform::PropertyList::writeFile(path, value);
     QSaveFile file(path);

@@ -22,12 +22,14 @@ public:
     // not a property list.
     static QVariant readFile(const QString &path);
     // Writes the XML form atomically (the old file stays whole on failure).
-    static bool writeFile(const QString &path, const QVariant &value);
+    // `sizeHint`, the expected size in bytes (the last file's), saves the
+    // text from growing step by step.
+    static bool writeFile(const QString &path, const QVariant &value, qsizetype sizeHint = 0);
 
     // The fast reader alone: invalid when the text is not an XML property
     // list it handles (the caller then asks the platform's reader).
     static QVariant parseXml(const QByteArray &xml);
     // The fast writer alone: empty when the value holds something it does
     // not write itself.
-    static QByteArray xmlData(const QVariant &value);
+    static QByteArray xmlData(const QVariant &value, qsizetype sizeHint = 0);
 };

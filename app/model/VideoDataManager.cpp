@@ -81,6 +81,7 @@ VideoDataManager::VideoDataManager(const QString &folderPath, QObject *parent)
     const QString filePath = QDir(m_projectPath).filePath(kProjectFileName);
     const QVariant root = ProjectFileCodec::readFile(filePath);
     if (root.typeId() == QMetaType::QVariantMap) {
+        m_fileSizeHint = QFileInfo(filePath).size();
         fetchDataWithDict(root.toMap());
     } else {
         if (QFileInfo::exists(filePath)) {
@@ -265,12 +266,14 @@ bool VideoDataManager::save()
         info.insert(kModifiedVersion, modifiedVersion);
     info.insert(kSourcesLibrary, m_sourceLibraryAry);
 
-    if (!ProjectFileCodec::writeFile(QDir(m_projectPath).filePath(kProjectFileName), info)) {
+    const QString filePath = QDir(m_projectPath).filePath(kProjectFileName);
+    if (!ProjectFileCodec::writeFile(filePath, info, m_fileSizeHint)) {
         qCWarning(lcDocument) << "Cannot write the project file in" << m_projectPath;
         return false;
     }
     m_videoInfo = std::move(info);
     m_modifiedVersion = modifiedVersion;
+    m_fileSizeHint = QFileInfo(filePath).size();
     platform::NotificationCenter::defaultCenter().postNotification(kSyncStatusNotification,
                                                                    QVariant::fromValue(this));
     m_needSave = false;

@@ -232,6 +232,9 @@ private:
     qsizetype m_preparedPosition = -1;
     std::vector<std::pair<std::weak_ptr<OVSource>, double>> m_preparedStarts;
 
+    // Size of the project file when last read or written.
+    qint64 m_fileSizeHint = 0;
+
     // The project file existed but could not be read: it is moved aside
     // before the next write.
     bool m_unreadableFile = false;

@@ -5,12 +5,16 @@
 
 #include <QtCore/QVariantList>
 
+#include <algorithm>
+#include <cmath>
+
 
 namespace {
 const QString kIndexs = QStringLiteral("indexs");
 const QString kType = QStringLiteral("type");
 const QString kLocation = QStringLiteral("location");
 const QString kDurations = QStringLiteral("durations");
+constexpr int64_t kMostPosition = int64_t(1) << 30;
 } // namespace
 
 OrbitTransition::OrbitTransition()
@@ -20,14 +24,19 @@ OrbitTransition::OrbitTransition()
 
 OrbitTransition::OrbitTransition(const QVariantMap &info)
 {
+    // Positions count clips; stored values far outside any track are kept
+    // in a range where re-indexing cannot overflow.
     const QVariantList indexs = info.value(kIndexs).toList();
     for (const QVariant &index : indexs)
-        m_materialIndexs.append(StoredValue::integerValue(index));
+        m_materialIndexs.append(std::clamp<int64_t>(StoredValue::integerValue(index), -1, kMostPosition));
     m_location = int32_t(StoredValue::integerValue(info.value(kLocation)));
     m_transitionType = int32_t(StoredValue::integerValue(info.value(kType)));
     const QVariantList durations = info.value(kDurations).toList();
-    for (const QVariant &duration : durations)
-        m_durations.append(StoredValue::doubleValue(duration));
+    for (const QVariant &duration : durations) {
+        const double seconds = StoredValue::doubleValue(duration);
+        if (std::isfinite(seconds))
+            m_durations.append(seconds);
+    }
     if (m_durations.isEmpty())
         m_durations.append(1.0);
 }

@@ -17,6 +17,7 @@
 #include <QtCore/QRandomGenerator>
 #include <QtCore/QSet>
 
+#include <algorithm>
 #include <cmath>
 
 
@@ -192,12 +193,16 @@ void VideoDataManager::fetchDataWithDict(const QVariantMap &dict)
 void VideoDataManager::ensureTracksForClips()
 {
     // Every project has a track, and every clip's track exists, so that no
-    // clip of a damaged file is lost or points past the track list.
+    // clip of a damaged file is lost or points past the track list. A track
+    // number far past any real project's joins the last track instead.
+    constexpr int64_t kMostTracks = 16;
+    const int64_t limit = std::max<int64_t>(int64_t(m_orbits.size()), kMostTracks);
     int64_t highest = 0;
     for (const auto &clip : m_videoMaterialAry) {
-        if (clip->orbitIndex() < 0)
-            clip->setOrbitIndex(0);
-        highest = std::max<int64_t>(highest, clip->orbitIndex());
+        const int64_t track = std::clamp<int64_t>(clip->orbitIndex(), 0, limit - 1);
+        if (track != clip->orbitIndex())
+            clip->setOrbitIndex(track);
+        highest = std::max(highest, track);
     }
     while (int64_t(m_orbits.size()) <= highest)
         m_orbits.push_back(std::make_shared<OrbitProperty>());

@@ -336,3 +336,35 @@ TEST_F(CutRemoveReplaceTest, Replacing)
     };
     runEditRows(rows, m_dir.path());
 }
+
+TEST_F(CutRemoveReplaceTest, KeyFramesWithinARange)
+{
+    auto doc = ProjectBuilder().videos(0, {{"A", 6}}).annotation("M", 0, 6, 3).load(folder());
+    auto keyFrames = [](std::initializer_list<double> times) {
+        QVariantList list;
+        for (double t : times)
+            list.append(QVariantMap{{QStringLiteral("time"), t}, {QStringLiteral("value"), 1.0}});
+        return list;
+    };
+    auto times = [](const QVariantList &list) {
+        QList<double> result;
+        for (const QVariant &k : list)
+            result << k.toMap().value(QStringLiteral("time")).toDouble();
+        return result;
+    };
+    for (const char *name : {"A", "M"}) {
+        auto parameter = OVSourceParameter::init();
+        parameter->rotateArray() = keyFrames({0.5, 1.0, 1.5, 3.0, 3.5});
+        parameter->opacityAry() = keyFrames({2.0});
+        parameter->audioLevelArray() = keyFrames({0.5, 3.5});
+        named(*doc, name)->setParameter(parameter);
+    }
+    doc->keyFramesWithSource(named(*doc, "A"), 1, 2);
+    const OVSourceParameter &clip = *named(*doc, "A")->parameter();
+    EXPECT_EQ(times(clip.rotateArray()), (QList<double>{0.0, 0.5, 2.0}));
+    EXPECT_EQ(times(clip.opacityAry()), QList<double>{1.0});
+    EXPECT_EQ(times(clip.audioLevelArray()), (QList<double>{0.5, 3.5}));
+    // Audio sources keep every keyframe.
+    doc->keyFramesWithSource(named(*doc, "M"), 1, 2);
+    EXPECT_EQ(times(named(*doc, "M")->parameter()->rotateArray()), (QList<double>{0.5, 1.0, 1.5, 3.0, 3.5}));
+}

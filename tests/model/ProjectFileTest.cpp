@@ -102,6 +102,10 @@ TEST_F(ProjectFileTest, ReadingMendsMissingAndBrokenValues)
              .set(QStringLiteral("sources"), QVariantList{QVariantMap{{QStringLiteral("type"), 1}, {QStringLiteral("orbitIndex"), 2}}}),
          24, 1.0f, 3, {1920, 1080}},
         {"missing size", ProjectBuilder().set(QStringLiteral("videoSize"), {}), 24, 1.0f, 1, {0, 0}},
+        {"a clip on an absurd track joins the last of at most 16",
+         ProjectBuilder().set(QStringLiteral("sources"),
+                              QVariantList{QVariantMap{{QStringLiteral("type"), 1}, {QStringLiteral("orbitIndex"), qint64(1) << 60}}}),
+         24, 1.0f, 16, {1920, 1080}},
     };
     int n = 0;
     for (const Row &r : rows) {

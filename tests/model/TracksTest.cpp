@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 using quiblet::test::describeClips;
 using quiblet::test::describeSummaries;
 using quiblet::test::ProjectBuilder;
@@ -64,6 +66,13 @@ TEST(OrbitTransitionTest, DictionaryRoundTripAndDefaults)
     EXPECT_EQ(loose.durations(), QList<double>{1.0});
     const OrbitTransition empty(QVariantMap{{QStringLiteral("durations"), QVariantList{}}});
     EXPECT_EQ(empty.durations(), QList<double>{1.0});
+    // Hostile values: positions that would overflow when re-indexed,
+    // durations that are not numbers.
+    const OrbitTransition hostile(QVariantMap{
+        {QStringLiteral("indexs"), QVariantList{std::numeric_limits<qint64>::max(), std::numeric_limits<qint64>::min()}},
+        {QStringLiteral("durations"), QVariantList{std::numeric_limits<double>::quiet_NaN(), 0.5}}});
+    EXPECT_EQ(hostile.materialIndexs(), (QList<int64_t>{int64_t(1) << 30, -1}));
+    EXPECT_EQ(hostile.durations(), (QList<double>{0.0, 0.5}));
 
     const OrbitProperty track(QVariantMap{});
     EXPECT_FALSE(track.isInvisible());

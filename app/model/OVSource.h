@@ -264,3 +264,6 @@ private:
     QString m_parameterSaveName;
     float m_opacity = 0;
 };
+
+// Sources travel in notification objects and lists as QVariant.
+Q_DECLARE_METATYPE(std::shared_ptr<OVSource>)

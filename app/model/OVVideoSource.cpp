@@ -108,11 +108,13 @@ void OVVideoSource::setFilePath(const QString &path)
 
 void OVVideoSource::readSourceInfo(const QVariantMap &info)
 {
-    OVSource::readSourceInfo(info);
-    m_thumbnailsArray.clear();
+    // A stored sound path is known before the path setter runs, so it
+    // starts no extraction of its own.
     const QString audioPath = StoredValue::stringValue(info.value(kAudioFilePath));
     if (!audioPath.isEmpty()) m_audioFilePath = audioPath;
-    else getAudioFilePath();
+    OVSource::readSourceInfo(info);
+    m_thumbnailsArray.clear();
+    if (audioPath.isEmpty()) getAudioFilePath();
     m_speed = StoredValue::narrowedDouble(info.value(kSpeed));
     m_isRewind = StoredValue::boolValue(info.value(kIsRewind));
 }

@@ -5,6 +5,7 @@
 #include "app/model/OVVideoSource.h"
 #include "platform/foundation/StandardFolders.h"
 #include "tests/model/ModelTestSupport.h"
+#include "tests/support/ExternalTool.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
@@ -239,6 +240,49 @@ TEST_F(SourceKinds, PictureLoadingAndThumbnails)
     const auto missing = OVImageSource::initWithFilePath(dir.filePath(QStringLiteral("none.png")));
     EXPECT_TRUE(missing->image().isNull());
     EXPECT_TRUE(missing->thumbnailImage().isNull());
+}
+
+} // namespace
+
+namespace {
+
+TEST(DefaultMedia, GifFramesAndDelaysMatchFfprobe)
+{
+    QTemporaryDir dir;
+    const QString gif = dir.filePath(QStringLiteral("anim.gif"));
+    const auto made = quiblet::test::runTool(
+        QStringLiteral("ffmpeg"), {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-f"),
+                                   QStringLiteral("lavfi"), QStringLiteral("-i"),
+                                   QStringLiteral("testsrc=size=32x24:rate=5"), QStringLiteral("-t"),
+                                   QStringLiteral("1.2"), gif});
+    ASSERT_TRUE(made.ok()) << made.err.toStdString();
+    const auto probe = quiblet::test::runTool(
+        QStringLiteral("ffprobe"), {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-count_frames"),
+                                    QStringLiteral("-select_streams"), QStringLiteral("v:0"),
+                                    QStringLiteral("-show_entries"), QStringLiteral("stream=nb_read_frames"),
+                                    QStringLiteral("-of"), QStringLiteral("csv=p=0"), gif});
+    ASSERT_TRUE(probe.ok());
+    const int frames = probe.out.trimmed().toInt();
+    ASSERT_EQ(frames, 6);
+
+    SourceMediaServices::setShared(nullptr);   // the built-in picture readers
+    const auto picture = OVImageSource::initWithFilePath(gif);
+    EXPECT_TRUE(picture->isGif());
+    EXPECT_EQ(picture->gifcount(), frames);
+    EXPECT_EQ(picture->gifImageArray().size(), frames);
+    EXPECT_EQ(picture->gifImageArray().first().size(), QSize(32, 24));
+    EXPECT_NEAR(picture->gifDuration(), 1.2, 1e-9);
+    EXPECT_NEAR(picture->gifImageDeleyTime(gif, 2), 0.2, 1e-9);
+    EXPECT_EQ(picture->exportSize(), QSizeF(32, 24));
+    // A damaged file has no frames.
+    QFile damaged(dir.filePath(QStringLiteral("bad.gif")));
+    ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
+    damaged.write("GIF89a\x10\x00");
+    damaged.close();
+    const auto bad = OVImageSource::initWithFilePath(damaged.fileName());
+    EXPECT_EQ(bad->gifcount(), 0);
+    EXPECT_EQ(bad->gifDuration(), 0);
+    EXPECT_TRUE(bad->gifWithAspect(0.5).isNull());
 }
 
 } // namespace

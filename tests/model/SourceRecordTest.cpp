@@ -321,6 +321,23 @@ TEST_F(SourceRecord, KindKeysRoundTrip)
     EXPECT_TRUE(imageBack->isGif());
     EXPECT_EQ(imageBack->gifDuration(), double(1.1f));
 
+    // The kinds' own keys as Python's plistlib reads them.
+    struct Row {
+        std::shared_ptr<OVSource> source;
+        QStringList types;
+    };
+    const Row rows[] = {
+        {audio, {"audioType=int", "audioStartTime=float", "volume=float"}},
+        {text, {"text=str", "animationTextType=int"}},
+        {image, {"imageType=int", "isGif=bool", "gifDuration=float"}},
+    };
+    for (const Row &row : rows) {
+        const QString path = dir.filePath(QStringLiteral("kind.plist"));
+        ASSERT_TRUE(platform::PropertyList::writeFile(path, row.source->sourceInfoWithScale(1, dir.path())));
+        const QStringList types = modeltest::plistTypes(path).split(QLatin1Char('\n'));
+        for (const QString &expected : row.types) EXPECT_TRUE(types.contains(expected)) << expected.toStdString();
+    }
+
     // A video record written by another writer without "speed" reads 0.
     const auto noSpeed = std::dynamic_pointer_cast<OVVideoSource>(OVSource::sourceWithInfo({{QStringLiteral("type"), 1}}));
     EXPECT_EQ(noSpeed->speed(), 0);

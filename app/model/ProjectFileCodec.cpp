@@ -13,6 +13,7 @@
 #include <limits>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 namespace {
 
@@ -145,6 +146,28 @@ private:
         return closeTag(name);
     }
 
+    // A dictionary key. The same few keys repeat in every record, so each
+    // distinct key is made once and shared.
+    bool keyText(QString &out)
+    {
+        const char *start = m_p;
+        const char *lt = static_cast<const char *>(std::memchr(m_p, '<', size_t(m_end - m_p)));
+        if (!lt)
+            return false;
+        const std::string_view raw(start, size_t(lt - start));
+        if (raw.find('&') != std::string_view::npos)
+            return text("key", out);
+        m_p = lt;
+        const auto known = m_keys.find(raw);
+        if (known != m_keys.end()) {
+            out = known->second;
+        } else {
+            out = QString::fromUtf8(raw.data(), qsizetype(raw.size()));
+            m_keys.emplace(raw, out);
+        }
+        return closeTag("key");
+    }
+
     // The raw character data of a number element, trimmed.
     bool rawText(std::string_view name, std::string_view &out)
     {
@@ -254,7 +277,7 @@ private:
             if (tag.name != "key")
                 return {};
             QString key;
-            if (!tag.empty && !text("key", key))
+            if (!tag.empty && !keyText(key))
                 return {};
             if (!skipMisc() || !readTag(tag) || tag.closing)
                 return {};
@@ -322,31 +345,96 @@ private:
 
     const char *m_p;
     const char *m_end;
+    // Views into the text being read, which outlives the reader.
+    std::unordered_map<std::string_view, QString> m_keys;
+};
+
+// The growing text of the writer: one buffer filled through raw copies.
+class Buffer {
+public:
+    explicit Buffer(qsizetype capacity)
+        : m_bytes(capacity, Qt::Uninitialized)
+        , m_data(m_bytes.data())
+    {
+    }
+
+    // Room for n more bytes; commit() then says how many were used.
+    char *space(qsizetype n)
+    {
+        if (m_size + n > m_bytes.size()) {
+            m_bytes.resize(std::max(m_bytes.size() * 2, m_size + n));
+            m_data = m_bytes.data();
+        }
+        return m_data + m_size;
+    }
+    void commit(qsizetype n) { m_size += n; }
+    void put(const char *text, qsizetype n)
+    {
+        std::memcpy(space(n), text, size_t(n));
+        m_size += n;
+    }
+    void put(std::string_view text) { put(text.data(), qsizetype(text.size())); }
+    void put(char c) { *space(1) = c, ++m_size; }
+    void fill(qsizetype n, char c)
+    {
+        std::memset(space(n), c, size_t(n));
+        m_size += n;
+    }
+    QByteArray take()
+    {
+        m_bytes.resize(m_size);
+        return std::move(m_bytes);
+    }
+
+private:
+    QByteArray m_bytes;
+    char *m_data;
+    qsizetype m_size = 0;
 };
 
 // Writes the XML form with tab indentation, as the platform's writer does.
 class Writer {
 public:
-    explicit Writer(qsizetype sizeHint) { m_out.reserve(std::max<qsizetype>(sizeHint + sizeHint / 8, 4096)); }
+    explicit Writer(qsizetype sizeHint)
+        : m_out(std::max<qsizetype>(sizeHint + sizeHint / 8, 4096))
+    {
+    }
 
     bool document(const QVariant &root)
     {
-        m_out += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-                 "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" "
-                 "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
-                 "<plist version=\"1.0\">\n";
+        m_out.put("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                  "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" "
+                  "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
+                  "<plist version=\"1.0\">\n");
         if (!value(root, 0))
             return false;
-        m_out += "</plist>\n";
+        m_out.put("</plist>\n");
         return true;
     }
 
-    QByteArray take() { return std::move(m_out); }
+    QByteArray take() { return m_out.take(); }
 
 private:
-    void indent(int depth) { m_out.append(qsizetype(depth), '\t'); }
+    void indent(int depth) { m_out.fill(depth, '\t'); }
 
     bool escaped(const QString &text)
+    {
+        // Plain ASCII, by far the most common, is copied unit by unit.
+        const char16_t *units = reinterpret_cast<const char16_t *>(text.utf16());
+        const qsizetype n = text.size();
+        char *out = m_out.space(n);
+        qsizetype i = 0;
+        for (; i < n; ++i) {
+            const char16_t c = units[i];
+            if (c >= 0x80 || c < 0x20 || c == '&' || c == '<' || c == '>')
+                break;
+            out[i] = char(c);
+        }
+        m_out.commit(i);
+        return i == n || escapedRest(QStringView(text).mid(i));
+    }
+
+    bool escapedRest(QStringView text)
     {
         const QByteArray utf8 = text.toUtf8();
         const char *run = utf8.constData();
@@ -360,31 +448,31 @@ private:
                 // writer decides what becomes of them.
                 return false;
             }
-            m_out.append(run, qsizetype(c - run));
+            m_out.put(run, qsizetype(c - run));
             run = c + 1;
             if (byte == '&')
-                m_out += "&amp;";
+                m_out.put("&amp;");
             else if (byte == '<')
-                m_out += "&lt;";
+                m_out.put("&lt;");
             else if (byte == '>')
-                m_out += "&gt;";
+                m_out.put("&gt;");
             else
-                m_out += *c;
+                m_out.put(*c);
         }
-        m_out.append(run, qsizetype(end - run));
+        m_out.put(run, qsizetype(end - run));
         return true;
     }
 
     void element(int depth, std::string_view name, std::string_view content)
     {
         indent(depth);
-        m_out += '<';
-        m_out.append(name.data(), qsizetype(name.size()));
-        m_out += '>';
-        m_out.append(content.data(), qsizetype(content.size()));
-        m_out += "</";
-        m_out.append(name.data(), qsizetype(name.size()));
-        m_out += ">\n";
+        m_out.put('<');
+        m_out.put(name);
+        m_out.put('>');
+        m_out.put(content);
+        m_out.put("</");
+        m_out.put(name);
+        m_out.put(">\n");
     }
 
     bool value(const QVariant &v, int depth)
@@ -396,21 +484,21 @@ private:
             const QVariantMap map = v.toMap();
             indent(depth);
             if (map.isEmpty()) {
-                m_out += "<dict/>\n";
+                m_out.put("<dict/>\n");
                 return true;
             }
-            m_out += "<dict>\n";
+            m_out.put("<dict>\n");
             for (auto it = map.cbegin(); it != map.cend(); ++it) {
                 indent(depth + 1);
-                m_out += "<key>";
+                m_out.put("<key>");
                 if (!escaped(it.key()))
                     return false;
-                m_out += "</key>\n";
+                m_out.put("</key>\n");
                 if (!value(it.value(), depth + 1))
                     return false;
             }
             indent(depth);
-            m_out += "</dict>\n";
+            m_out.put("</dict>\n");
             return true;
         }
         case QMetaType::QVariantList:
@@ -418,29 +506,29 @@ private:
             const QVariantList list = v.toList();
             indent(depth);
             if (list.isEmpty()) {
-                m_out += "<array/>\n";
+                m_out.put("<array/>\n");
                 return true;
             }
-            m_out += "<array>\n";
+            m_out.put("<array>\n");
             for (const QVariant &item : list) {
                 if (!value(item, depth + 1))
                     return false;
             }
             indent(depth);
-            m_out += "</array>\n";
+            m_out.put("</array>\n");
             return true;
         }
         case QMetaType::QString: {
             indent(depth);
-            m_out += "<string>";
+            m_out.put("<string>");
             if (!escaped(v.toString()))
                 return false;
-            m_out += "</string>\n";
+            m_out.put("</string>\n");
             return true;
         }
         case QMetaType::Bool:
             indent(depth);
-            m_out += v.toBool() ? "<true/>\n" : "<false/>\n";
+            m_out.put(v.toBool() ? std::string_view("<true/>\n") : std::string_view("<false/>\n"));
             return true;
         case QMetaType::Int:
         case QMetaType::Long:
@@ -493,7 +581,7 @@ private:
         return true;
     }
 
-    QByteArray m_out;
+    Buffer m_out;
 };
 
 } // namespace

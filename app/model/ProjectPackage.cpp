@@ -1,5 +1,7 @@
 #include "app/model/ProjectPackage.h"
 
+#include "app/model/VideoDataManager.h"
+
 #include "platform/foundation/PropertyList.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/foundation/ZipArchive.h"
@@ -112,7 +114,11 @@ QString ProjectPackage::writePackage(const QString &projectFolder, const QString
     QList<QPair<QString, QString>> entries; // entry name, file
     const QFileInfoList files =
         folder.entryInfoList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+    const QString packageFile = QFileInfo(packagePath).absoluteFilePath();
     for (const QFileInfo &file : files) {
+        // A package written into its own project folder never packs its
+        // predecessor.
+        if (file.absoluteFilePath() == packageFile) continue;
         bool isNew = false;
         const QString name = names.nameFor(file.absoluteFilePath(), file.fileName(), &isNew);
         if (isNew) entries.append({name, file.absoluteFilePath()});
@@ -159,6 +165,14 @@ QString ProjectPackage::writePackage(const QString &projectFolder, const QString
         if (!archive->addFile(entryName, filePath) && entryName == kProjectFileName) return {};
     }
     return archive->close() ? packagePath : QString();
+}
+
+bool ProjectPackage::exportDocumentToFilePath(VideoDataManager &document, const QString &path)
+{
+    // A package that silently missed the latest changes would be worse
+    // than none.
+    if (!document.save()) return false;
+    return !writePackage(document.projectPath(), path).isEmpty();
 }
 
 bool ProjectPackage::unpack(const QString &packagePath, const QString &folder)

@@ -17,6 +17,8 @@
 
 #include <QtCore/QString>
 
+class VideoDataManager;
+
 class ProjectPackage {
 public:
     // The setting that holds the package password, and its value (the
@@ -32,6 +34,11 @@ public:
     // path, or an empty string when the folder holds no readable project
     // file or the archive cannot be written (nothing is written then).
     static QString writePackage(const QString &projectFolder, const QString &path);
+
+    // Saves the document and writes the package of its folder to the
+    // package path of `path` (exportDocumentToFilePath). False, with nothing
+    // written, when the save or the package fails.
+    static bool exportDocumentToFilePath(VideoDataManager &document, const QString &path);
 
     // Extracts the package's entries with plain file names into `folder`
     // (which must exist). True when the project file "quiblet.plist" was

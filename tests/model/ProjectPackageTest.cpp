@@ -231,6 +231,16 @@ open(sys.argv[1], 'wb').write(bytes(data))
     EXPECT_EQ(QDir(second).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("ok.txt")});
 }
 
+TEST_F(ProjectPackageTest, APackageInsideItsProjectFolderDoesNotPackItself)
+{
+    for (int round = 0; round < 2; ++round) {
+        const QString package = ProjectPackage::writePackage(project, project + QStringLiteral("/Trip.zip"));
+        ASSERT_EQ(package, project + QStringLiteral("/Trip.qbp"));
+        const auto listing = runTool(QStringLiteral("zipinfo"), {QStringLiteral("-1"), package});
+        EXPECT_FALSE(listing.out.contains("Trip.qbp")) << listing.out.constData();
+    }
+}
+
 TEST_F(ProjectPackageTest, NothingIsWrittenWithoutAProjectFile)
 {
     QFile::remove(project + QStringLiteral("/quiblet.plist"));

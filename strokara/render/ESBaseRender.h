@@ -58,8 +58,8 @@ public:
                                        const QString &fragmentShaderString) const;
     bool addProgramWithVertexShaderString(const QString &vertexShaderString, const QString &fragmentShaderString);
     bool useProgramWithVertexShaderString(const QString &vertexShaderString, const QString &fragmentShaderString);
-    void removeProgramWithVertexShaderString(const QString &vertexShaderString,
-                                             const QString &fragmentShaderString);
+    virtual void removeProgramWithVertexShaderString(const QString &vertexShaderString,
+                                                     const QString &fragmentShaderString);
     const std::vector<std::unique_ptr<ESProgromObject>> &programObjects() const { return m_programObjects; }
     void setProgramObjects(std::vector<std::unique_ptr<ESProgromObject>> objects);
 
@@ -113,7 +113,7 @@ public:
 
     // Draws one square of side `radius` per dab, centred on its position, in
     // (red, green, blue, flow); returns the rectangle touched in buffer pixels.
-    QRectF drawPoints(const LPPoint *points, unsigned count);
+    virtual QRectF drawPoints(const LPPoint *points, unsigned count);
 
 protected:
     std::shared_ptr<ESProgram> m_program;

@@ -1,0 +1,31 @@
+#version 150 core
+// Layer compositing, blend type 4 (behind): behind (destination-over), L x (1 - B.a) + B.
+// B background, L stroke, S sub line, o opacity; all premultiplied.
+// The stroke is L x S.a (when the sub line is on) x o.
+// Discards where raw L.a < 0.001, S.a < 0.001 or the final L.a < 0.0001.
+
+uniform float u_opacity;
+uniform sampler2D u_bgTexture;
+uniform sampler2D u_lineTexture;
+uniform sampler2D u_subLineTexture;
+uniform _Bool u_useSubLine;
+
+in vec2 v_lineCoord;
+in vec2 v_bgCoord;
+
+out vec4 fragColor;
+
+void main()
+{
+    vec4 bgColor = texture(u_bgTexture, v_bgCoord);
+    vec4 lineColor = texture(u_lineTexture, v_lineCoord);
+    if (lineColor.a < 0.001) discard;
+    if (u_useSubLine) {
+        vec4 subLineColor = texture(u_subLineTexture, v_lineCoord);
+        if (subLineColor.a < 0.001) discard;
+        lineColor *= subLineColor.a;
+    }
+    lineColor *= u_opacity;
+    if (lineColor.a < 0.0001) discard;
+    fragColor = lineColor * (1.0 - bgColor.a) + bgColor;
+}

@@ -1,0 +1,29 @@
+#version 150 core
+// Layer compositing, blend type 2 (replace): the stroke, L.
+// B background, L stroke, S sub line, o opacity; all premultiplied.
+// The stroke is L x S.a (when the sub line is on) x o.
+// Discards where the sub line has no coverage (S.a < 0.001).
+
+uniform float u_opacity;
+uniform sampler2D u_bgTexture;
+uniform sampler2D u_lineTexture;
+uniform sampler2D u_subLineTexture;
+uniform _Bool u_useSubLine;
+
+in vec2 v_lineCoord;
+in vec2 v_bgCoord;
+
+out vec4 fragColor;
+
+void main()
+{
+    vec4 bgColor = texture(u_bgTexture, v_bgCoord);
+    vec4 lineColor = texture(u_lineTexture, v_lineCoord);
+    if (u_useSubLine) {
+        vec4 subLineColor = texture(u_subLineTexture, v_lineCoord);
+        if (subLineColor.a < 0.001) discard;
+        lineColor *= subLineColor.a;
+    }
+    lineColor *= u_opacity;
+    fragColor = lineColor;
+}

@@ -48,6 +48,8 @@ ESLineRender::ESLineRender() : ESBaseRender()
     m_roundness = 1.0f;
 }
 
+ESLineRender::ESLineRender(WithoutProgram) : ESBaseRender() {}
+
 ESLineRender::ESLineRender(QSizeF bufferSize) : ESLineRender()
 {
     setBufferSize(bufferSize);

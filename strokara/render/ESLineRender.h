@@ -146,6 +146,10 @@ public:
     float startRadian() const { return m_startRadian; }
 
 protected:
+    // For subclasses that load their own programs: the settings only.
+    struct WithoutProgram {};
+    explicit ESLineRender(WithoutProgram);
+
     float backRed() const { return m_backRed; }
     float backGreen() const { return m_backGreen; }
     float backBlue() const { return m_backBlue; }

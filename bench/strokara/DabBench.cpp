@@ -1,0 +1,99 @@
+// Dabs per second of the dab renderer: strokes of radius 4, 16 and 64 px
+// laid across a 1920 x 1080 canvas with a soft disc tip, the way the canvas
+// paints (line layer, premultiplied source-over). Each iteration ends with
+// glFinish, so the figure includes the rasterising.
+//   xvfb-run -a -s "-screen 0 1920x1080x24" build/bin/strokara_dab_bench
+
+#include "strokara/gl/ESContext.h"
+#include "strokara/gl/GLFunctions.h"
+#include "strokara/gl/ResourceLocator.h"
+#include "strokara/gl/TexturesTool.h"
+#include "strokara/render/ESLineRender.h"
+
+#include <QtGui/QGuiApplication>
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <memory>
+#include <vector>
+
+namespace {
+
+constexpr int kWidth = 1920;
+constexpr int kHeight = 1080;
+
+struct Canvas {
+    std::unique_ptr<strokara::ESContext> context;
+    std::unique_ptr<strokara::ESLineRender> render;
+};
+
+Canvas &canvas()
+{
+    static Canvas shared = [] {
+        Canvas c;
+        c.context = std::make_unique<strokara::ESContext>();
+        if (!c.context->createBufferWithSize(QSizeF(kWidth, kHeight))) return c;
+        c.context->changeToCurrentContext();
+        c.render = std::make_unique<strokara::ESLineRender>(QSizeF(kWidth, kHeight));
+        c.render->setRenderColor(QColor(200, 30, 30));
+        return c;
+    }();
+    return shared;
+}
+
+// One stroke across the canvas: a gentle wave, dabs a tenth of the radius apart.
+std::vector<LPPoint> stroke(float radius)
+{
+    std::vector<LPPoint> dabs;
+    const float step = std::max(0.5f, radius * 0.1f);
+    for (float x = radius; x < kWidth - radius; x += step) {
+        const float y = kHeight / 2.0f + float(std::sin(x / 150.0)) * 300.0f;
+        dabs.push_back(LPPoint{{x, y}, radius, {1, 1, 1}});
+    }
+    return dabs;
+}
+
+void paintStroke(benchmark::State &state)
+{
+    Canvas &c = canvas();
+    if (!c.render || !c.render->program()) {
+        state.SkipWithError("no OpenGL 3.2 core context (run under xvfb-run)");
+        return;
+    }
+    const float radius = float(state.range(0));
+    strokara::TexturesTool tips;
+    tips.setTextureType(1);
+    tips.setHardness(0.5f);
+    c.render->setTextureImage(tips.textureImageWithSize(int(radius)), GL_TEXTURE1);
+    const std::vector<LPPoint> dabs = stroke(radius);
+    QOpenGLFunctions_3_2_Core *gl = strokara::currentGL();
+    for (auto _ : state) {
+        c.context->beginRenderForType(strokara::ESContext::Line);
+        gl->glClearColor(0, 0, 0, 0);
+        gl->glClear(GL_COLOR_BUFFER_BIT);
+        strokara::ESContext::setBlendModelForType(1);
+        c.render->resetLineProporty();
+        benchmark::DoNotOptimize(c.render->drawPoints(dabs.data(), unsigned(dabs.size())));
+        gl->glFinish();
+    }
+    state.counters["dabs_per_second"] =
+        benchmark::Counter(double(dabs.size()), benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["dabs_per_stroke"] = double(dabs.size());
+}
+
+BENCHMARK(paintStroke)->Arg(4)->Arg(16)->Arg(64)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QGuiApplication app(argc, argv);
+    strokara::ResourceLocator::setRootDirectory(QStringLiteral(QUIBLET_RESOURCES_DIR));
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    canvas().render.reset();
+    canvas().context.reset();
+    return 0;
+}

@@ -1,31 +1,27 @@
 #version 150 core
-// Dab renderer, one copy of a dab: the square's corner a_position (x and y
-// at -1 or 1) scaled to half width a_pointSize and half height
-// a_pointSize * u_roundness, mirrored by a_flip, turned by a_radian and
-// centred on a_center, in canvas pixels (y down) mapped to clip space
-// (y up) through u_viewSize. The tip coordinate passes through; the canvas
-// position goes on for the mask.
+// Dab renderer: the copies of one batch in one call, two triangles a copy.
+// a_position is a corner of the copy's square in canvas pixels (y down),
+// already sized, mirrored, squeezed by the roundness and turned; u_viewSize
+// maps it to clip space (y up). a_color carries the copy's colour and flow,
+// a_rand its random number; both are the same on every corner of a copy.
 
-in vec4 a_position;
+in vec2 a_position;
 in vec2 a_texCoord;
+in vec4 a_color;
+in float a_rand;
 
-uniform vec2 a_center;
-uniform float a_pointSize;
-uniform float a_radian;
-uniform vec2 a_flip;
 uniform vec2 u_viewSize;
-uniform float u_roundness;
 
 out vec2 v_texCoord;
 out vec2 v_canvasPosition;
+flat out vec4 v_color;
+flat out float v_rand;
 
 void main()
 {
-    vec2 offset = a_position.xy * vec2(a_pointSize, a_pointSize * u_roundness) * a_flip;
-    float c = cos(a_radian);
-    float s = sin(a_radian);
-    vec2 p = a_center + vec2(offset.x * c - offset.y * s, offset.x * s + offset.y * c);
-    gl_Position = vec4(2.0 * p.x / u_viewSize.x - 1.0, 1.0 - 2.0 * p.y / u_viewSize.y, 0.0, 1.0);
+    gl_Position = vec4(2.0 * a_position.x / u_viewSize.x - 1.0, 1.0 - 2.0 * a_position.y / u_viewSize.y, 0.0, 1.0);
     v_texCoord = a_texCoord;
-    v_canvasPosition = p;
+    v_canvasPosition = a_position;
+    v_color = a_color;
+    v_rand = a_rand;
 }

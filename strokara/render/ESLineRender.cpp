@@ -96,6 +96,15 @@ bool ESLineRender::needMoveRadianSupport() const
 
 float ESLineRender::radianWithPosition(LPPosition from, LPPosition to) { return -radianBlock(from, to); }
 
+QString ESLineRender::fragmentShaderWithEffects(const QString &fragmentShaderString)
+{
+    // After the version line, which must come first.
+    QString text = fragmentShaderString;
+    const qsizetype lineEnd = text.indexOf(QLatin1Char('\n'));
+    text.insert(lineEnd < 0 ? text.size() : lineEnd + 1, QLatin1String("#define LINE_EFFECTS 1\n"));
+    return text;
+}
+
 float ESLineRender::currentRadian() { return s_currentRadian; }
 
 void ESLineRender::setCurrentRadian(float radian) { s_currentRadian = radian; }
@@ -263,23 +272,23 @@ QRectF ESLineRender::drawPoints(const LPPoint *points, unsigned count)
     const float roundness = m_roundness;
     const float baseAngle = m_radian + (m_startRadianEnable ? m_startRadian : 0.0f);
 
-    // Six floats a corner: (x, y, 0, 1) then the tip coordinate (u, v).
-    float vertices[24] = {-1, -1, 0, 1, 0, 0, 1, -1, 0, 1, 0, 0, 1, 1, 0, 1, 0, 0, -1, 1, 0, 1, 0, 0};
-    const auto setTipCoordinates = [&vertices](const TextureObject::Record &record) {
-        // Pairs 2-5: top left, top right, bottom right, bottom left.
-        for (int corner = 0; corner < 4; ++corner) {
-            vertices[corner * 6 + 4] = record[size_t(2 + corner * 2)];
-            vertices[corner * 6 + 5] = record[size_t(3 + corner * 2)];
-        }
-    };
-
-    ESProgram &program = *m_program;
+    // The mask and the colour jitter live in a variant of the program, so
+    // plain dabs do not pay for them.
+    const bool useMask = m_needMaskTexture && !m_maskImage.isNull();
+    ESProgram *chosen = m_program.get();
+    if (useMask || m_colorFul) {
+        const QString fragment = fragmentShaderWithEffects(m_fragmentShaderString);
+        if (!isExistWithVertexShaderString(m_vertexShaderString, fragment))
+            addProgramWithVertexShaderString(m_vertexShaderString, fragment);
+        if (ESProgromObject *variant = programObjectWithVertexShaderString(m_vertexShaderString, fragment))
+            chosen = variant->program().get();
+    }
+    ESProgram &program = *chosen;
     program.use();
     const auto uniform = [&program](const char *name) { return GLint(program.uniformIndex(QLatin1String(name))); };
     gl->glBindVertexArray(program.vertexArrayObject());
     gl->glBindBuffer(GL_ARRAY_BUFFER, program.vertexBuffer());
 
-    const bool useMask = m_needMaskTexture && !m_maskImage.isNull();
     gl->glUniform1i(uniform("u_useMask"), useMask ? 1 : 0);
     if (useMask && m_maskTexture && m_maskTexture->useAtPosition(m_maskTexturePositon)) {
         gl->glUniform1i(uniform("u_maskTexture"), unitNumber(m_maskTexturePositon));
@@ -291,43 +300,32 @@ QRectF ESLineRender::drawPoints(const LPPoint *points, unsigned count)
         gl->glUniform4f(uniform("u_maskBaseCoord"), s + 1.0f / w, t + 1.0f / h, (bigS - s) - 2.0f / w,
                         (bigT - t) - 2.0f / h);
     }
-    if (!t_colorTendecy) gl->glUniform4f(uniform("a_color"), m_red, m_green, m_blue, 1.0f);
     if (m_colorFul) {
         gl->glUniform1f(uniform("u_hueTingle"), t_hsvTingle ? m_hueTingle : 0.0f);
         gl->glUniform1f(uniform("u_saturationTingle"), t_hsvTingle ? m_saturationTingle : 0.0f);
         gl->glUniform1f(uniform("u_brightnessTingle"), t_hsvTingle ? m_brightnessTingle : 0.0f);
     }
     gl->glUniform1i(uniform("u_colorful"), m_colorFul ? 1 : 0);
-    if (!t_transmissionTendecy) gl->glUniform1f(uniform("u_flow"), m_flow);
-
-    const GLuint position = program.attributeIndex(QStringLiteral("a_position"));
-    const GLuint texCoord = program.attributeIndex(QStringLiteral("a_texCoord"));
-    const auto pointAttributes = [&] {
-        if (position != GLuint(-1)) {
-            gl->glVertexAttribPointer(position, 4, GL_FLOAT, GL_FALSE, 6 * sizeof(float), nullptr);
-            gl->glEnableVertexAttribArray(position);
-        }
-        if (texCoord != GLuint(-1)) {
-            gl->glVertexAttribPointer(texCoord, 2, GL_FLOAT, GL_FALSE, 6 * sizeof(float),
-                                      reinterpret_cast<const void *>(4 * sizeof(float)));
-            gl->glEnableVertexAttribArray(texCoord);
-        }
-    };
 
     const bool randomTips = t_mulTextures && (m_textureTingleEnabled || anyWeight(m_textureControl));
     const bool tipBound = m_texture && m_texture->useAtPosition(m_textureUnit);
-    if (!randomTips && tipBound) setTipCoordinates(m_texture->vertiesOfTextureIndex(0));
+    static const TextureObject::Record noTip{};
+    const TextureObject::Record *tipRecord = tipBound ? &m_texture->vertiesOfTextureIndex(0) : &noTip;
     gl->glUniform1i(uniform("u_brushTexture"), unitNumber(m_textureUnit));
-    if (!t_needRadianTingle) gl->glUniform1f(uniform("a_radian"), baseAngle);
     gl->glUniform2f(uniform("u_viewSize"), float(bufferWidth), float(bufferHeight));
-    if (!t_needRoundnessTingle) gl->glUniform1f(uniform("u_roundness"), roundness);
     STROKARA_LOG_GL_ERRORS();
+
+    // Every copy of the batch goes into one vertex buffer and one draw call:
+    // GL blends the triangles of a call in order, so the pixels are those of
+    // one call per copy. Per corner: canvas position (2), tip coordinate (2),
+    // colour and flow (4), the copy's random number (1).
+    constexpr int kFloatsPerCorner = 9;
+    std::vector<float> &vertices = m_batchVertices;
+    vertices.clear();
+    vertices.reserve(size_t(count) * 6 * kFloatsPerCorner);
 
     double minX = bufferWidth, minY = bufferHeight, maxX = 0, maxY = 0;
     float sizeFactor = 1.0f;
-    const GLint centerUniform = uniform("a_center"), sizeUniform = uniform("a_pointSize");
-    const GLint flipUniform = uniform("a_flip"), flowUniform = uniform("u_flow");
-
     for (unsigned i = 0; i < count; ++i) {
         const LPPoint &dab = points[i];
         ++m_pointIndex;
@@ -363,46 +361,53 @@ QRectF ESLineRender::drawPoints(const LPPoint *points, unsigned count)
             if (t_distributionEnabled)
                 centre = positionTingleBlock(dab, m_distribution, m_disTwoAxes, index, s_currentRadian,
                                              m_distributionControl);
+            const TextureObject::Record *tip = tipRecord;
             if (randomTips && m_texture) {
-                const uint32_t tip = textureIndexTingleBlock(dab, m_numberOfTexture, m_textureTingleEnabled, index,
-                                                             m_textureControl);
-                setTipCoordinates(m_texture->vertiesOfTextureIndex(tip));
+                const uint32_t choice = textureIndexTingleBlock(dab, m_numberOfTexture, m_textureTingleEnabled,
+                                                                index, m_textureControl);
+                tip = &m_texture->vertiesOfTextureIndex(choice);
             }
+            RgbType colour = RgbTypeMake(m_red, m_green, m_blue);
             if (t_colorTendecy) {
-                RgbType colour = RgbTypeMake(m_red, m_green, m_blue);
                 if (t_colorTingle)
                     colour = colorTingleBlock(dab, colour, RgbTypeMake(m_backRed, m_backGreen, m_backBlue),
                                               m_colorTingle, index, m_colorControl);
                 if (t_hsvTingle) colour = hsvTingleBlock(colour, m_hueTingle, m_saturationTingle, m_brightnessTingle);
-                gl->glUniform4f(uniform("a_color"), colour.r, colour.g, colour.b, 1.0f);
             }
-            const double random = m_isDebug ? double(PreRandD(index)) : drand48();
-            if (m_colorFul) gl->glUniform1f(uniform("u_rand"), float(random));
-            const float flow = t_transmissionTendecy ? flowTingleBlock(dab, m_flow, m_flowTingle, m_decay, m_minFlow,
-                                                                       m_maxFlow, index, m_flowControl)
-                                                     : m_flow;
-            gl->glUniform1f(flowUniform, std::min(sizeFactor, 1.0f) * flow);
+            const float random = float(m_isDebug ? double(PreRandD(index)) : drand48());
+            const float flow = std::min(sizeFactor, 1.0f) *
+                               (t_transmissionTendecy ? flowTingleBlock(dab, m_flow, m_flowTingle, m_decay, m_minFlow,
+                                                                        m_maxFlow, index, m_flowControl)
+                                                      : m_flow);
             float angle = baseAngle;
-            if (t_needRadianTingle) {
+            if (t_needRadianTingle)
                 angle = radianTingleBlock(dab, baseAngle, s_currentRadian, m_radianTingle, m_moveRadianEnable, index,
                                           m_radianControl);
-                gl->glUniform1f(uniform("a_radian"), angle);
-            }
             float copyRoundness = roundness;
-            if (t_needRoundnessTingle) {
+            if (t_needRoundnessTingle)
                 copyRoundness = roundnessTingleBlock(dab, roundness, m_roundnessTingle, m_minRoundness, index,
                                                      m_roundnessControl);
-                gl->glUniform1f(uniform("u_roundness"), copyRoundness);
-            }
             if (copies != 1 && t_distributionEnabled)
                 h = radiusTingleBlock(h, m_minRadius * m_radius * 0.5f, m_radiusTingle);
-            gl->glUniform1f(sizeUniform, h);
-
             float fx = m_flipX ? -1.0f : 1.0f, fy = m_flipY ? -1.0f : 1.0f;
             if (m_flipXTingle && ((m_isDebug ? PreRandI(index) : std::rand()) & 1)) fx = -fx;
             if (m_flipYTingle && ((m_isDebug ? PreRandI(index) : std::rand()) & 1)) fy = -fy;
-            gl->glUniform2f(flipUniform, fx, fy);
-            gl->glUniform2f(centerUniform, centre.x, centre.y);
+
+            // The square: half width h, half height h x roundness, mirrored,
+            // turned by the angle and centred on the copy.
+            const float cosA = std::cos(angle), sinA = std::sin(angle);
+            float corners[4][2];
+            static constexpr float kCorners[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
+            for (int k = 0; k < 4; ++k) {
+                const float ox = kCorners[k][0] * h * fx, oy = kCorners[k][1] * h * copyRoundness * fy;
+                corners[k][0] = centre.x + ox * cosA - oy * sinA;
+                corners[k][1] = centre.y + ox * sinA + oy * cosA;
+            }
+            for (const int k : {0, 1, 2, 0, 2, 3}) {
+                vertices.insert(vertices.end(), {corners[k][0], corners[k][1], (*tip)[size_t(2 + 2 * k)],
+                                                 (*tip)[size_t(3 + 2 * k)], colour.r, colour.g, colour.b, flow,
+                                                 random});
+            }
 
             QSizeF extent(h, double(h) * copyRoundness);
             if (t_needSizeTingle) extent = CGSizeApplyRotation(extent, angle);
@@ -410,18 +415,33 @@ QRectF ESLineRender::drawPoints(const LPPoint *points, unsigned count)
             minY = std::min(minY, centre.y - extent.height() - 1);
             maxX = std::max(maxX, centre.x + extent.width() + 1);
             maxY = std::max(maxY, centre.y + extent.height() + 1);
-            if (m_needScissor) {
-                gl->glEnable(GL_SCISSOR_TEST);
-                gl->glScissor(int(std::nearbyint(minX)), int(std::nearbyint(bufferHeight - maxY)),
-                              std::max(0, int(std::nearbyint(maxX - minX))),
-                              std::max(0, int(std::nearbyint(maxY - minY))));
-            }
-            gl->glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(sizeof(vertices)), vertices, GL_DYNAMIC_DRAW);
-            pointAttributes();
-            gl->glDrawArrays(GL_TRIANGLE_FAN, 0, 4);
-            STROKARA_LOG_GL_ERRORS();
         }
         m_lastPosition = p;
+    }
+
+    if (!vertices.empty()) {
+        // The union of every copy's box: each copy lies inside it.
+        if (m_needScissor) {
+            gl->glEnable(GL_SCISSOR_TEST);
+            gl->glScissor(int(std::nearbyint(minX)), int(std::nearbyint(bufferHeight - maxY)),
+                          std::max(0, int(std::nearbyint(maxX - minX))), std::max(0, int(std::nearbyint(maxY - minY))));
+        }
+        gl->glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertices.size() * sizeof(float)), vertices.data(),
+                         GL_DYNAMIC_DRAW);
+        const struct {
+            const char *name;
+            GLint size;
+            size_t offset;
+        } attributes[] = {{"a_position", 2, 0}, {"a_texCoord", 2, 2}, {"a_color", 4, 4}, {"a_rand", 1, 8}};
+        for (const auto &attribute : attributes) {
+            const GLuint location = program.attributeIndex(QLatin1String(attribute.name));
+            if (location == GLuint(-1)) continue;
+            gl->glVertexAttribPointer(location, attribute.size, GL_FLOAT, GL_FALSE, kFloatsPerCorner * sizeof(float),
+                                      reinterpret_cast<const void *>(attribute.offset * sizeof(float)));
+            gl->glEnableVertexAttribArray(location);
+        }
+        gl->glDrawArrays(GL_TRIANGLES, 0, GLsizei(vertices.size() / kFloatsPerCorner));
+        STROKARA_LOG_GL_ERRORS();
     }
 
     const double x = std::max(0.0, minX), y = std::max(0.0, minY);

@@ -18,6 +18,7 @@
 
 #include <array>
 #include <memory>
+#include <vector>
 
 namespace strokara {
 
@@ -40,6 +41,8 @@ public:
     void resetLineProporty();
     virtual bool needMoveRadianSupport() const;
     static float radianWithPosition(LPPosition from, LPPosition to);
+    // The fragment text with the mask and colour jitter compiled in.
+    static QString fragmentShaderWithEffects(const QString &fragmentShaderString);
     // The stroke direction shared by every dab renderer of the process.
     static float currentRadian();
     static void setCurrentRadian(float radian);
@@ -211,6 +214,7 @@ protected:
     bool t_needRoundnessTingle = false;
     bool t_distributionEnabled = false;
 
+    std::vector<float> m_batchVertices;
     unsigned m_pointIndex = 0;
     LPPosition m_lastPosition{0, 0};
     float m_startRadian = 0.0f;

@@ -5,6 +5,7 @@
 #include "app/model/StoredValue.h"
 #include "platform/foundation/StandardFolders.h"
 
+#include <QtCore/QCryptographicHash>
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
 #include <QtCore/QSet>
@@ -19,6 +20,7 @@ const QString kIsRewind = QStringLiteral("isRewind");
 const QString kTrimLocation = QStringLiteral("trimLocation");
 const QString kComposeFolder = QStringLiteral("/AudioCompose/");
 const QString kComposeExtension = QStringLiteral(".mp4");
+constexpr qsizetype kComposeHashLength = 8;
 
 constexpr qint64 kStripFramesPerSecond = 8;
 const QSize kStripSize(60, 60);
@@ -30,6 +32,13 @@ QSet<QString> &runningExtractions()
 {
     static QSet<QString> paths;
     return paths;
+}
+
+// Clip times are divided by the speed: a missing, zero, negative or
+// unreadable stored speed reads as 1.0.
+double usableSpeed(double stored)
+{
+    return std::isfinite(stored) && stored > 0 ? stored : 1.0;
 }
 
 bool fileExists(const QString &path)
@@ -115,7 +124,7 @@ void OVVideoSource::readSourceInfo(const QVariantMap &info)
     OVSource::readSourceInfo(info);
     m_thumbnailsArray.clear();
     if (audioPath.isEmpty()) getAudioFilePath();
-    m_speed = StoredValue::narrowedDouble(info.value(kSpeed));
+    m_speed = usableSpeed(StoredValue::narrowedDouble(info.value(kSpeed)));
     m_isRewind = StoredValue::boolValue(info.value(kIsRewind));
 }
 
@@ -148,7 +157,7 @@ bool OVVideoSource::readCoder(const SourceCoder &coder)
     // extraction starts for a clip that has one.
     if (audioPath && !audioPath->isEmpty()) m_audioFilePath = *audioPath;
     if (!OVSource::readCoder(coder)) return false;
-    m_speed = double(float(speed.value_or(0)));
+    m_speed = usableSpeed(double(float(speed.value_or(0))));
     setTrimLocation(trim.value_or(0));
     m_isRewind = rewind.value_or(false);
     return true;
@@ -203,7 +212,14 @@ void OVVideoSource::getAudioFilePath()
     const QString path = filePath();
     if (path.isEmpty()) return;
     const QFileInfo clip(path);
-    const QString name = clip.dir().dirName() + QLatin1Char('_') + clip.completeBaseName();
+    // The folder and base names alone are shared by different files
+    // (clip.mov and clip.mp4, or the same names in two folders): a short
+    // hash of the whole path keeps their sounds apart.
+    const QByteArray pathHash = QCryptographicHash::hash(clip.absoluteFilePath().toUtf8(), QCryptographicHash::Sha1)
+                                    .toHex()
+                                    .left(kComposeHashLength);
+    const QString name = clip.dir().dirName() + QLatin1Char('_') + clip.completeBaseName() + QLatin1Char('_')
+                         + QString::fromLatin1(pathHash);
     const QString audioPath = composeDir() + name + kComposeExtension;
     if (QFileInfo::exists(audioPath)) {
         m_audioFilePath = audioPath;

@@ -33,8 +33,9 @@ public:
     // "mov", "mp4", "3GP".
     static QStringList supportedFileTypes();
 
-    // Derives audioFilePath ("<folder>_<name>.mp4" in composeDir) and starts
-    // the extraction when that file is missing (once per path at a time).
+    // Derives audioFilePath ("<folder>_<name>_<path hash>.mp4" in composeDir)
+    // and starts the extraction when that file is missing (once per path at
+    // a time).
     void getAudioFilePath();
     // The folder of extracted clip audio, created when needed.
     static QString composeDir();

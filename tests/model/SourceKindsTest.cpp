@@ -8,6 +8,7 @@
 #include "tests/support/ExternalTool.h"
 
 #include <QtCore/QCoreApplication>
+#include <QtCore/QCryptographicHash>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
@@ -45,7 +46,11 @@ TEST_F(SourceKinds, ClipSoundIsExtractedOncePerFile)
 {
     const QString clip = touch(QStringLiteral("trip/beach.mov"));
     const auto first = OVVideoSource::initWithFilePath(clip);
-    const QString expected = platform::StandardFolders::cachesDirectory() + QStringLiteral("/AudioCompose/trip_beach.mp4");
+    // "<folder>_<name>_<first 8 hex digits of the SHA-1 of the full path>.mp4"
+    const QString pathHash = QString::fromLatin1(
+        QCryptographicHash::hash(QFileInfo(clip).absoluteFilePath().toUtf8(), QCryptographicHash::Sha1).toHex().left(8));
+    const QString expected =
+        platform::StandardFolders::cachesDirectory() + QStringLiteral("/AudioCompose/trip_beach_") + pathHash + QStringLiteral(".mp4");
     EXPECT_EQ(first->audioFilePath(), expected);
     EXPECT_TRUE(QFileInfo(OVVideoSource::composeDir()).isDir());
     EXPECT_EQ(media->extractions, QStringList{expected});
@@ -67,7 +72,8 @@ TEST_F(SourceKinds, ClipSoundIsExtractedOncePerFile)
     const QString other = touch(QStringLiteral("trip/dunes.mov"));
     media->videoDurations.insert(other, 9.0);
     third->replaceSourceWithFilePath(other);
-    EXPECT_TRUE(third->audioFilePath().endsWith(QStringLiteral("/trip_dunes.mp4")));
+    EXPECT_TRUE(QFileInfo(third->audioFilePath()).fileName().startsWith(QStringLiteral("trip_dunes_")));
+    EXPECT_TRUE(third->audioFilePath().endsWith(QStringLiteral(".mp4")));
     EXPECT_EQ(third->originalDuration(), 9.0);
 }
 

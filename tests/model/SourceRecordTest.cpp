@@ -338,9 +338,10 @@ TEST_F(SourceRecord, KindKeysRoundTrip)
         for (const QString &expected : row.types) EXPECT_TRUE(types.contains(expected)) << expected.toStdString();
     }
 
-    // A video record written by another writer without "speed" reads 0.
+    // A video record written by another writer without "speed" plays at
+    // speed 1 (clip times are divided by it).
     const auto noSpeed = std::dynamic_pointer_cast<OVVideoSource>(OVSource::sourceWithInfo({{QStringLiteral("type"), 1}}));
-    EXPECT_EQ(noSpeed->speed(), 0);
+    EXPECT_EQ(noSpeed->speed(), 1.0);
 }
 
 TEST_F(SourceRecord, FirstSaveWritesOneParameterFile)

@@ -95,11 +95,14 @@ TEST(VideoThumbnailGenerate, StreamsTheStripAtEightPerSecondOnTheMainThread)
     Collector collector;
     streamer.exportFetchVideoThumbnailWithFilePath(path, 0, 0, 8, false, QSize(60, 60), collector.block());
     EXPECT_TRUE(collector.deliveries.empty()); // nothing is delivered inside the call
-    collector.settle();
 
     // 25 frames per second at 8 per second: every third frame.
     std::vector<double> expected;
     for (size_t i = 0; i < frames.size(); i += 3) expected.push_back(frames[i]);
+    // A loaded machine may take long for the first frame: wait for the whole
+    // strip, then make sure nothing more comes.
+    MediaSamples::waitUntil([&] { return collector.deliveries.size() >= expected.size(); });
+    collector.settle();
     ASSERT_EQ(collector.deliveries.size(), expected.size());
     for (size_t i = 0; i < expected.size(); ++i) {
         const Delivery &delivery = collector.deliveries[i];
@@ -124,6 +127,7 @@ TEST(VideoThumbnailGenerate, HonoursTheTimeRange)
     VideoThumbnailGenerate streamer;
     Collector collector;
     streamer.exportFetchVideoThumbnailWithFilePath(path, 1.0f, 1.5f, 25, false, QSize(32, 24), collector.block());
+    MediaSamples::waitUntil([&] { return collector.deliveries.size() >= 13u; });
     collector.settle();
     ASSERT_EQ(collector.deliveries.size(), 13u); // 1.00, 1.04, ... 1.48
     EXPECT_NEAR(collector.deliveries.front().record.value(QStringLiteral("time")).toDouble(), 1.0, 1e-6);
@@ -138,6 +142,7 @@ TEST(VideoThumbnailGenerate, OriginalSizeFramesAreUpright)
     VideoThumbnailGenerate streamer;
     Collector collector;
     streamer.exportFetchVideoThumbnailWithFilePath(path, 0, 0.3f, 8, true, QSize(60, 60), collector.block());
+    MediaSamples::waitUntil([&] { return !collector.deliveries.empty(); });
     collector.settle();
     ASSERT_FALSE(collector.deliveries.empty());
     const QImage first = collector.deliveries.front().record.value(QStringLiteral("image")).value<QImage>();

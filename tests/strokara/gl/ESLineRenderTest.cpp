@@ -4,6 +4,7 @@
 
 #include "tests/strokara/gl/CanvasGLFixture.h"
 
+#include "strokara/brush/BrushDynamics.h"
 #include "strokara/render/ESLineRender.h"
 
 namespace {
@@ -219,6 +220,46 @@ TEST_F(ESLineRenderTest, AnEmptyBatchOrOneOutsideTheBufferReturnsNoArea)
     EXPECT_EQ(render->drawPoints(nullptr, 0), QRectF(kSide, kSide, 0, 0));
     const QRectF outside = paint({dab(-100, -100, 8)});
     EXPECT_EQ(outside.width() * outside.height(), 0.0);
+}
+
+TEST_F(ESLineRenderTest, CopiesStackAndTheMoveAngleTurnsTheDab)
+{
+    // Three copies at the same place, each of flow 0.5: 1 - 0.5^3 covered.
+    render->setDistributionCount(3);
+    render->setFlow(0.5f);
+    paint({dab(20, 20, 8)});
+    EXPECT_NEAR(qAlpha(layer().pixel(20, 20)), 223, 1);
+
+    // A flat dab (16 x 4) moving down the canvas turns with the stroke.
+    render->setDistributionCount(0);
+    render->setFlow(1.0f);
+    render->setRoundness(0.25f);
+    render->setMoveRadianEnable(true);
+    render->resetLineProporty();
+    paint({dab(32, 20, 16), dab(32, 40, 16)});
+    EXPECT_NEAR(ESLineRender::currentRadian(), -M_PI / 2, 1e-6);
+    const QRect box = changedPixels(layer());
+    EXPECT_NEAR(box.width(), 4, 1);
+    EXPECT_NEAR(box.height(), 36, 1);
+}
+
+TEST_F(ESLineRenderTest, AtlasTipsArePickedPerCopy)
+{
+    // Tip 0 covers its left half, tip 1 its right half.
+    QImage right = leftHalfTip(8).mirrored(true, false);
+    render->setTextureImages({leftHalfTip(8), right}, GL_TEXTURE1);
+    ASSERT_EQ(render->numberOfTexture(), 2u);
+    paint({dab(20, 20, 8)});
+    EXPECT_EQ(changedPixels(layer()), QRect(16, 16, 4, 8)) << "without the tip jitter: tip 0";
+
+    render->setIsDebug(true);
+    render->setTextureTingleEnabled(true);
+    render->resetLineProporty();
+    SetDebugModel(true);
+    const uint32_t pick = textureIndexTingleBlock(dab(20, 20, 8), 2, true, 1, LPControlParams{0, 0, 0});
+    ASSERT_LT(pick, 2u);
+    paint({dab(20, 20, 8)});
+    EXPECT_EQ(changedPixels(layer()), pick == 0 ? QRect(16, 16, 4, 8) : QRect(20, 16, 4, 8)) << "tip " << pick;
 }
 
 TEST_F(ESLineRenderTest, DerivedFlagsFollowTheirSetters)

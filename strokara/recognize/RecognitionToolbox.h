@@ -1,0 +1,67 @@
+#pragma once
+// The recognition toolbox: exported free functions that nothing inside the
+// framework calls. Alternative closed-shape and triangle rules, exhaustive
+// searches, small geometric measures, further turning-point and arrow
+// helpers. Stateless except CountAngle, which reads the shared stroke
+// memory (main thread only).
+//
+// The exhaustive searches visit every triple or quadruple of points and
+// are meant for short point lists.
+
+#include "strokara/recognize/RecognitionRecords.h"
+#include "strokara/recognize/RecognitionResult.h"
+
+#include <cstdint>
+
+// Closed-shape variants.
+RecognitionResult MulRecogniseEleShape_P(const RecognitionPoint *points, int32_t count);
+RecognitionRectangle JudgeRectangle(QuadrangleRecord quadrangle, BoundingRectangle rect);
+RecognitionTriangle JudgeRightAndIsoTri_1(RecognitionTriangle corners);
+RecognitionTriangle JudgeRightAndIsoTri_2(RecognitionTriangle corners);
+RecognitionRectangle AdjusRecAndPal(RecognitionQuadrangle corners, double rotation);
+RecognitionPoint AdjustPoints(int32_t flag, RecognitionPoint point, double d);
+float judgeTheta(RecognitionPoint a, RecognitionPoint b);
+float intersectionAngle_1(RecognitionPoint a, RecognitionPoint b);
+
+// Exhaustive searches and measures.
+TriangleRecord FindMaxTriangle_P(const RecognitionPoint *points, int32_t count);
+QuadrangleRecord quadrangleMax_P(const RecognitionPoint *points, int32_t count);
+RecognitionQuadrangle recMax_P(const RecognitionPoint *points, int32_t count);
+int32_t JudgeFourPt_P(RecognitionPoint a, RecognitionPoint b, RecognitionPoint c,
+                      RecognitionPoint d);
+int32_t JudgeThreePt_P(RecognitionPoint a, RecognitionPoint b, RecognitionPoint c);
+double triangleArea_P(RecognitionPoint a, RecognitionPoint b, RecognitionPoint c);
+double areaFourPt_P(RecognitionPoint a, RecognitionPoint b, RecognitionPoint c,
+                    RecognitionPoint d);
+double CountArea_P(const RecognitionPoint *points, int32_t count);
+RecognitionPoint InnerPoint_P(const RecognitionPoint *points, int32_t count);
+double disPoints(const RecognitionPoint *a, const RecognitionPoint *b);
+double heightTri(int32_t a, int32_t b, int32_t c, RecognitionPoint point);
+
+// Turning-point and arrow helpers. Output arrays have room for `count`
+// entries unless stated.
+void SaveLineAngle(const RecognitionPoint *points, int32_t count, double *out);
+double DisPtToLine(RecognitionPoint a, RecognitionPoint b, double slope);
+void ptCharater(double kCurv, double kSpeed, const RecognitionPoint *points, int32_t count,
+                RecognitionPoint *out, int32_t *outCount);
+int32_t OptimizedInflexion_1(const RecognitionPoint *points, const int32_t *indices,
+                             int32_t count, int32_t *out);
+int32_t OptimizedInflexion_2(const RecognitionPoint *points, const int32_t *indices,
+                             int32_t count, int32_t *out, double minLength, double minAngle);
+int32_t CombinePoint(const RecognitionPoint *ignored, const int32_t *list, int32_t count,
+                     int32_t *out);
+// Marks out[i] = 1 for the indices first..end-1 whose turning value is
+// below `limit` (others 0); `out` has room for `count` entries.
+void ChaPtTangentDif(const RecognitionPoint *points, int32_t count, int32_t first, int32_t end,
+                     int32_t *out, double limit);
+void DetectInflexionSecond(const RecognitionPoint *points, int32_t count, int32_t listCount,
+                           const int32_t *list);
+// Least squares over the points first..end; a vertical fit has b = infinity
+// and a = the mean x.
+FittedLine FittingLine(const RecognitionPoint *points, int32_t first, int32_t end);
+RecognitionPoint TwoEquationIntersection(FittedLine line1, FittedLine line2);
+float intersectionAngle(RecognitionPoint a, RecognitionPoint b);
+float CountAngle(int32_t slot, RecognitionPoint p, RecognitionPoint q);
+RecognitionArrow OutputArrow(double a, double length, RecognitionPoint p, RecognitionPoint q);
+float IntersectionTwoLine(RecognitionPoint a, RecognitionPoint b, RecognitionPoint c,
+                          RecognitionPoint d);

@@ -14,7 +14,7 @@ namespace {
 // nor more than kMaxInsertedPoints into one stroke, so absurd coordinates
 // cannot make the preprocessed stroke unbounded.
 constexpr int64_t kMaxInsertedPerSegment = 4096;
-constexpr int64_t kMaxInsertedPoints = int64_t(1) << 22;
+constexpr int64_t kMaxInsertedPoints = int64_t(1) << 14;
 
 // The smallest area of the bounding-rectangle search's starting value.
 constexpr double kNoBoundingArea = 8388607.0;

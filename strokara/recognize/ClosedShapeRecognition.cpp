@@ -13,8 +13,8 @@ namespace {
 // Densifying never inserts more than this many points into one segment,
 // nor more than kMaxInsertedPoints into one stroke, so absurd coordinates
 // cannot make the preprocessed stroke unbounded.
-constexpr int64_t kMaxInsertedPerSegment = 4096;
-constexpr int64_t kMaxInsertedPoints = int64_t(1) << 14;
+constexpr int64_t kMaxInsertedPerSegment = 1024;
+constexpr int64_t kMaxInsertedPoints = 1024;
 
 // The smallest area of the bounding-rectangle search's starting value.
 constexpr double kNoBoundingArea = 8388607.0;
@@ -33,7 +33,7 @@ WalkResult walkApex(const RecognitionPoint *points, int first, int last, double 
     double bestDistance = -1.0;
     for (int k = first; k <= last; ++k) {
         const double d = std::fabs(a * points[k].x + b * points[k].y + c) / norm;
-        if (d < bestDistance)
+        if (!(d >= bestDistance)) // nearer, or not a number
             break;
         if (d > bestDistance) {
             bestDistance = d;
@@ -222,8 +222,8 @@ int32_t UniformSampling(const RecognitionPoint *input, int32_t count, Recognitio
         return 0;
     const int32_t step = spacing < 10 ? 9 : spacing - 5;
     int32_t written = 0;
-    int32_t lastKept = -1;
-    for (int32_t i = 0; i < count; i += step) {
+    int64_t lastKept = -1;
+    for (int64_t i = 0; i < count; i += step) {
         if (output)
             output[written] = input[i];
         ++written;
@@ -290,7 +290,8 @@ int32_t OptimizeEndPoint(const RecognitionPoint *points, int32_t count, int32_t 
     double gap = distance(points[0], points[count - 1]);
     int32_t result = count;
     if (double(maxGap) > gap) {
-        for (int32_t k = std::max(0, count - tail); k <= count - 2; ++k) {
+        const int64_t first = std::clamp<int64_t>(int64_t(count) - tail, 0, count);
+        for (int32_t k = int32_t(first); k <= count - 2; ++k) {
             const double d = distance(points[k], points[0]);
             if (d <= gap) {
                 gap = d;

@@ -75,7 +75,7 @@ double LineAngle(const RecognitionPoint *points, int32_t index, int32_t count)
     if (!points || count <= 0 || index < 0 || index >= count)
         return 0.0;
     const int32_t first = std::max(0, index - 2);
-    const int32_t last = std::min(count - 1, index + 2);
+    const int32_t last = int32_t(std::min<int64_t>(count - 1, int64_t(index) + 2));
 
     double best = 0.0;
     double bestCost = 2147483647.0;

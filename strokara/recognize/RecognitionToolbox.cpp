@@ -65,7 +65,13 @@ double turnOfDirections(RecognitionPoint a, RecognitionPoint b, RecognitionPoint
 
 bool collinear(int64_t ux, int64_t uy, int64_t vx, int64_t vy) { return ux * vy - uy * vx == 0; }
 
-int64_t intDiff(float to, float from) { return truncToInt(double(to) - from); }
+// Coordinate differences truncated to integers, bounded so that the
+// products and sums of the integer tests cannot overflow.
+int64_t intDiff(float to, float from)
+{
+    constexpr int64_t kBound = int64_t(1) << 30;
+    return std::clamp<int64_t>(truncToInt(double(to) - from), -kBound, kBound);
+}
 
 } // namespace
 
@@ -378,7 +384,7 @@ int32_t CombinePoint(const RecognitionPoint *, const int32_t *list, int32_t coun
         return 0;
     int32_t written = 0;
     for (int32_t k = 0; k < count; ++k) {
-        if (written > 0 && list[k] == list[k - 1] + 1)
+        if (written > 0 && int64_t(list[k]) == int64_t(list[k - 1]) + 1)
             out[written - 1] = list[k];
         else
             out[written++] = list[k];

@@ -1,5 +1,6 @@
 #include "strokara/recognize/CanvasRecognition.h"
 
+#include "strokara/recognize/LineProcess.h"
 #include "strokara/recognize/ShapeDrawingTarget.h"
 #include "strokara/recognize/Unitily.h"
 
@@ -121,6 +122,24 @@ ShapeOutline CanvasRecognition::outlineForShape(const RecognitionResult &shape) 
         break;
     }
     return outline;
+}
+
+std::vector<LPPoint> CanvasRecognition::dabsForShape(const RecognitionResult &shape,
+                                                     float radius) const
+{
+    const ShapeOutline outline = outlineForShape(shape);
+    switch (outline.kind) {
+    case ShapeOutline::Kind::Polyline:
+        return LineProcess::processLineWithType(outline.lineType, outline.points, radius,
+                                                static_cast<int32_t>(outline.points.size()));
+    case ShapeOutline::Kind::Ellipse:
+        return LineProcess::processEllipsesWithCenter(
+            outline.center, static_cast<float>(outline.width), static_cast<float>(outline.height),
+            static_cast<float>(outline.radian), radius);
+    case ShapeOutline::Kind::None:
+        break;
+    }
+    return {};
 }
 
 } // namespace strokara

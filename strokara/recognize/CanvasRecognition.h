@@ -14,12 +14,14 @@
 
 #include "strokara/recognize/RecognitionResult.h"
 #include "strokara/recognize/ShapeOutline.h"
+#include "strokara/stroke/LPTypes.h"
 
 #include <QtCore/QPointF>
 #include <QtCore/QSemaphore>
 #include <QtCore/QVariantList>
 
 #include <cstdint>
+#include <vector>
 
 namespace strokara {
 
@@ -61,6 +63,11 @@ public:
 
     // The shape in canvas-buffer pixels; Kind::None when it may not be drawn.
     ShapeOutline outlineForShape(const RecognitionResult &shape) const;
+
+    // The shape's dabs in canvas-buffer pixels, `radius` wide (the canvas's
+    // brush radius): LineProcess over the outline. Empty when the shape may
+    // not be drawn or yields no dab.
+    std::vector<LPPoint> dabsForShape(const RecognitionResult &shape, float radius) const;
 
 private:
     bool m_enabled = false;

@@ -20,13 +20,15 @@ using Reset = BrushReset;
 #define PROPERTY_FLAGS(id, name, Name, type, reset, value, flags) \
     BrushParameterInfo{id, #name, Role::Property, type, reset, value, STROKARA_ACCESS(name, Name), 0, flags}
 #define FIELD(id, name, Name, field) \
-    BrushParameterInfo{id, #name, Role::ControlField, kOBRTypeFloat, Reset::Value, 0.0f, STROKARA_ACCESS(name, Name), field, 0}
+    BrushParameterInfo{id, #name, Role::ControlField, kOBRTypeFloat, Reset::Value, 0.0f, \
+                       STROKARA_ACCESS(name, Name), field, 0}
 #define LEGACY_SWITCH(id, slot) \
     BrushParameterInfo{id, {}, Role::LegacySwitch, kOBRTypeBool, Reset::Kept, 0.0f, {}, slot, 0}
 #define LEGACY_INDEX(id, slot) \
     BrushParameterInfo{id, {}, Role::LegacyIndex, kOBRTypeInt, Reset::Kept, 0.0f, {}, slot, 0}
 #define IGNORED(id, type) BrushParameterInfo{id, {}, Role::Ignored, type, Reset::Kept, 0.0f, {}, 0, 0}
-#define LIST_ONLY(id, name) BrushParameterInfo{id, #name, Role::ListOnly, kOBRTypeString, Reset::Kept, 0.0f, {}, 0, 0}
+#define LIST_ONLY(id, name) \
+    BrushParameterInfo{id, #name, Role::ListOnly, kOBRTypeString, Reset::Kept, 0.0f, {}, 0, 0}
 
 constexpr int32_t B = kOBRTypeBool;
 constexpr int32_t I = kOBRTypeInt;

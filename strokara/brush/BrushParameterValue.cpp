@@ -122,7 +122,8 @@ void BrushParameterValue::colorComponents(const QColor &color, int16_t out[4])
 
 QColor BrushParameterValue::colorFromComponents(int16_t red, int16_t green, int16_t blue, int16_t alpha)
 {
-    return QColor::fromRgbF(float(red / 255.0), float(green / 255.0), float(blue / 255.0), float(alpha / 255.0));
+    return QColor::fromRgbF(float(red / 255.0), float(green / 255.0), float(blue / 255.0),
+                            float(alpha / 255.0));
 }
 
 QByteArray BrushParameterValue::pngData(const QImage &image)

@@ -244,6 +244,15 @@ bool AddValue(FILE *file, int32_t paramID, const char *method, int32_t type, OBR
     size_t methodLength = method ? strlen(method) : 0;
     if (methodLength > kOBRMaxMethodLength)
         methodLength = kOBRMaxMethodLength;
+    // A data record without data is written as an empty block, so the
+    // record never announces bytes that do not follow it.
+    const OBRTexture &texture = value.texture;
+    if (type == kOBRTypeData
+        && (!texture.data || texture.size.width <= 0 || texture.size.height <= 0 || texture.bytesPerPixel <= 0)) {
+        value.texture.size.width = 0;
+        value.texture.size.height = 1;
+        value.texture.bytesPerPixel = 1;
+    }
     unsigned char field[kValueFieldSize];
     encodeValueField(field, type, value);
     bool ok = writeI32(file, paramID) && writeI32(file, static_cast<int32_t>(methodLength))
@@ -254,8 +263,7 @@ bool AddValue(FILE *file, int32_t paramID, const char *method, int32_t type, OBR
         ok = length <= INT32_MAX && writeI32(file, static_cast<int32_t>(length))
             && writeBytes(file, value.stringValue, length);
     } else if (ok && type == kOBRTypeData) {
-        const OBRTexture &texture = value.texture;
-        if (texture.data && texture.size.width > 0 && texture.size.height > 0 && texture.bytesPerPixel > 0) {
+        if (texture.data && texture.size.width > 0) {
             const uint64_t size = uint64_t(texture.size.width) * uint64_t(texture.size.height)
                 * uint64_t(texture.bytesPerPixel);
             ok = writeBytes(file, texture.data, size_t(size));

@@ -74,7 +74,9 @@ QColor OVBrush::colorProperty(std::string_view property) const
 QImage OVBrush::imageProperty(std::string_view property) const
 {
     const QVariant value = propertyValue(property);
-    return value.typeId() == QMetaType::QByteArray ? BrushParameterValue::imageFromData(value.toByteArray()) : QImage();
+    if (value.typeId() != QMetaType::QByteArray)
+        return {};
+    return BrushParameterValue::imageFromData(value.toByteArray());
 }
 
 QString OVBrush::textProperty(std::string_view property) const

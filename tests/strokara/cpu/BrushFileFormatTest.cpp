@@ -385,3 +385,38 @@ TEST(OBRFileFunctions, WorkWithoutAFile)
 
 } // namespace
 } // namespace strokara
+
+namespace strokara {
+namespace {
+
+TEST(OBRFileFunctions, DataRecordWithoutDataIsWrittenEmpty)
+{
+    QTemporaryDir dir;
+    const QByteArray path = QFile::encodeName(dir.filePath(QStringLiteral("x.obr")));
+    FILE *file = OBRCreate(path.constData());
+    ASSERT_NE(file, nullptr);
+    OBRParamValue value;
+    memset(&value, 0, sizeof value);
+    value.texture.size = OBRSize{5, 5};
+    value.texture.bytesPerPixel = 4;
+    ASSERT_TRUE(AddValue(file, 0x800F, "setMaskImage:", kOBRTypeData, value));
+    memset(&value, 0, sizeof value);
+    value.floatValue = 2.0f;
+    ASSERT_TRUE(AddValue(file, 0x2002, "setRadius:", kOBRTypeFloat, value));
+    ASSERT_EQ(fseek(file, 0, SEEK_SET), 0);
+
+    OBRParamData first = NextParamData(file);
+    EXPECT_EQ(first.paramID, 0x800F);
+    EXPECT_STREQ(first.method, "setMaskImage:");
+    EXPECT_EQ(first.value.texture.size.width, 0);
+    EXPECT_EQ(first.value.texture.size.height, 1);
+    OBRFreeParamData(&first);
+    const OBRParamData second = NextParamData(file);
+    EXPECT_EQ(second.paramID, 0x2002);
+    EXPECT_EQ(second.value.floatValue, 2.0f);
+    EXPECT_EQ(NextParamData(file).paramID, 0);
+    OBRClose(file);
+}
+
+} // namespace
+} // namespace strokara

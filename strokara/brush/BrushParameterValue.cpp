@@ -1,9 +1,5 @@
 #include "strokara/brush/BrushParameterValue.h"
 
-#include <QtCore/QBuffer>
-#include <QtGui/QImageReader>
-#include <QtGui/QImageWriter>
-
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
@@ -124,29 +120,6 @@ QColor BrushParameterValue::colorFromComponents(int16_t red, int16_t green, int1
 {
     return QColor::fromRgbF(float(red / 255.0), float(green / 255.0), float(blue / 255.0),
                             float(alpha / 255.0));
-}
-
-QByteArray BrushParameterValue::pngData(const QImage &image)
-{
-    if (image.isNull())
-        return {};
-    QByteArray data;
-    QBuffer buffer(&data);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buffer, "png");
-    if (!writer.write(image))
-        return {};
-    return data;
-}
-
-QImage BrushParameterValue::imageFromData(const QByteArray &data)
-{
-    if (data.isEmpty())
-        return {};
-    QImage image = QImage::fromData(data);
-    if (image.isNull())
-        return {};
-    return image.convertToFormat(QImage::Format_RGBA8888_Premultiplied);
 }
 
 } // namespace strokara

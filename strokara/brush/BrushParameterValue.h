@@ -1,13 +1,12 @@
 #pragma once
 // Conversions of the value objects of parameter entries: numbers the way the
-// apply and the list accessors read them, colours to and from the int16
-// components of brush files, and tip pictures to and from PNG data. Every
+// apply and the list accessors read them, and colours to and from the
+// int16 components of brush files. Every
 // conversion is total: values of the wrong kind give 0, false or none.
 
 #include <QtCore/QByteArray>
 #include <QtCore/QVariant>
 #include <QtGui/QColor>
-#include <QtGui/QImage>
 
 #include <cstdint>
 
@@ -32,12 +31,6 @@ public:
     static void colorComponents(const QColor &color, int16_t out[4]);
     // The colour whose components are the stored int16 divided by 255.
     static QColor colorFromComponents(int16_t red, int16_t green, int16_t blue, int16_t alpha);
-
-    // PNG data of a picture; empty for a null picture.
-    static QByteArray pngData(const QImage &image);
-    // The picture the data holds (premultiplied RGBA); null when the data is
-    // no picture.
-    static QImage imageFromData(const QByteArray &data);
 };
 
 } // namespace strokara

@@ -2,6 +2,7 @@
 
 #include "platform/foundation/StandardFolders.h"
 #include "strokara/brush/BrushParameterTable.h"
+#include "strokara/canvas/ImageOperations.h"
 
 #include <type_traits>
 
@@ -13,8 +14,8 @@ const char *const kResetSubLineTextureName = "Texture.bundle/柔角 30 1.png";
 
 QImage BrushTarget::resetSubLineTextureImage() const
 {
-    const QImage image(platform::StandardFolders::resourcePath(QString::fromUtf8(kResetSubLineTextureName)));
-    return image.isNull() ? QImage() : image.convertToFormat(QImage::Format_RGBA8888_Premultiplied);
+    return ImageOperations::imageWithContentsOfFile(
+        platform::StandardFolders::resourcePath(QString::fromUtf8(kResetSubLineTextureName)));
 }
 
 void BrushTarget::resetParams()

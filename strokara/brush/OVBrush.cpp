@@ -3,6 +3,7 @@
 #include "strokara/brush/BrushParameter.h"
 #include "strokara/brush/BrushParameterTable.h"
 #include "strokara/brush/BrushParameterValue.h"
+#include "strokara/canvas/ImageOperations.h"
 
 #include <cmath>
 
@@ -26,7 +27,7 @@ QList<QImage> OVBrush::textureImages() const
         const BrushParameter param(item.toMap());
         if (rows.empty() || param.key() != rows.front().id)
             continue;
-        const QImage image = BrushParameterValue::imageFromData(param.paramValue().toByteArray());
+        const QImage image = ImageOperations::imageWithData(param.paramValue().toByteArray());
         if (!image.isNull())
             images.append(image);
     }
@@ -76,7 +77,7 @@ QImage OVBrush::imageProperty(std::string_view property) const
     const QVariant value = propertyValue(property);
     if (value.typeId() != QMetaType::QByteArray)
         return {};
-    return BrushParameterValue::imageFromData(value.toByteArray());
+    return ImageOperations::imageWithData(value.toByteArray());
 }
 
 QString OVBrush::textProperty(std::string_view property) const

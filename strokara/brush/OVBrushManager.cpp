@@ -5,6 +5,7 @@
 #include "strokara/brush/BrushParameterTable.h"
 #include "strokara/brush/BrushParameterValue.h"
 #include "strokara/brush/BrushTarget.h"
+#include "strokara/canvas/ImageOperations.h"
 
 #include <QtCore/QFile>
 #include <QtCore/QStringDecoder>
@@ -107,7 +108,7 @@ void applyProperty(BrushTarget &target, const BrushParameterInfo &row, const QVa
                 if (value.typeId() == QMetaType::QColor)
                     (target.*access.set)(value.value<QColor>());
             } else if constexpr (std::is_same_v<Access, BrushAccess<QImage, const QImage &>>) {
-                const QImage image = Value::imageFromData(value.toByteArray());
+                const QImage image = ImageOperations::imageWithData(value.toByteArray());
                 if (!image.isNull())
                     (target.*access.set)(image);
             } else if constexpr (std::is_same_v<Access, BrushAccess<QString, const QString &>>) {
@@ -145,7 +146,7 @@ QVariant targetValue(const BrushTarget &target, const BrushParameterInfo &row)
             } else if constexpr (std::is_same_v<Access, BrushAccess<QColor, const QColor &>>) {
                 return QVariant((target.*access.get)());
             } else if constexpr (std::is_same_v<Access, BrushAccess<QImage, const QImage &>>) {
-                const QByteArray png = Value::pngData((target.*access.get)());
+                const QByteArray png = UIImagePNGRepresentation((target.*access.get)());
                 return png.isEmpty() ? QVariant() : QVariant(png);
             } else if constexpr (std::is_same_v<Access, BrushAccess<LPControlParams>>) {
                 LPControlParams control = (target.*access.get)();
@@ -299,7 +300,7 @@ std::optional<QVariantList> OVBrushManager::paramsOfDrawView(const BrushTarget *
             if (drawView->textureType() != 0)
                 continue;
             for (const QImage &image : drawView->textureImages())
-                params.append(paramWithID(uint32_t(id), setter, Value::pngData(image), uint32_t(row->valueType)));
+                params.append(paramWithID(uint32_t(id), setter, UIImagePNGRepresentation(image), uint32_t(row->valueType)));
             continue;
         }
         const QVariant value = targetValue(*drawView, *row);
@@ -420,7 +421,7 @@ bool OVBrushManager::resetDrawView(BrushTarget *drawView, const std::optional<QV
             applyProperty(target, *row, value);
             break;
         case BrushParameterRole::TipImage: {
-            const QImage image = Value::imageFromData(value.toByteArray());
+            const QImage image = ImageOperations::imageWithData(value.toByteArray());
             if (!image.isNull())
                 tipImages.append(image);
             break;

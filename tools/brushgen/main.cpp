@@ -6,6 +6,7 @@
 #include "strokara/brush/BrushParameterTable.h"
 #include "strokara/brush/BrushParameterValue.h"
 #include "strokara/brush/OVBrushManager.h"
+#include "strokara/canvas/ImageOperations.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
@@ -94,7 +95,7 @@ std::vector<Brush> shippedBrushes()
     brushes.push_back(pen);
 
     Brush ink{"brush01", "Ink", common(1, 0, 10.0f)};
-    ink.params << entry(0x2001, strokara::BrushParameterValue::pngData(softRoundTip(32))) << entry(0x200B, 0.5f)
+    ink.params << entry(0x2001, strokara::UIImagePNGRepresentation(softRoundTip(32))) << entry(0x200B, 0.5f)
                << entry(0x2008, 0.05f) << entry(0x1006, 1.0f) << entry(0x1007, 1.0f) << entry(0x3006, 0.1f)
                << entry(0x3009, 0.5f) << entry(0x300B, 0.6f) << entry(0x3102, 1.0f) << entry(0x3101, -0.3f);
     brushes.push_back(ink);
@@ -116,7 +117,7 @@ bool writePng(const QImage &image, const QString &path)
 {
     QSaveFile file(path);
     return file.open(QIODevice::WriteOnly)
-        && file.write(strokara::BrushParameterValue::pngData(image)) > 0 && file.commit();
+        && file.write(strokara::UIImagePNGRepresentation(image)) > 0 && file.commit();
 }
 
 // The relative paths of everything written.

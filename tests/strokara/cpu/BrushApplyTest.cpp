@@ -7,6 +7,7 @@
 #include "strokara/brush/BrushParameterValue.h"
 #include "strokara/brush/OVBrushInfo.h"
 #include "strokara/brush/OVBrushManager.h"
+#include "strokara/canvas/ImageOperations.h"
 
 #include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
@@ -29,7 +30,7 @@ QByteArray png(int side, QRgb fill = qRgba(0, 0, 0, 255))
 {
     QImage image(side, side, QImage::Format_RGBA8888_Premultiplied);
     image.fill(fill);
-    return BrushParameterValue::pngData(image);
+    return UIImagePNGRepresentation(image);
 }
 
 void expectControl(LPControlParams actual, float pressure, float altitude, float speed)

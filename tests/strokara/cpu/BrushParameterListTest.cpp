@@ -7,6 +7,7 @@
 #include "strokara/brush/OVBrush.h"
 #include "strokara/brush/OVBrushInfo.h"
 #include "strokara/brush/OVBrushManager.h"
+#include "strokara/canvas/ImageOperations.h"
 
 #include <gtest/gtest.h>
 
@@ -25,7 +26,7 @@ QByteArray tinyPng()
 {
     QImage image(2, 2, QImage::Format_RGBA8888_Premultiplied);
     image.fill(Qt::black);
-    return BrushParameterValue::pngData(image);
+    return UIImagePNGRepresentation(image);
 }
 
 TEST(BrushHexText, Operations)

@@ -7,6 +7,7 @@
 #include "strokara/brush/BrushParameterValue.h"
 #include "strokara/brush/OVBrushInfo.h"
 #include "strokara/brush/OVBrushManager.h"
+#include "strokara/canvas/ImageOperations.h"
 
 #include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
@@ -27,7 +28,7 @@ QByteArray sampleFile(const QString &path)
 {
     QImage tip(2, 2, QImage::Format_RGBA8888_Premultiplied);
     tip.fill(qRgba(0, 0, 0, 128));
-    const QByteArray png = BrushParameterValue::pngData(tip);
+    const QByteArray png = UIImagePNGRepresentation(tip);
     const QVariantList params{
         param(0x200A, 0, 0x1004),
         param(0x2001, png, 0x100A),

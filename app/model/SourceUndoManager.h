@@ -1,0 +1,42 @@
+#pragma once
+// Records keyframe lists of sources on the project's undo history and puts
+// them back. Its steps have this object as target, so all keyframe steps can
+// be dropped at once (OVUndoManager::clearSourceAction).
+//
+// Owned by OVUndoManager, which hands it its undo manager (not owned here).
+// Main thread only.
+
+#include <QtCore/QObject>
+#include <QtCore/QString>
+#include <QtCore/QVariantList>
+
+#include <memory>
+
+class OVSource;
+
+namespace platform {
+class UndoManager;
+}
+
+class SourceUndoManager : public QObject {
+    Q_OBJECT
+
+public:
+    explicit SourceUndoManager(QObject *parent = nullptr);
+    ~SourceUndoManager() override;
+
+    platform::UndoManager *undoManager() const { return m_undoManager; }
+    void setUndoManager(platform::UndoManager *manager) { m_undoManager = manager; }
+
+    // Records copies of the keyframe records as the state to
+    // go back to for the list `name` of the source.
+    void keyFrames(const QVariantList &records, const std::shared_ptr<OVSource> &source, const QString &name);
+    // Puts `records` into the live list `name` ("Position", "Anchor",
+    // "Rotation", "Scale", "Opacity", "AudioLevel") of the source's parameter
+    // record, keeping the list object, after recording its current content.
+    // Any other name changes nothing; the notice is posted either way.
+    void undoSource(const std::shared_ptr<OVSource> &source, const QVariantList &records, const QString &name);
+
+private:
+    platform::UndoManager *m_undoManager = nullptr;
+};

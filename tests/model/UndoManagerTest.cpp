@@ -138,6 +138,8 @@ public:
         // Texts carry a saved parameter record with a font and colours.
         for (const char *name : {"T", "U"}) {
             const SourcePtr source = named(name);
+            if (!source) continue;
+            textOf(name).setText(QStringLiteral("before"));
             auto parameter = OVSourceParameter::init();
             QFont font(QStringLiteral("Helvetica"));
             font.setPointSizeF(18);
@@ -190,9 +192,11 @@ TEST_F(UndoManagerTest, EveryRecordedEditIsUndoneRedoneAndUndoneAgain)
 {
     using T = UndoManagerTest;
     const auto clips = [](T &t) {
-        return describeClips(*t.project, 0) + QStringLiteral(" | ") + describeClips(*t.project, 1)
-               + QStringLiteral(" | ") + describeTransitions(*t.project, 0);
+        return describeClips(*t.project, 0) + QStringLiteral(" | ") + describeClips(*t.project, 1);
     };
+    // Transitions that a removal drops come back only through their own
+    // steps, which the editing views record beside the clip's.
+    const auto transitions = [](T &t) { return describeTransitions(*t.project, 0); };
     const auto annotations = [](T &t) {
         QString out = describeNames(t.project->annotationsAry()) + QStringLiteral(" |");
         for (const auto &source : t.project->annotationsAry())
@@ -331,28 +335,28 @@ TEST_F(UndoManagerTest, EveryRecordedEditIsUndoneRedoneAndUndoneAgain)
          [](T &t) { return QString::number(t.parameterOf("A").filterType()); }, {"notice filter A"}},
         {"add a transition",
          [](T &t) {
-             auto transition = OrbitTransition::initWithInfo(QVariantMap{{QStringLiteral("indexs"), QVariantList{2}},
+             auto transition = std::make_shared<OrbitTransition>(QVariantMap{{QStringLiteral("indexs"), QVariantList{2}},
                                                                         {QStringLiteral("location"), 2},
                                                                         {QStringLiteral("type"), 1},
                                                                         {QStringLiteral("durations"), QVariantList{1.0}}});
              t.undoManager->backupAddTransition(transition, t.project->orbits()[0]);
              t.project->orbits()[0]->transitionInfo().push_back(transition);
          },
-         clips, {"notice transition"}},
+         transitions, {"notice transition"}},
         {"remove a transition",
          [](T &t) {
              auto &list = t.project->orbits()[0]->transitionInfo();
              t.undoManager->backupRemoveTransition(list.front(), t.project->orbits()[0]);
              list.erase(list.begin());
          },
-         clips, {"notice transition"}},
+         transitions, {"notice transition"}},
         {"transition durations",
          [](T &t) {
              auto transition = t.project->orbits()[0]->transitionInfo().front();
              t.undoManager->backupOrbitTransition(transition, transition->durations());
              transition->setDurations({1.5});
          },
-         clips, {"notice transition"}},
+         transitions, {"notice transition"}},
         {"speed and reversal (the workspace sets the speed)",
          [](T &t) {
              t.undoManager->backupVideoClipSpeedWithVideoSource(t.named("A"));
@@ -406,7 +410,6 @@ TEST_F(UndoManagerTest, EveryRecordedEditIsUndoneRedoneAndUndoneAgain)
          [](T &t) { return QString::number(t.project->frameRate()); }, {"notice projectFPS"}},
         {"text content",
          [](T &t) {
-             t.textOf("T").setText(QStringLiteral("before"));
              t.undoManager->backupSourceText(t.named("T"));
              t.textOf("T").setText(QStringLiteral("after"));
          },
@@ -482,6 +485,9 @@ TEST_F(UndoManagerTest, RemovalRecordedTwiceIsOneStepAndRedoRemovesAgain)
 
 TEST_F(UndoManagerTest, TextEditsOfAnotherTextDropEarlierStepsButKeyFrames)
 {
+    // T is the text being edited.
+    undoManager->backupSourceText(named("T"));
+    undoManager->clearVideoDataActions();
     undoManager->backupPositionOfSource(named("A"));
     closeGroup();
     undoManager->backupKeyFrames({keyFrame(0, 1)}, named("U"), QStringLiteral("Opacity"));

@@ -1,0 +1,564 @@
+#pragma once
+// The painting surface: a widget with a fixed-size offscreen canvas in its
+// own OpenGL context (display buffer plus line, sub-line and smudge layers),
+// four renderers, two stroke parameter blocks, a brush-tip generator and a
+// whole-canvas snapshot history. Mouse and tablet input become strokes;
+// pictures and pixel blocks are stamped in and read back; about a hundred
+// brush properties configure the brush.
+//
+// Geometry: canvas coordinates are buffer pixels, origin top left, y down.
+// View coordinates are the widget's own (also y down). The canvas size is
+// fixed at construction; resizing the widget only changes the scale
+// (canvas = view / scale). The widget paints the read-back picture upright,
+// stretched to its rectangle.
+//
+// Main thread only. Every canvas of a process shares the stroke engine's and
+// the dab renderers' process-wide state, so canvases paint one at a time.
+
+#include "strokara/canvas/OVDrawViewDelegate.h"
+#include "strokara/stroke/LPTypes.h"
+#include "strokara/undo/CanvasHistoryDelegate.h"
+
+#include <QtCore/QByteArray>
+#include <QtCore/QList>
+#include <QtCore/QPointF>
+#include <QtCore/QRectF>
+#include <QtCore/QSizeF>
+#include <QtCore/QString>
+#include <QtCore/QVariantList>
+#include <QtGui/QColor>
+#include <QtGui/QImage>
+#include <QtWidgets/QWidget>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QSemaphore;
+
+namespace strokara {
+
+class CanvasHistory;
+class ESContext;
+class ESImageRender;
+class ESLineRender;
+class ESSmudgeRender;
+class TexturesTool;
+
+// Geometry with a divisor: (nearest(w / sw), nearest(h / sh)) in double
+// precision; points are narrowed to single precision before rounding.
+// Ties round to even.
+QSizeF CGSizeApplyScale(QSizeF size, QSizeF scale);
+QPointF CGPointApplyScale(QPointF point, QSizeF scale);
+QRectF CGRectApplyScale(QRectF rect, QSizeF scale);
+
+class OVDrawView : public QWidget, private CanvasHistoryDelegate {
+    Q_OBJECT
+
+public:
+    // A canvas of `canvasSize` pixels (truncated to integers) in a widget of
+    // the same size. Check isValid(): the GL buffers may fail to be created.
+    explicit OVDrawView(QSizeF canvasSize, QWidget *parent = nullptr);
+    ~OVDrawView() override;
+
+    // A set-up canvas, or nullptr when its GL buffers cannot be created.
+    static std::unique_ptr<OVDrawView> create(QSizeF canvasSize, QWidget *parent = nullptr);
+    bool isValid() const { return m_valid; }
+
+    OVDrawViewDelegate *delegate() const { return m_delegate; }
+    void setDelegate(OVDrawViewDelegate *delegate) { m_delegate = delegate; }
+
+    // ---- Geometry
+    void updateScaleInfo();
+    QSizeF scale() const;
+    bool needScale() const;
+    QSizeF outScale() const;
+    QSizeF bufferSize() const;
+    // A view point in canvas coordinates (rounded, single precision).
+    QPointF canvasPoint(QPointF viewPoint) const;
+    void lock() {}
+    void unlock() {}
+
+    // ---- Clearing
+    void clear();
+    void clearOnline(bool online);
+    void clearESBufferOnline(bool online);
+    void clearExtenBuffer();
+    void clearSubBuffer();
+    void clearSmudgeBuffer();
+
+    // ---- Steps shared by strokes, stamps and shapes
+    QRectF drawPoints(const LPPoint *points, unsigned count, int layerType = 1);
+    void drawPoint(QPointF point, float size);
+    void updateImage(bool online);
+    void updateImage(bool online, bool smudge);
+    void updateBGImage(const std::optional<QByteArray> &snapshot);
+    void resetWithRenderRect(QRectF rect);
+    void updateSmudgeBGTexture();
+    bool isSmudgeType() const;
+    bool needRepeatedlyRender() const;
+    bool needColorTendency() const;
+    bool isLining() const { return !m_lineFinish && m_lineMove && m_moveCount > 4; }
+    bool edited() const { return m_edited; }
+
+    QRectF updateRect() const { return m_updateRect; }
+    QRectF lineRenderRect() const { return m_lineRenderRect; }
+    QRectF subLineRenderRect() const { return m_subLineRenderRect; }
+    QRectF smudgeRenderRect() const { return m_smudgeRenderRect; }
+    QRectF tempRect() const { return m_tempRect; }
+    void setTempRect(QRectF rect) { m_tempRect = rect; }
+
+    // ---- Strokes (view coordinates; pressure and altitude -1 = none)
+    void drawingWithBeginPoint(QPointF point, float pressure, float altitude, bool online);
+    void drawingWithBeginPoint(QPointF point) { drawingWithBeginPoint(point, -1, -1, true); }
+    void drawingWithBeginPoint(QPointF point, float pressure, float altitude) { drawingWithBeginPoint(point, pressure, altitude, true); }
+    void drawingWithBeginPoint(QPointF point, bool online) { drawingWithBeginPoint(point, -1, -1, online); }
+    void drawingWithBeginPoint(QPointF point, float pressure, bool online) { drawingWithBeginPoint(point, pressure, -1, online); }
+    void drawingWithMoveToPoint(QPointF point, float pressure, float altitude, bool online);
+    void drawingWithMoveToPoint(QPointF point) { drawingWithMoveToPoint(point, -1, -1, true); }
+    void drawingWithMoveToPoint(QPointF point, float pressure, float altitude) { drawingWithMoveToPoint(point, pressure, altitude, true); }
+    void drawingWithMoveToPoint(QPointF point, bool online) { drawingWithMoveToPoint(point, -1, -1, online); }
+    void drawingWithMoveToPoint(QPointF point, float pressure, bool online) { drawingWithMoveToPoint(point, pressure, -1, online); }
+    void drawingWithEndPoint(QPointF point, float pressure, float altitude, bool online);
+    void drawingWithEndPoint(QPointF point) { drawingWithEndPoint(point, -1, -1, true); }
+    void drawingWithEndPoint(QPointF point, float pressure) { drawingWithEndPoint(point, pressure, -1, true); }
+    void drawingWithEndPoint(QPointF point, float pressure, float altitude) { drawingWithEndPoint(point, pressure, altitude, true); }
+    void drawingWithEndPoint(QPointF point, bool online) { drawingWithEndPoint(point, -1, -1, online); }
+    void drawingWithEndPoint(QPointF point, float pressure, bool online) { drawingWithEndPoint(point, pressure, -1, online); }
+
+    // One pointer path for mouse and tablet (view coordinates): press,
+    // drag, release with the drop rule of short strokes.
+    void pointerBegin(QPointF viewPoint, float pressure, float altitude);
+    void pointerMove(QPointF viewPoint, float pressure, float altitude);
+    void pointerCancel(QPointF viewPoint, float pressure, float altitude);
+    // Trackpad touches, for hosts that deliver them; a touch stroke and a
+    // pointer stroke exclude each other.
+    void touchBegin(QPointF viewPoint, float pressure, float altitude);
+    void touchMove(QPointF viewPoint, float pressure, float altitude);
+    void touchEnd(QPointF viewPoint, float pressure, float altitude);
+    void touchCancel(QPointF viewPoint, float pressure, float altitude);
+
+    bool lineFinish() const { return m_lineFinish; }
+    void setLineFinish(bool value) { m_lineFinish = value; }
+    bool lineMove() const { return m_lineMove; }
+    void setLineMove(bool value) { m_lineMove = value; }
+    uint64_t moveCount() const { return m_moveCount; }
+    void setMoveCount(uint64_t value) { m_moveCount = value; }
+    QPointF lastPoint() const { return m_lastPoint; }
+    void setLastPoint(QPointF value) { m_lastPoint = value; }
+    bool canAddPoint() const { return m_canAddPoint; }
+    void setCanAddPoint(bool value) { m_canAddPoint = value; }
+    bool normalMoing() const { return m_normalMoing; }
+    void setNormalMoing(bool value) { m_normalMoing = value; }
+    bool digitPenMoving() const { return m_digitPenMoving; }
+    void setDigitPenMoving(bool value) { m_digitPenMoving = value; }
+
+    // Recognition: the points of the stroke in recognition units, and the
+    // hook that recognises a finished stroke and draws its shape (true when
+    // something was drawn). Without a hook nothing is recognised.
+    const QVariantList &points() const { return m_points; }
+    using ShapeHandler = std::function<bool(OVDrawView &view, const QVariantList &points)>;
+    void setShapeHandler(ShapeHandler handler) { m_shapeHandler = std::move(handler); }
+
+    // ---- Pictures (rectangles in view coordinates unless "Buffer")
+    QImage image();
+    QImage imageWithRect(QRectF rect);
+    QImage newCGImageWithRect(QRectF rect);
+    void readData(void *buffer, QRectF rect);
+    void readDataBufferRect(void *buffer, QRectF rect);
+
+    void drawImage(const QImage &image, QRectF rect, bool isUndo = false);
+    void drawImage(const QImage &image, QSizeF size, QPointF center, float radian, bool isUndo = false);
+    void drawImage(const QImage &image, QSizeF size, QPointF center, float radian, QPointF anchorPoint);
+    void drawData(const void *bytes, QSizeF dataSize, QRectF rect, bool isUndo = false);
+    void drawData(const void *bytes, QSizeF dataSize, QSizeF size, QPointF center, float radian, bool isUndo = false);
+    void setImage(const QImage &image, QRectF rect, bool isUndo = false);
+    void setImage(const QImage &image, QSizeF size, QPointF center, float radian, bool isUndo = false);
+    void setImageInBufferRect(const QImage &image, QRectF rect, bool isUndo = true);
+    void setImageInBufferSize(const QImage &image, QSizeF size, QPointF center, float radian, bool isUndo);
+    void setData(const void *bytes, QSizeF dataSize, QRectF rect, bool isUndo = false);
+    void setData(const void *bytes, QSizeF dataSize, QSizeF size, QPointF center, float radian, bool isUndo = false);
+
+    bool neglectTextureUpdate() const { return m_neglectTextureUpdate; }
+    void setNeglectTextureUpdate(bool value) { m_neglectTextureUpdate = value; }
+    bool globalScissor() const { return m_globalScissor; }
+    void setGlobalScissor(bool value) { m_globalScissor = value; }
+    QRectF scissorRect() const { return m_scissorRect; }
+    void setScissorRect(QRectF rect) { m_scissorRect = rect; }
+
+    // ---- Undo history
+    std::optional<QByteArray> loadUndoManager();
+    std::optional<QByteArray> resetUndoManager();
+    std::optional<QByteArray> markAction();
+    std::optional<QByteArray> undo();
+    std::optional<QByteArray> redo();
+    bool canUndo() const;
+    bool canRedo() const;
+    QImage currentImage();
+    const QByteArray &curImageData() const { return m_curImageData; }
+    QString tempDirectory() const;
+    void setTempDirectory(const QString &path);
+    bool autoMark() const { return m_autoMark; }
+    void setAutoMark(bool value) { m_autoMark = value; }
+    float markTimeInterval() const { return m_markTimeInterval; }
+    void setMarkTimeInterval(float value) { m_markTimeInterval = value; }
+
+    // ---- Brush properties: basic
+    int32_t brushType() const { return m_brushType; }
+    void setBrushType(int32_t value);
+    int32_t blendType() const { return m_blendType; }
+    void setBlendType(int32_t value);
+    QString blendFragmentShaderString() const { return m_blendFragmentShaderString; }
+    void setBlendFragmentShaderString(const QString &value);
+    QColor renderColor() const { return m_renderColor; }
+    void setRenderColor(const QColor &value);
+    QColor backRenderColor() const { return m_backRenderColor; }
+    void setBackRenderColor(const QColor &value);
+    float opacity() const { return m_opacity; }
+    void setOpacity(float value);
+    float flow() const { return m_flow; }
+    void setFlow(float value);
+    float radius() const { return m_radius; }
+    void setRadius(float value);
+    uint64_t trackNum() const { return m_trackNum; }
+    void setTrackNum(uint64_t value);
+    int32_t lineProcessType() const { return m_lineProcessType; }
+    void setLineProcessType(int32_t value);
+    bool colorFul() const { return m_colorFul; }
+    void setColorFul(bool value);
+
+    // Smudge
+    float moistQuantity() const { return m_moistQuantity; }
+    void setMoistQuantity(float value);
+    float loadQuantity() const { return m_loadQuantity; }
+    void setLoadQuantity(float value);
+    float mixQuantity() const { return m_mixQuantity; }
+    void setMixQuantity(float value);
+    bool smudgeControl() const { return m_smudgeControl; }
+    void setSmudgeControl(bool value);
+    float smudgeControlValue() const { return m_smudgeControlValue; }
+    void setSmudgeControlValue(float value);
+
+    // Tip
+    int32_t textureType() const { return m_textureType; }
+    void setTextureType(int32_t value);
+    float hardness() const { return m_hardness; }
+    void setHardness(float value);
+    float textureControlValue() const { return m_textureControlValue; }
+    void setTextureControlValue(float value);
+    QList<QImage> textureImages() const { return m_textureImages; }
+    void setTextureImages(const QList<QImage> &value);
+    bool flipX() const { return m_flipX; }
+    void setFlipX(bool value);
+    bool flipY() const { return m_flipY; }
+    void setFlipY(bool value);
+    bool needMaskTexture() const { return m_needMaskTexture; }
+    void setNeedMaskTexture(bool value);
+    float maskScale() const { return m_maskScale; }
+    void setMaskScale(float value);
+    QImage maskImage() const { return m_maskImage; }
+    void setMaskImage(const QImage &value);
+
+    // Stroke engine
+    bool pointsDistanceEnabled() const { return m_pointsDistanceEnabled; }
+    void setPointsDistanceEnabled(bool value);
+    float pointsDistance() const { return m_pointsDistance; }
+    void setPointsDistance(float value);
+    bool smoothEnabled() const { return m_smoothEnabled; }
+    void setSmoothEnabled(bool value);
+    float speedSencitive() const { return m_speedSencitive; }
+    void setSpeedSencitive(float value);
+    float sensitivity() const { return m_sensitivity; }
+    void setSensitivity(float value);
+    float minRadius() const { return m_minRadius; }
+    void setMinRadius(float value);
+    float maxRadius() const { return m_maxRadius; }
+    void setMaxRadius(float value);
+    float startRadius() const { return m_startRadius; }
+    void setStartRadius(float value);
+    float endRadius() const { return m_endRadius; }
+    void setEndRadius(float value);
+    float strokeControlValue() const { return m_strokeControlValue; }
+    void setStrokeControlValue(float value);
+    float radiusTingle() const { return m_radiusTingle; }
+    void setRadiusTingle(float value);
+    LPControlParams radiusControl() const { return m_radiusControl; }
+    void setRadiusControl(LPControlParams value);
+
+    // Dab dynamics
+    bool disTwoAxes() const { return m_disTwoAxes; }
+    void setDisTwoAxes(bool value);
+    float distribution() const { return m_distribution; }
+    void setDistribution(float value);
+    LPControlParams distributionControl() const { return m_distributionControl; }
+    void setDistributionControl(LPControlParams value);
+    float distributionCount() const { return m_distributionCount; }
+    void setDistributionCount(float value);
+    float distributionCountTingle() const { return m_distributionCountTingle; }
+    void setDistributionCountTingle(float value);
+    LPControlParams distributionCountControl() const { return m_distributionCountControl; }
+    void setDistributionCountControl(LPControlParams value);
+    float radian() const { return m_radian; }
+    void setRadian(float value);
+    bool startRadianEnable() const { return m_startRadianEnable; }
+    void setStartRadianEnable(bool value);
+    bool moveRadianEnable() const { return m_moveRadianEnable; }
+    void setMoveRadianEnable(bool value);
+    bool flipXTingle() const { return m_flipXTingle; }
+    void setFlipXTingle(bool value);
+    bool flipYTingle() const { return m_flipYTingle; }
+    void setFlipYTingle(bool value);
+    float radianTingle() const { return m_radianTingle; }
+    void setRadianTingle(float value);
+    LPControlParams radianControl() const { return m_radianControl; }
+    void setRadianControl(LPControlParams value);
+    float roundness() const { return m_roundness; }
+    void setRoundness(float value);
+    float roundnessTingle() const { return m_roundnessTingle; }
+    void setRoundnessTingle(float value);
+    float minRoundness() const { return m_minRoundness; }
+    void setMinRoundness(float value);
+    LPControlParams roundnessControl() const { return m_roundnessControl; }
+    void setRoundnessControl(LPControlParams value);
+    float minFlow() const { return m_minFlow; }
+    void setMinFlow(float value);
+    float maxFlow() const { return m_maxFlow; }
+    void setMaxFlow(float value);
+    float flowTingle() const { return m_flowTingle; }
+    void setFlowTingle(float value);
+    LPControlParams flowControl() const { return m_flowControl; }
+    void setFlowControl(LPControlParams value);
+    float decay() const { return m_decay; }
+    void setDecay(float value);
+    bool textureTingleEnabled() const { return m_textureTingleEnabled; }
+    void setTextureTingleEnabled(bool value);
+    LPControlParams textureControl() const { return m_textureControl; }
+    void setTextureControl(LPControlParams value);
+    float colorTingle() const { return m_colorTingle; }
+    void setColorTingle(float value);
+    LPControlParams colorControl() const { return m_colorControl; }
+    void setColorControl(LPControlParams value);
+    float hueTingle() const { return m_hueTingle; }
+    void setHueTingle(float value);
+    float saturationTingle() const { return m_saturationTingle; }
+    void setSaturationTingle(float value);
+    float brightnessTingle() const { return m_brightnessTingle; }
+    void setBrightnessTingle(float value);
+
+    // Sub line
+    bool repeatedlyRenderEnabled() const { return m_repeatedlyRenderEnabled; }
+    void setRepeatedlyRenderEnabled(bool value);
+    QImage slTextureImage() const { return m_slTextureImage; }
+    void setSlTextureImage(const QImage &value);
+    float slRadius() const { return m_slRadius; }
+    void setSlRadius(float value);
+    float slPointsDistance() const { return m_slPointsDistance; }
+    void setSlPointsDistance(float value);
+    float slDistribution() const { return m_slDistribution; }
+    void setSlDistribution(float value);
+    bool slDistbTwoAxes() const { return m_slDistbTwoAxes; }
+    void setSlDistbTwoAxes(bool value);
+    float slDistbCount() const { return m_slDistbCount; }
+    void setSlDistbCount(float value);
+    uint64_t slRadiusRelationType() const { return m_slRadiusRelationType; }
+    void setSlRadiusRelationType(uint64_t value);
+    float relationValue() const { return m_relationValue; }
+    void setRelationValue(float value);
+
+    // Behaviour switches
+    bool isDebug() const { return m_isDebug; }
+    void setIsDebug(bool value);
+    bool enableRecogition() const { return m_enableRecogition; }
+    void setEnableRecogition(bool value);
+    float recogPointScale() const { return m_recogPointScale; }
+    void setRecogPointScale(float value) { m_recogPointScale = value; }
+    uint64_t shapesMark() const { return m_shapesMark; }
+    void setShapesMark(uint64_t value) { m_shapesMark = value; }
+    bool adjustCancelLine() const { return m_adjustCancelLine; }
+    void setAdjustCancelLine(bool value) { m_adjustCancelLine = value; }
+    bool needCancelLine() const { return m_needCancelLine; }
+    void setNeedCancelLine(bool value) { m_needCancelLine = value; }
+    bool enableDevicePress() const { return m_enableDevicePress; }
+    void setEnableDevicePress(bool value) { m_enableDevicePress = value; }
+    float normalPress() const { return m_normalPress; }
+    void setNormalPress(float value) { m_normalPress = value; }
+
+    // Read-only access to the parts, for renderers' callers and tests.
+    ESContext *esContext() const { return m_context.get(); }
+    ESImageRender *esRender() const { return m_esRender.get(); }
+    ESLineRender *extenRender() const { return m_extenRender.get(); }
+    ESLineRender *subRender() const { return m_subRender.get(); }
+    ESSmudgeRender *smudgeRender() const { return m_smudgeRender.get(); }
+    const LPParaObj *lineParaObj() const { return m_lineParaObj.get(); }
+    const LPParaObj *subLineParaObj() const { return m_subLineParaObj.get(); }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void tabletEvent(QTabletEvent *event) override;
+
+private:
+    void setUp(QSizeF canvasSize);
+    void setUpParameterBlocks();
+    void selectLineBlock();
+    void selectSubLineBlock();
+    void regenerateTip();
+    void applyTip(const QImage &tip);
+    void deriveSubLineRadius();
+    void deriveRelationValue();
+    void setSubLineBlockRadius(float value);
+    void setBothBlocks(int32_t id, float value);
+    void restoreCompositing();
+    QByteArray readWholeCanvas();
+    void requestDisplay(QRectF canvasRect);
+    QRectF drawLaidDabs(bool subLine, bool skipFirst, bool takeDabs);
+    void finishStroke(QPointF viewPoint, float pressure, float altitude);
+    void stampImage(const QImage *image, const void *bytes, QSizeF dataSize, QSizeF size, QPointF center,
+                    float radian, bool isUndo, bool replace, bool convert);
+    void endWithRecognition(QPointF canvas);
+    void finishWithoutDrawing(QPointF viewPoint);
+    void historyDidUpdateUndoStatus(bool canUndo) override;
+    void historyDidUpdateRedoStatus(bool canRedo) override;
+
+    bool m_valid = false;
+    std::unique_ptr<ESContext> m_context;
+    std::unique_ptr<ESImageRender> m_esRender;
+    std::unique_ptr<ESLineRender> m_extenRender;
+    std::unique_ptr<ESLineRender> m_subRender;
+    std::unique_ptr<ESSmudgeRender> m_smudgeRender;
+    std::unique_ptr<LPParaObj> m_lineParaObj;
+    std::unique_ptr<LPParaObj> m_subLineParaObj;
+    std::unique_ptr<TexturesTool> m_textureTool;
+    std::unique_ptr<CanvasHistory> m_undoManager;
+    std::unique_ptr<QSemaphore> m_recognizeSemaphore;
+    QByteArray m_curImageData;
+    QByteArray m_buffer;
+    QVariantList m_points;
+    ShapeHandler m_shapeHandler;
+    OVDrawViewDelegate *m_delegate = nullptr;
+
+    // The scale follows the widget's size; a hidden widget gets no resize
+    // events, so the size it was computed for is kept and checked on use.
+    void syncScale() const;
+    mutable QSize m_scaledFrame;
+    mutable QSizeF m_scale{1, 1};
+    mutable QSizeF m_outScale{1, 1};
+    mutable bool m_needScale = false;
+
+    QRectF m_updateRect;
+    QRectF m_lineRenderRect;
+    QRectF m_subLineRenderRect;
+    QRectF m_smudgeRenderRect;
+    QRectF m_tempRect;
+    bool m_edited = false;
+
+    QPointF m_lastRenderObject;
+    bool m_isAppendLine = false;
+    bool m_lineFinish = true;
+    bool m_lineMove = false;
+    uint64_t m_moveCount = 0;
+    QPointF m_lastPoint;
+    bool m_canAddPoint = false;
+    bool m_isProcess = false;
+    double m_lastProcessTime = 0;
+    bool m_normalMoing = false;
+    bool m_digitPenMoving = false;
+
+    bool m_neglectTextureUpdate = false;
+    bool m_globalScissor = false;
+    QRectF m_scissorRect;
+
+    bool m_autoMark = false;
+    float m_markTimeInterval = 0;
+    double m_preTimeInterval = 0;
+
+    int32_t m_brushType = 0;
+    int32_t m_blendType = 0;
+    QString m_blendFragmentShaderString;
+    QColor m_renderColor;
+    QColor m_backRenderColor;
+    float m_opacity = 0;
+    float m_flow = 0;
+    float m_radius = 0;
+    uint64_t m_trackNum = 0;
+    int32_t m_lineProcessType = 0;
+    bool m_colorFul = false;
+    float m_moistQuantity = 0;
+    float m_loadQuantity = 0;
+    float m_mixQuantity = 0;
+    bool m_smudgeControl = false;
+    float m_smudgeControlValue = 0;
+    int32_t m_textureType = 0;
+    float m_hardness = 0;
+    float m_textureControlValue = 0;
+    QList<QImage> m_textureImages;
+    bool m_flipX = false;
+    bool m_flipY = false;
+    bool m_needMaskTexture = false;
+    float m_maskScale = 0;
+    QImage m_maskImage;
+    bool m_pointsDistanceEnabled = false;
+    float m_pointsDistance = 0;
+    bool m_smoothEnabled = false;
+    float m_speedSencitive = 0;
+    float m_sensitivity = 0;
+    float m_minRadius = 0;
+    float m_maxRadius = 0;
+    float m_startRadius = 0;
+    float m_endRadius = 0;
+    float m_strokeControlValue = 0;
+    float m_radiusTingle = 0;
+    LPControlParams m_radiusControl{};
+    bool m_disTwoAxes = false;
+    float m_distribution = 0;
+    LPControlParams m_distributionControl{};
+    float m_distributionCount = 0;
+    float m_distributionCountTingle = 0;
+    LPControlParams m_distributionCountControl{};
+    float m_radian = 0;
+    bool m_startRadianEnable = false;
+    bool m_moveRadianEnable = false;
+    bool m_flipXTingle = false;
+    bool m_flipYTingle = false;
+    float m_radianTingle = 0;
+    LPControlParams m_radianControl{};
+    float m_roundness = 0;
+    float m_roundnessTingle = 0;
+    float m_minRoundness = 0;
+    LPControlParams m_roundnessControl{};
+    float m_minFlow = 0;
+    float m_maxFlow = 0;
+    float m_flowTingle = 0;
+    LPControlParams m_flowControl{};
+    float m_decay = 0;
+    bool m_textureTingleEnabled = false;
+    LPControlParams m_textureControl{};
+    float m_colorTingle = 0;
+    LPControlParams m_colorControl{};
+    float m_hueTingle = 0;
+    float m_saturationTingle = 0;
+    float m_brightnessTingle = 0;
+    bool m_repeatedlyRenderEnabled = false;
+    QImage m_slTextureImage;
+    float m_slRadius = 0;
+    float m_slPointsDistance = 0;
+    float m_slDistribution = 0;
+    bool m_slDistbTwoAxes = false;
+    float m_slDistbCount = 0;
+    uint64_t m_slRadiusRelationType = 0;
+    float m_relationValue = 0;
+    bool m_isDebug = false;
+    bool m_enableRecogition = false;
+    float m_recogPointScale = 0;
+    uint64_t m_shapesMark = 0;
+    bool m_adjustCancelLine = false;
+    bool m_needCancelLine = false;
+    bool m_enableDevicePress = false;
+    float m_normalPress = 0;
+};
+
+} // namespace strokara

@@ -4,6 +4,9 @@
 #include "tests/strokara/gl/OVDrawViewFixture.h"
 
 #include <QtCore/QRegularExpression>
+#include <QtGui/QPointingDevice>
+#include <QtGui/QTabletEvent>
+#include <QtWidgets/QApplication>
 
 namespace strokara::test {
 namespace {
@@ -141,6 +144,63 @@ TEST_F(OVDrawViewInputTest, UndoAndRedoRestoreWholeSnapshotsExactly)
     EXPECT_TRUE(view->canUndo());
     ASSERT_TRUE(view->undo().has_value());
     EXPECT_EQ(pixels(), second);
+}
+
+TEST_F(OVDrawViewInputTest, TabletInputKeepsItsPressure)
+{
+    view->setRadius(16);
+    view->setRadiusControl(LPControlParams{1, 0, 0});
+    const auto tabletStroke = [this](qreal pressure, int y) {
+        const QPointingDevice *device = QPointingDevice::primaryPointingDevice();
+        const auto send = [&](QEvent::Type type, QPointF p, Qt::MouseButtons buttons) {
+            QTabletEvent event(type, device, p, view->mapToGlobal(p), pressure, 0, 0, 0, 0, 0, Qt::NoModifier,
+                               Qt::LeftButton, buttons);
+            QApplication::sendEvent(view.get(), &event);
+            EXPECT_TRUE(event.isAccepted());
+        };
+        send(QEvent::TabletPress, QPointF(10, y), Qt::LeftButton);
+        for (int x = 16; x <= 86; x += 6) send(QEvent::TabletMove, QPointF(x, y), Qt::LeftButton);
+        send(QEvent::TabletRelease, QPointF(86, y), Qt::NoButton);
+    };
+    tabletStroke(0.15, 24);
+    const int light = paintedPixels(pixels());
+    tabletStroke(1.0, 70);
+    const int heavy = paintedPixels(pixels()) - light;
+    EXPECT_GT(light, 0);
+    EXPECT_GT(heavy, light + light / 2);
+    EXPECT_EQ(delegate.count("didEnd"), 2);
+    EXPECT_FALSE(view->digitPenMoving());
+}
+
+TEST_F(OVDrawViewInputTest, RecognitionTakesTheFreehandStrokeBack)
+{
+    view->setAutoMark(true);
+    view->setEnableRecogition(true);
+    int calls = 0;
+    qsizetype pointCount = 0;
+    view->setShapeHandler([&](OVDrawView &, const QVariantList &points) {
+        ++calls;
+        pointCount = points.size();
+        return false;
+    });
+    mouseStroke(QPointF(10, 10), 8, QPointF(9, 9));
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(pointCount, 10); // begin, eight moves, end
+    EXPECT_EQ(paintedPixels(pixels()), 0);
+    EXPECT_FALSE(view->canUndo());
+    EXPECT_EQ(delegate.strokeCalls(), (QStringList{"willBegin", "didBegin", "willEnd", "didEnd"}));
+}
+
+TEST_F(OVDrawViewInputTest, TouchAndPointerStrokesExcludeEachOther)
+{
+    view->touchBegin(QPointF(10, 10), -1, -1);
+    QTest::mousePress(view.get(), Qt::LeftButton, Qt::NoModifier, QPoint(50, 50));
+    EXPECT_FALSE(view->digitPenMoving());
+    for (int x = 20; x <= 80; x += 10) view->touchMove(QPointF(x, 10), -1, -1);
+    view->touchEnd(QPointF(80, 10), -1, -1);
+    EXPECT_FALSE(view->normalMoing());
+    EXPECT_GT(paintedPixels(pixels()), 0);
+    EXPECT_EQ(delegate.count("willBegin"), 1);
 }
 
 TEST_F(OVDrawViewInputTest, MarkWithoutDrawingAddsNoStep)

@@ -203,6 +203,32 @@ TEST_F(OVDrawViewInputTest, TouchAndPointerStrokesExcludeEachOther)
     EXPECT_EQ(delegate.count("willBegin"), 1);
 }
 
+TEST_F(OVDrawViewInputTest, TheSmudgeBrushDragsThePicture)
+{
+    view->setAutoMark(true);
+    QImage halves(kSide, kSide, QImage::Format_RGBA8888_Premultiplied);
+    halves.fill(QColor(0, 0, 255));
+    for (int y = 0; y < kSide; ++y)
+        for (int x = 0; x < kSide / 2; ++x) halves.setPixelColor(x, y, QColor(255, 255, 0));
+    view->setImage(halves, QRectF(view->rect()));
+    view->setBrushType(3);
+    ASSERT_TRUE(view->isSmudgeType());
+    view->setRadius(20);
+    view->setMoistQuantity(1); // only picked-up paint, from the first dab on
+    view->setSmudgeControl(false);
+    const QByteArray before = pixels();
+    mouseStroke(QPointF(20, 48), 10, QPointF(6, 0));
+    const QByteArray after = pixels();
+    EXPECT_NE(after, before);
+    // Yellow is dragged into the blue half along the stroke, not elsewhere.
+    const QImage picture = view->image().convertToFormat(QImage::Format_RGBA8888);
+    EXPECT_GT(picture.pixelColor(56, 48).red(), 60);
+    EXPECT_GT(picture.pixelColor(30, 48).green(), 200); // the yellow side stays yellow
+    EXPECT_EQ(picture.pixelColor(70, 6), QColor(0, 0, 255));
+    ASSERT_TRUE(view->undo().has_value());
+    EXPECT_EQ(pixels(), before);
+}
+
 TEST_F(OVDrawViewInputTest, MarkWithoutDrawingAddsNoStep)
 {
     view->setAutoMark(true);

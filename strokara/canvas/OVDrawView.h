@@ -15,6 +15,7 @@
 // Main thread only. Every canvas of a process shares the stroke engine's and
 // the dab renderers' process-wide state, so canvases paint one at a time.
 
+#include "strokara/brush/BrushTarget.h"
 #include "strokara/canvas/OVDrawViewDelegate.h"
 #include "strokara/stroke/LPTypes.h"
 #include "strokara/undo/CanvasHistoryDelegate.h"
@@ -53,7 +54,7 @@ QSizeF CGSizeApplyScale(QSizeF size, QSizeF scale);
 QPointF CGPointApplyScale(QPointF point, QSizeF scale);
 QRectF CGRectApplyScale(QRectF rect, QSizeF scale);
 
-class OVDrawView : public QWidget, private CanvasHistoryDelegate {
+class OVDrawView : public QWidget, public BrushTarget, private CanvasHistoryDelegate {
     Q_OBJECT
 
 public:
@@ -203,6 +204,13 @@ public:
     void setAutoMark(bool value) { m_autoMark = value; }
     float markTimeInterval() const { return m_markTimeInterval; }
     void setMarkTimeInterval(float value) { m_markTimeInterval = value; }
+
+    // ---- Brushes: resetParams() (inherited) gives every brush property its
+    // default; the others apply a parameter list or the last brush of a
+    // brush file after that reset. False, brush unchanged, when there is no
+    // list or the file cannot be read or holds no brush.
+    bool resetWithParams(const std::optional<QVariantList> &params, int32_t version);
+    bool resetWithOBRPath(const QString &path);
 
     // ---- Brush properties: basic
     int32_t brushType() const { return m_brushType; }

@@ -10,7 +10,7 @@
 #include <atomic>
 
 using quiblet::test::MediaSamples;
-using quiblet::test::VideoSpec;
+using quiblet::test::VideoRecipe;
 
 namespace {
 
@@ -33,9 +33,9 @@ TEST(AudioExportManager, ExtractsTheSoundInTheBackground)
 {
     const QString folder = freshFolder(QStringLiteral("compose"));
     const QString out = folder + QStringLiteral("/trip_beach.mp4");
-    VideoSpec spec;
-    spec.seconds = 4;
-    const QString video = MediaSamples::video(spec);
+    VideoRecipe recipe;
+    recipe.seconds = 4;
+    const QString video = MediaSamples::video(recipe);
     std::atomic_int completions{0};
     AudioExportManager().combineWithVideoPath(video, out, [&] { ++completions; });
     // It returns at once, and a second call while the first runs starts
@@ -56,7 +56,7 @@ TEST(AudioExportManager, ExtractsTheSoundInTheBackground)
 TEST(AudioExportManager, NoSoundOrNoFileWritesNothing)
 {
     const QString folder = freshFolder(QStringLiteral("nothing"));
-    VideoSpec mute;
+    VideoRecipe mute;
     mute.withAudio = false;
     const QString silentOut = folder + QStringLiteral("/silent.mp4");
     const QString missingOut = folder + QStringLiteral("/missing.mp4");

@@ -11,7 +11,7 @@
 using namespace platform::media;
 using platform::Error;
 using quiblet::test::MediaSamples;
-using quiblet::test::VideoSpec;
+using quiblet::test::VideoRecipe;
 
 namespace {
 
@@ -48,9 +48,9 @@ TEST(AudioTranscoder, WritesAacWithTheIndexFirst)
 {
     const QString folder = MediaSamples::folder() + QStringLiteral("/extract");
     ASSERT_TRUE(QDir().mkpath(folder));
-    VideoSpec spec;
-    spec.seconds = 3.0;
-    const QString video = MediaSamples::video(spec);
+    VideoRecipe recipe;
+    recipe.seconds = 3.0;
+    const QString video = MediaSamples::video(recipe);
     for (const QString &name : {QStringLiteral("clip.mp4"), QStringLiteral("clip.m4a"), QStringLiteral("odd name: é.mp4")}) {
         SCOPED_TRACE(name.toStdString());
         const QString out = folder + QLatin1Char('/') + name;
@@ -86,7 +86,7 @@ TEST(AudioTranscoder, ReplacesAnOldFileOnlyWhenComplete)
     }
     // A cancelled run keeps the old file as it was and leaves nothing else.
     const std::atomic_bool cancelled{true};
-    const Error error = AudioTranscoder::transcodeToAac(MediaSamples::video(VideoSpec{}), out, &cancelled);
+    const Error error = AudioTranscoder::transcodeToAac(MediaSamples::video(VideoRecipe{}), out, &cancelled);
     EXPECT_TRUE(isMediaError(error, MediaErrorCode::Cancelled));
     EXPECT_EQ(folderEntries(folder), QStringList{QStringLiteral("sound.mp4")});
     EXPECT_EQ(QFileInfo(out).size(), 12);
@@ -100,13 +100,13 @@ TEST(AudioTranscoder, SilentClipWritesNothing)
 {
     const QString folder = MediaSamples::folder() + QStringLiteral("/silent");
     ASSERT_TRUE(QDir().mkpath(folder));
-    VideoSpec spec;
-    spec.withAudio = false;
-    const Error error = AudioTranscoder::transcodeToAac(MediaSamples::video(spec), folder + QStringLiteral("/x.mp4"));
+    VideoRecipe recipe;
+    recipe.withAudio = false;
+    const Error error = AudioTranscoder::transcodeToAac(MediaSamples::video(recipe), folder + QStringLiteral("/x.mp4"));
     EXPECT_TRUE(isMediaError(error, MediaErrorCode::NoAudioTrack));
     EXPECT_TRUE(folderEntries(folder).isEmpty());
 
-    const Error noFolder = AudioTranscoder::transcodeToAac(MediaSamples::video(VideoSpec{}), folder + QStringLiteral("/missing/x.mp4"));
+    const Error noFolder = AudioTranscoder::transcodeToAac(MediaSamples::video(VideoRecipe{}), folder + QStringLiteral("/missing/x.mp4"));
     EXPECT_FALSE(noFolder.isNull());
     EXPECT_TRUE(folderEntries(folder).isEmpty());
 }

@@ -17,7 +17,7 @@
 using namespace platform::media;
 using platform::Error;
 using quiblet::test::MediaSamples;
-using quiblet::test::VideoSpec;
+using quiblet::test::VideoRecipe;
 
 TEST(DamagedInput, MissingAndNonMediaFilesGiveErrors)
 {
@@ -48,7 +48,7 @@ TEST(DamagedInput, MissingAndNonMediaFilesGiveErrors)
 
 TEST(DamagedInput, TruncatedMoviesNeverCrashOrHang)
 {
-    const QString whole = MediaSamples::video(VideoSpec{});
+    const QString whole = MediaSamples::video(VideoRecipe{});
     // A movie whose index sits at the front, so a cut keeps it readable.
     const QString front = MediaSamples::folder() + QStringLiteral("/front_index.mp4");
     ASSERT_TRUE(MediaSamples::ffmpeg({QStringLiteral("-i"), whole, QStringLiteral("-c"), QStringLiteral("copy"),

@@ -9,7 +9,7 @@
 using platform::media::MediaOrientation;
 using platform::media::MediaProbe;
 using quiblet::test::MediaSamples;
-using quiblet::test::VideoSpec;
+using quiblet::test::VideoRecipe;
 
 namespace {
 
@@ -34,9 +34,9 @@ class MediaProbeRotation : public testing::TestWithParam<RotationRow> {};
 
 TEST_P(MediaProbeRotation, MatchesFfprobe)
 {
-    VideoSpec spec;
-    spec.rotateTag = GetParam().rotateTag;
-    const QString path = MediaSamples::video(spec);
+    VideoRecipe recipe;
+    recipe.rotateTag = GetParam().rotateTag;
+    const QString path = MediaSamples::video(recipe);
     ASSERT_FALSE(path.isEmpty());
 
     auto info = MediaProbe::probe(path);
@@ -73,7 +73,7 @@ TEST(MediaProbe, SoundOnlyAndSilentFiles)
     EXPECT_TRUE(sound->displaySize.isEmpty());
     EXPECT_NEAR(sound->duration, MediaSamples::probedDuration(tone), 1e-3);
 
-    VideoSpec mute;
+    VideoRecipe mute;
     mute.withAudio = false;
     auto silent = MediaProbe::probe(MediaSamples::video(mute));
     ASSERT_TRUE(silent.ok());

@@ -8,7 +8,7 @@ using platform::media::MediaErrorCode;
 using platform::media::MediaFile;
 using platform::media::VideoFrameReader;
 using quiblet::test::MediaSamples;
-using quiblet::test::VideoSpec;
+using quiblet::test::VideoRecipe;
 
 namespace {
 
@@ -23,9 +23,9 @@ class UprightFirstFrame : public testing::TestWithParam<int> {};
 
 TEST_P(UprightFirstFrame, MatchesFfmpegsAutoRotatedFrame)
 {
-    VideoSpec spec;
-    spec.rotateTag = GetParam();
-    const QString path = MediaSamples::video(spec);
+    VideoRecipe recipe;
+    recipe.rotateTag = GetParam();
+    const QString path = MediaSamples::video(recipe);
     const QImage reference = MediaSamples::referenceFrame(path);
     ASSERT_FALSE(reference.isNull());
 
@@ -42,7 +42,7 @@ INSTANTIATE_TEST_SUITE_P(Rotations, UprightFirstFrame, testing::Values(0, 90, 18
 
 TEST(VideoFrameReader, FrameAtTimeMatchesFfmpegsSeek)
 {
-    const QString path = MediaSamples::video(VideoSpec{});
+    const QString path = MediaSamples::video(VideoRecipe{});
     const QString out = MediaSamples::folder() + QStringLiteral("/at_one_second.png");
     ASSERT_TRUE(MediaSamples::ffmpeg({QStringLiteral("-ss"), QStringLiteral("1.2"), QStringLiteral("-i"), path,
                                       QStringLiteral("-frames:v"), QStringLiteral("1"), out}));
@@ -69,9 +69,9 @@ TEST(VideoFrameReader, ScalesDownWithinTheLimitKeepingTheAspect)
     };
     for (const Row &row : {Row{0, QSize(100, 100), QSize(100, 75)}, Row{90, QSize(100, 100), QSize(75, 100)},
                            Row{0, QSize(400, 400), QSize(320, 240)}, Row{270, QSize(), QSize(240, 320)}}) {
-        VideoSpec spec;
-        spec.rotateTag = row.rotateTag;
-        auto image = VideoFrameReader::imageAt(MediaSamples::video(spec), 0, row.limit);
+        VideoRecipe recipe;
+        recipe.rotateTag = row.rotateTag;
+        auto image = VideoFrameReader::imageAt(MediaSamples::video(recipe), 0, row.limit);
         ASSERT_TRUE(image.ok());
         EXPECT_EQ(image->size(), row.expected) << row.rotateTag;
         EXPECT_EQ(image->format(), QImage::Format_ARGB32);
@@ -80,9 +80,9 @@ TEST(VideoFrameReader, ScalesDownWithinTheLimitKeepingTheAspect)
 
 TEST(VideoFrameReader, StreamsEveryFrameInOrder)
 {
-    VideoSpec spec;
-    spec.seconds = 1.0;
-    const QString path = MediaSamples::video(spec);
+    VideoRecipe recipe;
+    recipe.seconds = 1.0;
+    const QString path = MediaSamples::video(recipe);
     auto opened = MediaFile::open(path);
     ASSERT_TRUE(opened.ok());
     auto reader = VideoFrameReader::create(opened.take());
@@ -100,7 +100,7 @@ TEST(VideoFrameReader, StreamsEveryFrameInOrder)
 
 TEST(VideoFrameReader, CancelStopsBeforeTheNextPacket)
 {
-    auto opened = MediaFile::open(MediaSamples::video(VideoSpec{}));
+    auto opened = MediaFile::open(MediaSamples::video(VideoRecipe{}));
     ASSERT_TRUE(opened.ok());
     auto reader = VideoFrameReader::create(opened.take());
     ASSERT_TRUE(reader.ok());

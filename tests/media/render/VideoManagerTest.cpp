@@ -6,21 +6,21 @@
 #include <gtest/gtest.h>
 
 using quiblet::test::MediaSamples;
-using quiblet::test::VideoSpec;
+using quiblet::test::VideoRecipe;
 
 TEST(VideoManager, DisplaySizeFollowsTheDisplayMatrix)
 {
     for (int rotate : {0, 90, 180, 270}) {
-        VideoSpec spec;
-        spec.size = QSize(320, 176);
-        spec.rotateTag = rotate;
-        const QString path = MediaSamples::video(spec);
+        VideoRecipe recipe;
+        recipe.size = QSize(320, 176);
+        recipe.rotateTag = rotate;
+        const QString path = MediaSamples::video(recipe);
         const QJsonObject stream = MediaSamples::probedVideoStream(path);
         const QSizeF stored(stream.value(QStringLiteral("width")).toInt(), stream.value(QStringLiteral("height")).toInt());
         EXPECT_EQ(VideoManager::getImageSizeFromVideoPath(path), rotate % 180 ? stored.transposed() : stored) << rotate;
     }
     // ffmpeg's auto-rotated frame has the same size.
-    VideoSpec turned;
+    VideoRecipe turned;
     turned.rotateTag = 270;
     const QString path = MediaSamples::video(turned);
     EXPECT_EQ(VideoManager::getImageSizeFromVideoPath(path), QSizeF(MediaSamples::referenceFrame(path).size()));

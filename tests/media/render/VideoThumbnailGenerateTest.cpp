@@ -12,7 +12,7 @@
 #include <vector>
 
 using quiblet::test::MediaSamples;
-using quiblet::test::VideoSpec;
+using quiblet::test::VideoRecipe;
 
 namespace {
 
@@ -87,7 +87,7 @@ TEST(VideoThumbnailGenerate, MissingFileIsReportedAtOnce)
 
 TEST(VideoThumbnailGenerate, StreamsTheStripAtEightPerSecondOnTheMainThread)
 {
-    const QString path = MediaSamples::video(VideoSpec{});
+    const QString path = MediaSamples::video(VideoRecipe{});
     const std::vector<double> frames = probedFrameTimes(path);
     ASSERT_EQ(frames.size(), 50u);
 
@@ -123,7 +123,7 @@ TEST(VideoThumbnailGenerate, StreamsTheStripAtEightPerSecondOnTheMainThread)
 
 TEST(VideoThumbnailGenerate, HonoursTheTimeRange)
 {
-    const QString path = MediaSamples::video(VideoSpec{});
+    const QString path = MediaSamples::video(VideoRecipe{});
     VideoThumbnailGenerate streamer;
     Collector collector;
     streamer.exportFetchVideoThumbnailWithFilePath(path, 1.0f, 1.5f, 25, false, QSize(32, 24), collector.block());
@@ -136,9 +136,9 @@ TEST(VideoThumbnailGenerate, HonoursTheTimeRange)
 
 TEST(VideoThumbnailGenerate, OriginalSizeFramesAreUpright)
 {
-    VideoSpec spec;
-    spec.rotateTag = 90;
-    const QString path = MediaSamples::video(spec);
+    VideoRecipe recipe;
+    recipe.rotateTag = 90;
+    const QString path = MediaSamples::video(recipe);
     VideoThumbnailGenerate streamer;
     Collector collector;
     streamer.exportFetchVideoThumbnailWithFilePath(path, 0, 0.3f, 8, true, QSize(60, 60), collector.block());
@@ -152,10 +152,10 @@ TEST(VideoThumbnailGenerate, OriginalSizeFramesAreUpright)
 
 TEST(VideoThumbnailGenerate, CancelFetchStopsTheStrip)
 {
-    VideoSpec spec;
-    spec.seconds = 8;
-    spec.withAudio = false;
-    const QString path = MediaSamples::video(spec);
+    VideoRecipe recipe;
+    recipe.seconds = 8;
+    recipe.withAudio = false;
+    const QString path = MediaSamples::video(recipe);
     VideoThumbnailGenerate streamer;
     Collector collector;
     streamer.exportFetchVideoThumbnailWithFilePath(path, 0, 0, 25, true, QSize(), collector.block());

@@ -15,7 +15,7 @@
 #include <gtest/gtest.h>
 
 using quiblet::test::MediaSamples;
-using quiblet::test::VideoSpec;
+using quiblet::test::VideoRecipe;
 
 namespace {
 
@@ -37,9 +37,9 @@ QString placed(const QString &source, const QString &relative)
 
 TEST_F(SourceFaults, SoundNamesDifferForDifferentClipFiles)
 {
-    VideoSpec spec;
-    spec.seconds = 1;
-    const QString video = MediaSamples::video(spec);
+    VideoRecipe recipe;
+    recipe.seconds = 1;
+    const QString video = MediaSamples::video(recipe);
     // Same folder name and base name, but different files.
     const QStringList clips{placed(video, QStringLiteral("a/trip/clip.mov")), placed(video, QStringLiteral("a/trip/clip.mp4")),
                             placed(video, QStringLiteral("b/trip/clip.mov"))};

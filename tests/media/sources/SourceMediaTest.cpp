@@ -21,7 +21,7 @@
 #include <gtest/gtest.h>
 
 using quiblet::test::MediaSamples;
-using quiblet::test::VideoSpec;
+using quiblet::test::VideoRecipe;
 
 namespace {
 
@@ -55,12 +55,12 @@ bool onMainThread()
 
 TEST_F(SourceMedia, VideoDurationIsTruncatedToTenths)
 {
-    VideoSpec spec;
-    spec.seconds = 12.37;
-    spec.frameRate = 100;
-    spec.withAudio = false;
-    spec.size = QSize(64, 48);
-    const QString path = MediaSamples::video(spec);
+    VideoRecipe recipe;
+    recipe.seconds = 12.37;
+    recipe.frameRate = 100;
+    recipe.withAudio = false;
+    recipe.size = QSize(64, 48);
+    const QString path = MediaSamples::video(recipe);
     const double probed = MediaSamples::probedDuration(path);
     ASSERT_NEAR(probed, 12.37, 1e-6);
 
@@ -93,7 +93,7 @@ TEST_F(SourceMedia, AudioDurationIsTruncatedToHundredths)
 TEST_F(SourceMedia, NonMediaAndTruncatedFilesGiveTheFailureResults)
 {
     const QString text = MediaSamples::file(QStringLiteral("letter.mov"), QByteArray("Dear reader,\n").repeated(80));
-    const QString cut = MediaSamples::truncatedCopy(MediaSamples::video(VideoSpec{}), 0.4, QStringLiteral("cut.mp4"));
+    const QString cut = MediaSamples::truncatedCopy(MediaSamples::video(VideoRecipe{}), 0.4, QStringLiteral("cut.mp4"));
     for (const QString &path : {text, cut}) {
         SCOPED_TRACE(path.toStdString());
         auto clip = OVVideoSource::initWithFilePath(path);
@@ -138,10 +138,10 @@ TEST_F(SourceMedia, MissingClipKeepsItsDefaults)
 TEST_F(SourceMedia, FirstThumbnailIsUprightAndAtMost400)
 {
     for (int rotate : {0, 90, 180, 270}) {
-        VideoSpec spec;
-        spec.size = QSize(640, 480);
-        spec.rotateTag = rotate;
-        const QString path = MediaSamples::video(spec);
+        VideoRecipe recipe;
+        recipe.size = QSize(640, 480);
+        recipe.rotateTag = rotate;
+        const QString path = MediaSamples::video(recipe);
         auto clip = OVVideoSource::initWithFilePath(path);
         QImage thumbnail;
         bool called = false;
@@ -167,9 +167,9 @@ TEST_F(SourceMedia, OrientationCodesTurnFramesLikeFfmpeg)
         int code;
     };
     for (const Row &row : {Row{0, 3}, Row{90, 2}, Row{180, 4}, Row{270, 1}}) {
-        VideoSpec spec;
-        spec.rotateTag = row.rotateTag;
-        const QString path = MediaSamples::video(spec);
+        VideoRecipe recipe;
+        recipe.rotateTag = row.rotateTag;
+        const QString path = MediaSamples::video(recipe);
         // The stored frame, not turned, as ffmpeg decodes it without rotation.
         const QString stored = MediaSamples::folder() + QStringLiteral("/stored_%1.png").arg(row.rotateTag);
         ASSERT_TRUE(MediaSamples::ffmpeg({QStringLiteral("-noautorotate"), QStringLiteral("-i"), path,
@@ -184,7 +184,7 @@ TEST_F(SourceMedia, OrientationCodesTurnFramesLikeFfmpeg)
 
 TEST_F(SourceMedia, ThumbnailStripRunsOnceAtEightPerSecond)
 {
-    const QString path = MediaSamples::video(VideoSpec{}); // 2 s at 25 frames a second
+    const QString path = MediaSamples::video(VideoRecipe{}); // 2 s at 25 frames a second
     auto clip = OVVideoSource::initWithFilePath(path);
     ASSERT_EQ(clip->duration(), 2.0);
     int told = 0;
@@ -210,7 +210,7 @@ TEST_F(SourceMedia, ThumbnailStripRunsOnceAtEightPerSecond)
     }
 
     // Cancelling stops a running strip.
-    VideoSpec longer;
+    VideoRecipe longer;
     longer.seconds = 10;
     longer.withAudio = false;
     auto longClip = OVVideoSource::initWithFilePath(MediaSamples::video(longer));
@@ -225,9 +225,9 @@ TEST_F(SourceMedia, ThumbnailStripRunsOnceAtEightPerSecond)
 
 TEST_F(SourceMedia, ClipSoundIsExtractedOnceAndReused)
 {
-    VideoSpec spec;
-    spec.seconds = 3;
-    const QString clipPath = placedCopy(MediaSamples::video(spec), QStringLiteral("trip"), QStringLiteral("beach.mov"));
+    VideoRecipe recipe;
+    recipe.seconds = 3;
+    const QString clipPath = placedCopy(MediaSamples::video(recipe), QStringLiteral("trip"), QStringLiteral("beach.mov"));
     ASSERT_FALSE(clipPath.isEmpty());
     auto clip = OVVideoSource::initWithFilePath(clipPath);
     const QString audioPath = clip->audioFilePath();
@@ -250,7 +250,7 @@ TEST_F(SourceMedia, ClipSoundIsExtractedOnceAndReused)
     EXPECT_EQ(QFileInfo(audioPath).lastModified(), written);
 
     // A clip without sound gets its derived path but no file.
-    VideoSpec mute;
+    VideoRecipe mute;
     mute.withAudio = false;
     const QString silentPath = placedCopy(MediaSamples::video(mute), QStringLiteral("trip"), QStringLiteral("quiet.mov"));
     auto silent = OVVideoSource::initWithFilePath(silentPath);

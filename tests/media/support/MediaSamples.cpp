@@ -62,40 +62,40 @@ bool MediaSamples::ffmpeg(const QStringList &arguments)
     return result.ok();
 }
 
-QString MediaSamples::video(const VideoSpec &spec)
+QString MediaSamples::video(const VideoRecipe &recipe)
 {
     const QString base = QStringLiteral("video_%1s_%2x%3_%4fps_%5_r%6")
-                             .arg(spec.seconds)
-                             .arg(spec.size.width())
-                             .arg(spec.size.height())
-                             .arg(spec.frameRate)
-                             .arg(spec.withAudio ? QStringLiteral("sound") : QStringLiteral("mute"))
-                             .arg(spec.rotateTag);
-    const QString path = samplesFolder() + QLatin1Char('/') + base + QLatin1Char('.') + spec.extension;
+                             .arg(recipe.seconds)
+                             .arg(recipe.size.width())
+                             .arg(recipe.size.height())
+                             .arg(recipe.frameRate)
+                             .arg(recipe.withAudio ? QStringLiteral("sound") : QStringLiteral("mute"))
+                             .arg(recipe.rotateTag);
+    const QString path = samplesFolder() + QLatin1Char('/') + base + QLatin1Char('.') + recipe.extension;
     if (QFile::exists(path)) return path;
-    if (spec.rotateTag) {
-        VideoSpec plainSpec = spec;
+    if (recipe.rotateTag) {
+        VideoRecipe plainSpec = recipe;
         plainSpec.rotateTag = 0;
         const QString plain = video(plainSpec);
         if (plain.isEmpty()) return {};
         if (!makeSample(path, {QStringLiteral("-i"), plain, QStringLiteral("-c"), QStringLiteral("copy"),
-                               QStringLiteral("-metadata:s:v:0"), QStringLiteral("rotate=%1").arg(spec.rotateTag)}))
+                               QStringLiteral("-metadata:s:v:0"), QStringLiteral("rotate=%1").arg(recipe.rotateTag)}))
             return {};
         return path;
     }
-    const QString duration = QString::number(spec.seconds, 'f', 3);
+    const QString duration = QString::number(recipe.seconds, 'f', 3);
     QStringList args{QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
                      QStringLiteral("testsrc2=size=%1x%2:rate=%3:duration=%4")
-                         .arg(spec.size.width())
-                         .arg(spec.size.height())
-                         .arg(spec.frameRate)
+                         .arg(recipe.size.width())
+                         .arg(recipe.size.height())
+                         .arg(recipe.frameRate)
                          .arg(duration)};
-    if (spec.withAudio)
+    if (recipe.withAudio)
         args << QStringLiteral("-f") << QStringLiteral("lavfi") << QStringLiteral("-i")
              << QStringLiteral("sine=frequency=440:sample_rate=48000:duration=%1").arg(duration);
     args << QStringLiteral("-c:v") << QStringLiteral("libx264") << QStringLiteral("-preset") << QStringLiteral("ultrafast")
          << QStringLiteral("-pix_fmt") << QStringLiteral("yuv420p");
-    if (spec.withAudio) args << QStringLiteral("-c:a") << QStringLiteral("aac");
+    if (recipe.withAudio) args << QStringLiteral("-c:a") << QStringLiteral("aac");
     if (!makeSample(path, args)) return {};
     return path;
 }

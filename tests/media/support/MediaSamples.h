@@ -13,7 +13,7 @@
 
 namespace quiblet::test {
 
-struct VideoSpec {
+struct VideoRecipe {
     double seconds = 2.0;
     QSize size{320, 240};
     int frameRate = 25;
@@ -29,8 +29,8 @@ public:
     // The folder of the generated samples, shared by the test processes of
     // one build (samples are written under a temporary name and renamed).
     static QString samplesFolder();
-    // A video made to `spec` (made once per spec); empty on failure.
-    static QString video(const VideoSpec &spec);
+    // A video made to `recipe` (made once per recipe); empty on failure.
+    static QString video(const VideoRecipe &recipe);
     // A sound-only file of `seconds` (sine tone) with the given extension.
     static QString audio(double seconds, const QString &extension = QStringLiteral("m4a"));
     // An animated GIF of `frames` frames at `frameRate` (delays 1/frameRate s).

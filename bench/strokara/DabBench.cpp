@@ -1,7 +1,8 @@
 // Dabs per second of the dab renderer: strokes of radius 4, 16 and 64 px
 // laid across a 1920 x 1080 canvas with a soft disc tip, the way the canvas
-// paints (line layer, premultiplied source-over). Each iteration ends with
-// glFinish, so the figure includes the rasterising.
+// paints (line layer, premultiplied source-over). Each stroke starts on a
+// cleared layer (not timed) and ends with glFinish, so the figure includes
+// the rasterising.
 //   xvfb-run -a -s "-screen 0 1920x1080x24" build/bin/strokara_dab_bench
 
 #include "strokara/gl/ESContext.h"
@@ -69,9 +70,13 @@ void paintStroke(benchmark::State &state)
     const std::vector<LPPoint> dabs = stroke(radius);
     QOpenGLFunctions_3_2_Core *gl = strokara::currentGL();
     for (auto _ : state) {
+        // A fresh layer for every stroke, outside the measured time.
+        state.PauseTiming();
         c.context->beginRenderForType(strokara::ESContext::Line);
         gl->glClearColor(0, 0, 0, 0);
         gl->glClear(GL_COLOR_BUFFER_BIT);
+        gl->glFinish();
+        state.ResumeTiming();
         strokara::ESContext::setBlendModelForType(1);
         c.render->resetLineProporty();
         benchmark::DoNotOptimize(c.render->drawPoints(dabs.data(), unsigned(dabs.size())));

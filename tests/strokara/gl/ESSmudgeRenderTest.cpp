@@ -151,4 +151,54 @@ TEST_F(ESSmudgeRenderTest, MixRampAndRememberedDab)
     EXPECT_EQ(render->drawPoints(nullptr, 0), QRectF(kSide, kSide, 0, 0));
 }
 
+// An empty batch, in either pass, with or without a dab array, draws nothing,
+// binds nothing and keeps the remembered dab: the far corner, size 0.
+TEST_F(ESSmudgeRenderTest, AnEmptyBatchLeavesTheLayerAndTheStrokeAlone)
+{
+    paintEdge();
+    render->resetLineProporty();
+    const LPPoint first{{30, 40}, 8, {1, 1, 1}};
+    context->beginRenderForType(ESContext::Smudge);
+    ESContext::setBlendModelForType(1);
+    render->drawPoints(&first, 1);
+    context->finishRender();
+    const QImage before = context->imageForType(ESContext::Smudge);
+    const LPPosition remembered = render->texturePosition();
+    const float rememberedSize = render->textureSize_2();
+    const unsigned index = render->pointIndex();
+
+    const LPPoint dabs[2] = {{{70, 64}, 8, {1, 1, 1}}, {{90, 64}, 8, {1, 1, 1}}};
+    struct Case {
+        const char *name;
+        const LPPoint *points;
+        int renderType;
+    } cases[] = {
+        {"smudge pass", dabs, 0},
+        {"smudge pass, no array", nullptr, 0},
+        {"show pass", dabs, 1},
+        {"show pass, no array", nullptr, 1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        context->beginRenderForType(ESContext::Smudge);
+        ESContext::setBlendModelForType(1);
+        bool bound = false;
+        const QRectF rect = render->drawPoints(c.points, 0, c.renderType, [&bound](GLenum) {
+            bound = true;
+            return QSizeF(kSide, kSide);
+        });
+        context->finishRender();
+        EXPECT_EQ(rect, QRectF(kSide, kSide, 0, 0));
+        EXPECT_FALSE(bound);
+        EXPECT_EQ(gl->glGetError(), GLenum(GL_NO_ERROR));
+        EXPECT_EQ(context->imageForType(ESContext::Smudge), before);
+        EXPECT_EQ(render->texturePosition().x, remembered.x);
+        EXPECT_EQ(render->texturePosition().y, remembered.y);
+        EXPECT_EQ(render->textureSize_2(), rememberedSize);
+        EXPECT_EQ(render->pointIndex(), index);
+    }
+    EXPECT_EQ(render->drawPoints(dabs, 0), QRectF(kSide, kSide, 0, 0));
+    EXPECT_EQ(context->imageForType(ESContext::Smudge), before);
+}
+
 } // namespace

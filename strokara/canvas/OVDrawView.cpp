@@ -12,7 +12,6 @@
 #include "strokara/stroke/LineProcess.h"
 #include "strokara/undo/CanvasHistory.h"
 
-#include <QtCore/QSemaphore>
 #include <QtGui/QPainter>
 #include <QtGui/QResizeEvent>
 
@@ -22,7 +21,6 @@ namespace strokara {
 
 namespace {
 const char *const kSetUpTipName = "Texture.bundle/PS_brush_11.png";
-constexpr uint64_t kDefaultShapesMark = 799;
 } // namespace
 
 QSizeF CGSizeApplyScale(QSizeF size, QSizeF scale)
@@ -148,9 +146,9 @@ void OVDrawView::setUp(QSizeF canvasSize)
     m_updateRect = QRectF(QPointF(0, 0), bufferSize());
     updateBGImage(loadUndoManager());
 
-    m_points.clear();
+    m_recognition.beginStroke();
     setEnableRecogition(false);
-    setShapesMark(kDefaultShapesMark);
+    setShapesMark(CanvasRecognition::kDefaultShapesMark);
     setAdjustCancelLine(true);
 
     m_textureTool = std::make_unique<TexturesTool>();
@@ -159,7 +157,6 @@ void OVDrawView::setUp(QSizeF canvasSize)
     setNormalPress(0.9f);
     setHardness(0);
 
-    m_recognizeSemaphore = std::make_unique<QSemaphore>(1);
     m_valid = true;
 }
 
@@ -387,7 +384,7 @@ void OVDrawView::updateBGImage(const std::optional<QByteArray> &snapshot)
 {
     if (!m_context || !m_esRender) return;
     m_context->beginRenderForType(ESContext::Display);
-    if (!snapshot && m_enableRecogition) m_curImageData = readWholeCanvas();
+    if (!snapshot && enableRecogition()) m_curImageData = readWholeCanvas();
     m_context->beginRenderForType(ESContext::Display);
     if (!isEmptyRect(m_updateRect))
         m_esRender->updateBGTextureAtOrigin(m_updateRect.topLeft(), m_updateRect.size(), GL_TEXTURE3);
@@ -437,7 +434,7 @@ void OVDrawView::updateSmudgeBGTexture()
     m_context->finishRender();
 }
 
-bool OVDrawView::isSmudgeType() const { return m_brushType == 3 && !m_isDebug && !m_enableRecogition; }
+bool OVDrawView::isSmudgeType() const { return m_brushType == 3 && !m_isDebug && !enableRecogition(); }
 
 bool OVDrawView::needRepeatedlyRender() const
 {

@@ -2,7 +2,8 @@
 // The painting surface: a widget with a fixed-size offscreen canvas in its
 // own OpenGL context (display buffer plus line, sub-line and smudge layers),
 // four renderers, two stroke parameter blocks, a brush-tip generator and a
-// whole-canvas snapshot history. Mouse and tablet input become strokes;
+// whole-canvas snapshot history. Mouse and tablet input become strokes
+// (or, with recognition on, the clean shapes they resemble);
 // pictures and pixel blocks are stamped in and read back; about a hundred
 // brush properties configure the brush.
 //
@@ -17,6 +18,8 @@
 
 #include "strokara/brush/BrushTarget.h"
 #include "strokara/canvas/OVDrawViewDelegate.h"
+#include "strokara/recognize/CanvasRecognition.h"
+#include "strokara/recognize/ShapeDrawingTarget.h"
 #include "strokara/stroke/LPTypes.h"
 #include "strokara/undo/CanvasHistoryDelegate.h"
 
@@ -32,11 +35,8 @@
 #include <QtWidgets/QWidget>
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <optional>
-
-class QSemaphore;
 
 namespace strokara {
 
@@ -54,7 +54,7 @@ QSizeF CGSizeApplyScale(QSizeF size, QSizeF scale);
 QPointF CGPointApplyScale(QPointF point, QSizeF scale);
 QRectF CGRectApplyScale(QRectF rect, QSizeF scale);
 
-class OVDrawView : public QWidget, public BrushTarget, private CanvasHistoryDelegate {
+class OVDrawView : public QWidget, public BrushTarget, public ShapeDrawingTarget, private CanvasHistoryDelegate {
     Q_OBJECT
 
 public:
@@ -155,12 +155,16 @@ public:
     bool digitPenMoving() const { return m_digitPenMoving; }
     void setDigitPenMoving(bool value) { m_digitPenMoving = value; }
 
-    // Recognition: the points of the stroke in recognition units, and the
-    // hook that recognises a finished stroke and draws its shape (true when
-    // something was drawn). Without a hook nothing is recognised.
-    const QVariantList &points() const { return m_points; }
-    using ShapeHandler = std::function<bool(OVDrawView &view, const QVariantList &points)>;
-    void setShapeHandler(ShapeHandler handler) { m_shapeHandler = std::move(handler); }
+    // ---- Shape recognition (switched on with setEnableRecogition). The
+    // points of the stroke in progress, in recognition units.
+    const QVariantList &points() const { return m_recognition.points(); }
+    // Paints a recognised shape as a stroke of the current brush (both
+    // layers when the sub line is on) and composites it; the caller commits.
+    // False, painting nothing, when the shape's code is never drawn or its
+    // shapesMark bit is clear. The caller keeps the shape's point array.
+    bool drawShape(const RecognitionResult &shape) override;
+    // Releases the point array of a fold line (code 6); nothing otherwise.
+    static void freeShapeMemory(RecognitionResult &shape) { releaseShapeMemory(shape); }
 
     // ---- Pictures (rectangles in view coordinates unless "Buffer")
     QImage image();
@@ -377,12 +381,15 @@ public:
     // Behaviour switches
     bool isDebug() const { return m_isDebug; }
     void setIsDebug(bool value);
-    bool enableRecogition() const { return m_enableRecogition; }
+    bool enableRecogition() const { return m_recognition.enableRecogition(); }
     void setEnableRecogition(bool value);
-    float recogPointScale() const { return m_recogPointScale; }
-    void setRecogPointScale(float value) { m_recogPointScale = value; }
-    uint64_t shapesMark() const { return m_shapesMark; }
-    void setShapesMark(uint64_t value) { m_shapesMark = value; }
+    // Canvas pixels per recognition unit; values that are not positive and
+    // finite are ignored.
+    float recogPointScale() const { return m_recognition.recogPointScale(); }
+    void setRecogPointScale(float value) { m_recognition.setRecogPointScale(value); }
+    // Bits of the shapes that may be drawn (see CanvasRecognition).
+    uint64_t shapesMark() const { return m_recognition.shapesMark(); }
+    void setShapesMark(uint64_t value) { m_recognition.setShapesMark(value); }
     bool adjustCancelLine() const { return m_adjustCancelLine; }
     void setAdjustCancelLine(bool value) { m_adjustCancelLine = value; }
     bool needCancelLine() const { return m_needCancelLine; }
@@ -442,11 +449,9 @@ private:
     std::unique_ptr<LPParaObj> m_subLineParaObj;
     std::unique_ptr<TexturesTool> m_textureTool;
     std::unique_ptr<CanvasHistory> m_undoManager;
-    std::unique_ptr<QSemaphore> m_recognizeSemaphore;
+    CanvasRecognition m_recognition;
     QByteArray m_curImageData;
     QByteArray m_buffer;
-    QVariantList m_points;
-    ShapeHandler m_shapeHandler;
     OVDrawViewDelegate *m_delegate = nullptr;
 
     // The scale follows the widget's size; a hidden widget gets no resize
@@ -560,9 +565,6 @@ private:
     uint64_t m_slRadiusRelationType = 0;
     float m_relationValue = 0;
     bool m_isDebug = false;
-    bool m_enableRecogition = false;
-    float m_recogPointScale = 0;
-    uint64_t m_shapesMark = 0;
     bool m_adjustCancelLine = false;
     bool m_needCancelLine = false;
     bool m_enableDevicePress = false;

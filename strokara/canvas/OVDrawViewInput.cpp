@@ -3,7 +3,6 @@
 #include "strokara/canvas/OVDrawView.h"
 
 #include "strokara/canvas/OVDrawViewRects.h"
-#include "strokara/canvas/PointValue.h"
 #include "strokara/gl/ESContext.h"
 #include "strokara/render/ESImageRender.h"
 #include "strokara/render/ESLineRender.h"
@@ -11,7 +10,6 @@
 #include "strokara/stroke/LineProcess.h"
 
 #include <QtCore/QDateTime>
-#include <QtCore/QSemaphore>
 #include <QtGui/QMouseEvent>
 #include <QtGui/QTabletEvent>
 
@@ -97,7 +95,7 @@ void OVDrawView::pointerBegin(QPointF viewPoint, float pressure, float altitude)
 {
     if (m_normalMoing) return;
     m_digitPenMoving = true;
-    if (m_enableRecogition) {
+    if (enableRecogition()) {
         if (m_isProcess && now() - m_lastProcessTime < 1.0) return;
         m_isProcess = false;
         m_canAddPoint = true;
@@ -113,7 +111,7 @@ void OVDrawView::pointerBegin(QPointF viewPoint, float pressure, float altitude)
 void OVDrawView::pointerMove(QPointF viewPoint, float pressure, float altitude)
 {
     if (!m_digitPenMoving || m_normalMoing) return;
-    if (m_enableRecogition && !m_canAddPoint) return;
+    if (enableRecogition() && !m_canAddPoint) return;
     const QPointF p = rounded(viewPoint);
     m_lineMove = true;
     ++m_moveCount;
@@ -133,7 +131,7 @@ void OVDrawView::pointerCancel(QPointF viewPoint, float pressure, float altitude
 
 void OVDrawView::finishStroke(QPointF viewPoint, float pressure, float altitude)
 {
-    if (m_enableRecogition && !m_canAddPoint) return;
+    if (enableRecogition() && !m_canAddPoint) return;
     const QPointF p = rounded(viewPoint);
     if (!m_lineFinish && m_lineMove && m_moveCount <= 4 && m_adjustCancelLine) {
         // Too short to keep: take the stroke off the picture.
@@ -150,7 +148,7 @@ void OVDrawView::finishStroke(QPointF viewPoint, float pressure, float altitude)
         m_isProcess = false;
         if (m_delegate) m_delegate->drawViewDidDrawEnd(this, p);
     } else if (!m_lineFinish && m_lineMove) {
-        if (m_enableRecogition) {
+        if (enableRecogition()) {
             if (!m_canAddPoint) return;
             m_canAddPoint = false;
             m_isProcess = true;
@@ -177,7 +175,7 @@ void OVDrawView::touchBegin(QPointF viewPoint, float pressure, float altitude)
         return;
     }
     m_normalMoing = true;
-    if (m_enableRecogition) {
+    if (enableRecogition()) {
         if (m_isProcess && now() - m_lastProcessTime < 1.0) return;
         m_isProcess = false;
         m_canAddPoint = true;
@@ -196,7 +194,7 @@ void OVDrawView::touchMove(QPointF viewPoint, float pressure, float altitude)
         m_normalMoing = false;
         return;
     }
-    if (m_enableRecogition && !m_canAddPoint) return;
+    if (enableRecogition() && !m_canAddPoint) return;
     const QPointF p = rounded(viewPoint);
     m_lineMove = true;
     ++m_moveCount;
@@ -221,7 +219,7 @@ void OVDrawView::touchEnd(QPointF viewPoint, float pressure, float altitude)
         return;
     }
     m_normalMoing = false;
-    if (m_enableRecogition) {
+    if (enableRecogition()) {
         if (!m_canAddPoint) return;
         m_canAddPoint = false;
         m_isProcess = true;
@@ -233,7 +231,7 @@ void OVDrawView::touchEnd(QPointF viewPoint, float pressure, float altitude)
         m_lineMove = false;
         drawingWithEndPoint(p, pressure, altitude, true);
         m_lineFinish = true;
-        if (m_enableRecogition) m_isProcess = false;
+        if (enableRecogition()) m_isProcess = false;
     } else {
         finishWithoutDrawing(p);
         m_lineFinish = true;
@@ -255,7 +253,7 @@ void OVDrawView::drawingWithBeginPoint(QPointF point, float pressure, float alti
     m_isAppendLine = false;
     if (m_delegate) m_delegate->drawViewWillDrawBegin(this, point);
     const float alt = effectiveAltitude(altitude);
-    if (m_enableRecogition) m_points.clear();
+    if (enableRecogition()) m_recognition.beginStroke();
     const QPointF c = canvasPoint(point);
     m_lastRenderObject = c;
     if (needRepeatedlyRender()) {
@@ -270,8 +268,7 @@ void OVDrawView::drawingWithBeginPoint(QPointF point, float pressure, float alti
     }
     selectLineBlock();
     lpStartLineWithParams(position(c), pressure, alt);
-    if (m_enableRecogition)
-        m_points.append(PointValue::valueWithCGPoint(CGPointApplyScale(c, QSizeF(m_recogPointScale, m_recogPointScale))));
+    if (enableRecogition()) m_recognition.appendPoint(c);
     if (m_delegate) m_delegate->drawViewDidDrawBegin(this, c);
 }
 
@@ -328,14 +325,13 @@ void OVDrawView::drawingWithMoveToPoint(QPointF point, float pressure, float alt
         m_tempRect = changed;
         updateImage(online, isSmudgeType());
     }
-    if (m_enableRecogition)
-        m_points.append(PointValue::valueWithCGPoint(CGPointApplyScale(c, QSizeF(m_recogPointScale, m_recogPointScale))));
+    if (enableRecogition()) m_recognition.appendPoint(c);
     if (m_delegate) m_delegate->drawViewDidDrawMove(this, c);
 }
 
 void OVDrawView::drawingWithEndPoint(QPointF point, float pressure, float altitude, bool online)
 {
-    if (m_enableRecogition) {
+    if (enableRecogition()) {
         if (m_delegate) m_delegate->drawViewWillDrawEnd(this, point);
         m_isAppendLine = true;
         endWithRecognition(canvasPoint(point));
@@ -386,7 +382,7 @@ void OVDrawView::endWithRecognition(QPointF c)
     m_scissorRect = m_lineRenderRect;
     clearExtenBuffer();
     if (needRepeatedlyRender()) clearSubBuffer();
-    m_points.append(PointValue::valueWithCGPoint(CGPointApplyScale(c, QSizeF(m_recogPointScale, m_recogPointScale))));
+    m_recognition.appendPoint(c);
     const QSizeF size = bufferSize();
     if (!m_curImageData.isEmpty()) {
         setData(m_curImageData.constData(), size, QRectF(QPointF(0, 0), size), true);
@@ -399,17 +395,9 @@ void OVDrawView::endWithRecognition(QPointF c)
     m_globalScissor = false;
     m_scissorRect = QRectF();
     update();
-    if (m_points.size() <= 4) {
-        if (m_delegate) m_delegate->drawViewDidDrawEnd(this, c);
-        return;
-    }
-    bool drawn = false;
-    if (m_shapeHandler) {
-        m_recognizeSemaphore->acquire();
-        drawn = m_shapeHandler(*this, m_points);
-        m_recognizeSemaphore->release();
-    }
-    if (drawn) updateBGImage(m_autoMark ? markAction() : std::nullopt);
+    // Strokes of more than 4 points are recognised; a shape that is drawn
+    // stays and finishes as any stroke. Otherwise nothing of the stroke stays.
+    if (m_recognition.finishStroke(*this)) updateBGImage(m_autoMark ? markAction() : std::nullopt);
     if (m_delegate) m_delegate->drawViewDidDrawEnd(this, c);
 }
 

@@ -577,7 +577,7 @@ void OVDrawView::setIsDebug(bool value)
 
 void OVDrawView::setEnableRecogition(bool value)
 {
-    m_enableRecogition = value;
+    m_recognition.setEnableRecogition(value);
     if (value && !m_autoMark) m_curImageData = readWholeCanvas();
     if (!value && isSmudgeType()) updateSmudgeBGTexture();
 }

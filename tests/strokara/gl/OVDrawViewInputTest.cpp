@@ -176,16 +176,9 @@ TEST_F(OVDrawViewInputTest, RecognitionTakesTheFreehandStrokeBack)
 {
     view->setAutoMark(true);
     view->setEnableRecogition(true);
-    int calls = 0;
-    qsizetype pointCount = 0;
-    view->setShapeHandler([&](OVDrawView &, const QVariantList &points) {
-        ++calls;
-        pointCount = points.size();
-        return false;
-    });
+    view->setShapesMark(0); // no shape may replace it
     mouseStroke(QPointF(10, 10), 8, QPointF(9, 9));
-    EXPECT_EQ(calls, 1);
-    EXPECT_EQ(pointCount, 10); // begin, eight moves, end
+    EXPECT_EQ(view->points().size(), 10); // begin, eight moves, end
     EXPECT_EQ(paintedPixels(pixels()), 0);
     EXPECT_FALSE(view->canUndo());
     EXPECT_EQ(delegate.strokeCalls(), (QStringList{"willBegin", "didBegin", "willEnd", "didEnd"}));

@@ -354,18 +354,24 @@ TEST_F(ESLineRenderJitterTest, ScatterStaysWithinHalfTheDistributionOfTheRadius)
         bool twoAxes;
         unsigned copies;
         QPointF start, step;
+        LPControlParams control = kNoControl;
+        double response = 1; // of the control at full pressure
     } cases[] = {
         {"one axis, along x", false, 1, {20, 40}, {30, 0}},
         {"one axis, down the canvas", false, 1, {40, 20}, {0, 30}},
         {"one axis, diagonal", false, 1, {20, 20}, {30, 30}},
         {"two axes", true, 1, {30, 200}, {30, -25}},
         {"two axes, three copies", true, 3, {20, 120}, {30, 0}},
+        // Weight -0.5 at full pressure: (1 - 0.5) + 0.5 x cos(pi/2).
+        {"pressure halves the scatter", false, 1, {20, 230}, {30, 0}, {-0.5f, 0, 0}, 0.5},
     };
     render->setDistribution(kDistribution);
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         render->setDisTwoAxes(c.twoAxes);
         render->setDistributionCount(c.copies);
+        render->setDistributionControl(c.control);
+        const double bound = kBound * c.response;
         render->resetLineProporty();
         // Two axes take whatever stroke direction is current.
         ESLineRender::setCurrentRadian(0.3f);
@@ -391,7 +397,7 @@ TEST_F(ESLineRenderJitterTest, ScatterStaysWithinHalfTheDistributionOfTheRadius)
                         nearest = i;
                     }
                 }
-                EXPECT_LE(best, kBound + kHalf + 0.5) << "pixel " << x << "," << y;
+                EXPECT_LE(best, bound + kHalf + 0.5) << "pixel " << x << "," << y;
                 boxes[nearest] |= QRect(x, y, 1, 1);
                 EXPECT_TRUE(touched.contains(centre)) << "pixel " << x << "," << y;
             }
@@ -407,7 +413,7 @@ TEST_F(ESLineRenderJitterTest, ScatterStaysWithinHalfTheDistributionOfTheRadius)
             ASSERT_FALSE(boxes[i].isEmpty()) << "every dab is drawn";
             if (c.copies != 1) continue;
             const int32_t index = int32_t(i + 1);
-            const double amount = (PreRandD(index) - 0.5) * kDistribution * kDabRadius;
+            const double amount = (PreRandD(index) - 0.5) * kDistribution * kDabRadius * c.response;
             const double phi = c.twoAxes ? 2 * M_PI * PreRandD(index) : 0.0;
             const double expectedX = dabs[i].position.x + amount * std::cos(phi) * std::sin(direction) +
                                      amount * std::sin(phi) * std::cos(direction);
@@ -420,7 +426,7 @@ TEST_F(ESLineRenderJitterTest, ScatterStaysWithinHalfTheDistributionOfTheRadius)
             largest = std::max(largest, std::fabs(amount));
         }
         if (c.copies == 1) {
-            EXPECT_GT(largest, 3.0) << "the dabs do scatter";
+            EXPECT_GT(largest, 0.3 * bound) << "the dabs do scatter";
         }
     }
 }

@@ -1,8 +1,8 @@
 // Shape recognition on the canvas view, driven through its mouse input: a
-// rough circle becomes a clean one in one undo step; strokes whose shape may
-// not be drawn, and strokes too short to recognise, leave the canvas as it
-// was. The painted rings are measured with a least-squares circle fit done
-// by Eigen.
+// rough circle becomes a clean one in one undo step, rough rectangles and
+// fold lines become straight ones; strokes whose shape may not be drawn, and
+// strokes too short to recognise, leave the canvas as it was. The painted
+// rings are measured with a least-squares circle fit done by Eigen.
 
 #include "tests/strokara/gl/OVDrawViewFixture.h"
 
@@ -46,6 +46,74 @@ std::vector<QPoint> levelLine()
     std::vector<QPoint> out;
     for (int x = 8; x <= 88; x += 8) out.emplace_back(x, 48);
     return out;
+}
+
+// A hand-drawn polyline through `corners`: a point every 4 px, wobbling
+// up to 2 px to either side.
+std::vector<QPoint> wobblyPolyline(const std::vector<QPointF> &corners)
+{
+    std::vector<QPoint> out;
+    int k = 0;
+    for (size_t i = 1; i < corners.size(); ++i) {
+        const QPointF a = corners[i - 1], d = corners[i] - a;
+        const double length = std::hypot(d.x(), d.y());
+        const QPointF normal(-d.y() / length, d.x() / length);
+        for (double s = 0; s < length; s += 4) {
+            const QPoint p = (a + d * (s / length) + normal * (2 * std::sin(1.3 * k++))).toPoint();
+            if (out.empty() || out.back() != p) out.push_back(p);
+        }
+    }
+    out.push_back(corners.back().toPoint());
+    return out;
+}
+
+// How well the painted pixels (alpha at least half) follow some sides of
+// their own bounding box, the sides taken through the dab centres (`inset`
+// inside the box): the largest distance of a pixel from the nearest of
+// those sides, and the least share of each side's length that is painted.
+struct BoxFit {
+    double worst = 0;
+    double coverage = 0;
+    int pixels = 0;
+};
+enum Side { Top = 1, Right = 2, Bottom = 4, Left = 8 };
+
+BoxFit fitBoxSides(const QImage &picture, int sides, double inset)
+{
+    const QImage rgba = picture.convertToFormat(QImage::Format_RGBA8888);
+    QRect box;
+    std::vector<QPoint> painted;
+    for (int y = 0; y < rgba.height(); ++y)
+        for (int x = 0; x < rgba.width(); ++x)
+            if (rgba.pixelColor(x, y).alpha() >= 128) painted.emplace_back(x, y), box |= QRect(x, y, 1, 1);
+    BoxFit fit;
+    fit.pixels = int(painted.size());
+    if (painted.empty()) return fit;
+    const double top = box.top() + inset, bottom = box.bottom() - inset;
+    const double left = box.left() + inset, right = box.right() - inset;
+    // Which positions along each side (x for top and bottom, y for the
+    // others) have a painted pixel on that side.
+    std::vector<std::vector<bool>> covered(4);
+    for (int side = 0; side < 4; ++side) covered[size_t(side)].resize(size_t(side % 2 ? box.height() : box.width()));
+    for (const QPoint p : painted) {
+        const double distance[4] = {std::abs(p.y() - top), std::abs(p.x() - right), std::abs(p.y() - bottom),
+                                    std::abs(p.x() - left)};
+        double nearest = 1e9;
+        for (int side = 0; side < 4; ++side) {
+            if (!(sides & (1 << side))) continue;
+            nearest = std::min(nearest, distance[side]);
+            if (distance[side] <= inset + 1)
+                covered[size_t(side)][size_t(side % 2 ? p.y() - box.top() : p.x() - box.left())] = true;
+        }
+        fit.worst = std::max(fit.worst, nearest);
+    }
+    fit.coverage = 1;
+    for (int side = 0; side < 4; ++side) {
+        if (!(sides & (1 << side))) continue;
+        const auto &marks = covered[size_t(side)];
+        fit.coverage = std::min(fit.coverage, double(std::count(marks.begin(), marks.end(), true)) / double(marks.size()));
+    }
+    return fit;
 }
 
 QByteArray imageBytes(const QImage &image)
@@ -229,6 +297,55 @@ TEST_F(OVDrawViewRecognitionTest, StrokesThatGiveNoDrawableShapeLeaveTheCanvasAs
         ASSERT_TRUE(view->undo().has_value());
         EXPECT_EQ(paintedPixels(pixels()), 0);
         EXPECT_FALSE(view->canUndo());
+    }
+}
+
+TEST_F(OVDrawViewRecognitionTest, ShapesAreDrawnStraightAndOnlyWhenTheirBitIsSet)
+{
+    const std::vector<QPoint> rectangle =
+        wobblyPolyline({{20, 24}, {76, 22}, {75, 70}, {19, 68}, {20, 30}});
+    const std::vector<QPoint> foldLine = wobblyPolyline({{20, 20}, {70, 20}, {70, 70}});
+    const uint64_t everyShape = 0x3FF;
+    const uint64_t rectangleBit = 0x10;
+    struct Case {
+        const char *what;
+        bool recognition;
+        uint64_t shapesMark;
+        const std::vector<QPoint> &stroke;
+        int sides; // 0: nothing drawn
+        bool straight;
+    };
+    const Case cases[] = {
+        {"rectangle as drawn", false, CanvasRecognition::kDefaultShapesMark, rectangle, Top | Right | Bottom | Left, false},
+        {"rectangle", true, CanvasRecognition::kDefaultShapesMark, rectangle, Top | Right | Bottom | Left, true},
+        {"rectangle without its bit", true, everyShape & ~rectangleBit, rectangle, 0, false},
+        {"fold line, default mask", true, CanvasRecognition::kDefaultShapesMark, foldLine, 0, false},
+        {"fold line, every shape", true, everyShape, foldLine, Top | Right, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        freshView();
+        StrokeMemory::shared().reset();
+        view->setEnableRecogition(c.recognition);
+        view->setShapesMark(c.shapesMark);
+        mouseStroke(c.stroke);
+        if (c.sides == 0) {
+            EXPECT_EQ(paintedPixels(pixels()), 0);
+            EXPECT_FALSE(view->canUndo());
+            continue;
+        }
+        EXPECT_TRUE(view->canUndo());
+        const BoxFit fit = fitBoxSides(view->image(), c.sides, 2);
+        ASSERT_GT(fit.pixels, 100);
+        // Dabs 4 px wide along straight sides stay within 2 px of them and
+        // cover them; the hand-drawn sides stray and leave gaps.
+        if (c.straight) {
+            EXPECT_LE(fit.worst, 2.5);
+            EXPECT_GE(fit.coverage, 0.9);
+        } else {
+            EXPECT_GT(fit.worst, 2.5);
+            EXPECT_LT(fit.coverage, 0.85);
+        }
     }
 }
 

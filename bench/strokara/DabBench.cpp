@@ -85,6 +85,10 @@ void paintStroke(benchmark::State &state)
     state.counters["dabs_per_second"] =
         benchmark::Counter(double(dabs.size()), benchmark::Counter::kIsIterationInvariantRate);
     state.counters["dabs_per_stroke"] = double(dabs.size());
+    // What a leading CPU brush engine paints on the same strokes; painting
+    // must not fall below it.
+    const double reference = radius <= 4 ? 609e3 : radius <= 16 ? 115e3 : 11.6e3;
+    state.counters["cpu_engine_dabs_per_second"] = reference;
 }
 
 BENCHMARK(paintStroke)->Arg(4)->Arg(16)->Arg(64)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -95,6 +95,20 @@ void OVDrawView::pointerBegin(QPointF viewPoint, float pressure, float altitude)
 {
     if (m_normalMoing) return;
     m_digitPenMoving = true;
+    beginStroke(viewPoint, pressure, altitude);
+}
+
+void OVDrawView::pointerMove(QPointF viewPoint, float pressure, float altitude)
+{
+    if (!m_digitPenMoving || m_normalMoing) return;
+    moveStroke(viewPoint, pressure, altitude);
+}
+
+// The begin and move steps shared by the pen and touch paths. With
+// recognition on, a stroke begun while the previous one is still being
+// recognised (for at most a second) is ignored.
+void OVDrawView::beginStroke(QPointF viewPoint, float pressure, float altitude)
+{
     if (enableRecogition()) {
         if (m_isProcess && now() - m_lastProcessTime < 1.0) return;
         m_isProcess = false;
@@ -108,9 +122,8 @@ void OVDrawView::pointerBegin(QPointF viewPoint, float pressure, float altitude)
     drawingWithBeginPoint(p, pressure, altitude, true);
 }
 
-void OVDrawView::pointerMove(QPointF viewPoint, float pressure, float altitude)
+void OVDrawView::moveStroke(QPointF viewPoint, float pressure, float altitude)
 {
-    if (!m_digitPenMoving || m_normalMoing) return;
     if (enableRecogition() && !m_canAddPoint) return;
     const QPointF p = rounded(viewPoint);
     m_lineMove = true;
@@ -175,17 +188,7 @@ void OVDrawView::touchBegin(QPointF viewPoint, float pressure, float altitude)
         return;
     }
     m_normalMoing = true;
-    if (enableRecogition()) {
-        if (m_isProcess && now() - m_lastProcessTime < 1.0) return;
-        m_isProcess = false;
-        m_canAddPoint = true;
-    }
-    const QPointF p = rounded(viewPoint);
-    m_lineFinish = false;
-    m_lineMove = false;
-    m_moveCount = 0;
-    m_lastPoint = p;
-    drawingWithBeginPoint(p, pressure, altitude, true);
+    beginStroke(viewPoint, pressure, altitude);
 }
 
 void OVDrawView::touchMove(QPointF viewPoint, float pressure, float altitude)
@@ -194,12 +197,7 @@ void OVDrawView::touchMove(QPointF viewPoint, float pressure, float altitude)
         m_normalMoing = false;
         return;
     }
-    if (enableRecogition() && !m_canAddPoint) return;
-    const QPointF p = rounded(viewPoint);
-    m_lineMove = true;
-    ++m_moveCount;
-    m_lastPoint = p;
-    drawingWithMoveToPoint(p, pressure, altitude, true);
+    moveStroke(viewPoint, pressure, altitude);
 }
 
 void OVDrawView::touchCancel(QPointF viewPoint, float pressure, float altitude)

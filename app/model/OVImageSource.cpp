@@ -1,10 +1,10 @@
 #include "app/model/OVImageSource.h"
 
+#include "app/model/BackgroundBatch.h"
 #include "app/model/Model.h"
 #include "app/model/SourceCoder.h"
 #include "app/model/SourceMediaServices.h"
 #include "app/model/StoredValue.h"
-#include "platform/foundation/Dispatch.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
@@ -106,7 +106,7 @@ void OVImageSource::loadImageInBackground()
 {
     const quint64 generation = ++m_imageGeneration;
     const QString path = filePath();
-    platform::dispatchGlobalThenMain(
+    BackgroundBatch::dispatchThenMain(
         this, [path] { return loadPicture(path); },
         [this, generation](QImage picture) {
             // A newer path or picture wins over this load.

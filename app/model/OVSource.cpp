@@ -156,13 +156,17 @@ void OVSource::constructWithFilePath(const QString &path)
 void OVSource::readSourceInfo(const QVariantMap &info)
 {
     m_sourceType = qint32(StoredValue::integerValue(info.value(kType)));
+    // The stored length is known before the path setter runs, so a clip
+    // with one does not probe its medium for a length it would not keep.
+    const double duration = StoredValue::narrowedDouble(info.value(kDuration));
+    m_duration = duration;
     const QString path = StoredValue::stringValue(info.value(kFilePath));
     if (!path.isEmpty()) setFilePath(path);
     m_sourceID = StoredValue::stringValue(info.value(kSourceID));
     m_tagName = StoredValue::stringValue(info.value(kTagName));
     m_startTime = StoredValue::narrowedDouble(info.value(kStartTime));
     m_transtionStartTime = StoredValue::narrowedDouble(info.value(kTranstionStartTime));
-    m_duration = StoredValue::narrowedDouble(info.value(kDuration));
+    m_duration = duration;
     m_originalDuration = StoredValue::narrowedDouble(info.value(kOriginalDuration));
     m_trimLocation = StoredValue::narrowedDouble(info.value(kTrimLocation));
     m_orbitIndex = StoredValue::integerValue(info.value(kOrbitIndex));

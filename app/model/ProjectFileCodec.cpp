@@ -11,6 +11,7 @@
 #include <charconv>
 #include <cstring>
 #include <limits>
+#include <map>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -78,6 +79,9 @@ private:
         for (;;) {
             while (m_p < m_end && isSpace(*m_p))
                 ++m_p;
+            // Nearly always the next element: no declaration or comment.
+            if (m_end - m_p > 1 && m_p[0] == '<' && m_p[1] != '?' && m_p[1] != '!')
+                return true;
             if (lookingAt("<?")) {
                 if (!skipPast("?>"))
                     return false;
@@ -267,13 +271,15 @@ private:
 
     QVariant dict(int depth)
     {
-        QVariantMap map;
+        // Filled as a standard map so that keys and values move in, then
+        // handed to the dictionary whole.
+        std::map<QString, QVariant> map;
         Tag tag;
         for (;;) {
             if (!skipMisc() || !readTag(tag))
                 return {};
             if (tag.closing)
-                return tag.name == "dict" ? QVariant(map) : QVariant();
+                return tag.name == "dict" ? QVariant(QVariantMap(std::move(map))) : QVariant();
             if (tag.name != "key")
                 return {};
             QString key;
@@ -286,7 +292,7 @@ private:
                 return {};
             // Keys come sorted from our own writer: the hint makes each
             // insertion constant time. A repeated key keeps the last value.
-            map.insert(map.cend(), key, item);
+            map.insert_or_assign(map.end(), std::move(key), std::move(item));
         }
     }
 
@@ -420,7 +426,9 @@ private:
     bool escaped(const QString &text)
     {
         // Plain ASCII, by far the most common, is copied unit by unit.
-        const char16_t *units = reinterpret_cast<const char16_t *>(text.utf16());
+        // (constData, not utf16: the latter copies literal strings to
+        // terminate them.)
+        const char16_t *units = reinterpret_cast<const char16_t *>(text.constData());
         const qsizetype n = text.size();
         char *out = m_out.space(n);
         qsizetype i = 0;

@@ -2,6 +2,7 @@
 
 #include "app/model/VideoDataManager.h"
 
+#include "app/model/BackgroundBatch.h"
 #include "app/model/Model.h"
 #include "app/model/OVSource.h"
 #include "app/model/ProjectFileCodec.h"
@@ -19,6 +20,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
+
+#include <dirent.h>
 
 
 namespace {
@@ -69,6 +73,20 @@ QString plistText(const QVariant &value)
     }
 }
 
+// The names in the folder, read once, so that a large project asks the
+// file system only for the parameter files that are there; none when the
+// folder cannot be listed.
+std::optional<QSet<QString>> fileNamesInFolder(const QString &folderPath)
+{
+    DIR *folder = ::opendir(QFile::encodeName(folderPath).constData());
+    if (!folder)
+        return std::nullopt;
+    QSet<QString> names;
+    while (const dirent *entry = ::readdir(folder))
+        names.insert(QFile::decodeName(entry->d_name));
+    ::closedir(folder);
+    return names;
+}
 
 } // namespace
 
@@ -149,6 +167,10 @@ void VideoDataManager::fetchDataWithDict(const QVariantMap &dict)
         m_sourceLibraryAry.append(QVariantMap{{kFilePath, path}});
     };
 
+    // The pictures of all sources start loading together once the lists
+    // are filled.
+    const BackgroundBatch pictureLoads;
+    const std::optional<QSet<QString>> folderNames = fileNamesInFolder(m_projectPath);
     const QVariantList sources = dict.value(kSources).toList();
     m_allSources.reserve(m_allSources.size() + size_t(sources.size()));
     for (const QVariant &entry : sources) {
@@ -157,7 +179,8 @@ void VideoDataManager::fetchDataWithDict(const QVariantMap &dict)
         SourcePtr source = OVSource::sourceWithInfo(entry.toMap());
         if (!source)
             continue;
-        source->readParameterWithProjectPath(m_projectPath);
+        if (!folderNames || folderNames->contains(source->parameterSaveName()))
+            source->readParameterWithProjectPath(m_projectPath);
         m_allSources.push_back(source);
         if (Model::isVideoMeterialWithSource(source.get())) {
             list(source->filePath());

@@ -12,9 +12,24 @@ template <size_t N>
 std::array<double, N> numbersIn(const QString &text)
 {
     std::array<double, N> values{};
-    const QByteArray bytes = text.toLatin1();
-    const char *p = bytes.constData();
-    const char *end = p + bytes.size();
+    // Only ASCII matters to the numbers: short texts (all real ones) are
+    // narrowed on the stack, anything beyond ASCII becoming '?'.
+    char local[128];
+    QByteArray bytes;
+    const char *p = local;
+    const char *end = local;
+    if (text.size() <= qsizetype(sizeof local)) {
+        const QChar *units = text.constData();
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            const char16_t c = units[i].unicode();
+            local[i] = c < 0x80 ? char(c) : '?';
+        }
+        end = local + text.size();
+    } else {
+        bytes = text.toLatin1();
+        p = bytes.constData();
+        end = p + bytes.size();
+    }
     size_t found = 0;
     while (p < end && found < N) {
         const bool startsNumber = (*p >= '0' && *p <= '9') ||
@@ -37,31 +52,65 @@ std::array<double, N> numbersIn(const QString &text)
     return values;
 }
 
-} // namespace
-
-QString stringFromNumber(double value)
+// Writes the number's text at `out` (room for 32 characters); returns the
+// end.
+char *putNumber(char *out, double value)
 {
     if (!std::isfinite(value)) value = 0;
     if (value == 0) value = 0; // no "-0"
+    return std::to_chars(out, out + 32, value).ptr;
+}
+
+// "{a, b}" at `out`; returns the end.
+char *putPair(char *out, double a, double b)
+{
+    *out++ = '{';
+    out = putNumber(out, a);
+    *out++ = ',';
+    *out++ = ' ';
+    out = putNumber(out, b);
+    *out++ = '}';
+    return out;
+}
+
+QString latin1(const char *begin, const char *end)
+{
+    return QString::fromLatin1(begin, qsizetype(end - begin));
+}
+
+} // namespace
+
+// Each text is made in one buffer and converted once: project files write
+// thousands of them.
+QString stringFromNumber(double value)
+{
     char buffer[32];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-    return QString::fromLatin1(buffer, int(result.ptr - buffer));
+    return latin1(buffer, putNumber(buffer, value));
 }
 
 QString stringFromSize(const QSizeF &size)
 {
-    return QStringLiteral("{%1, %2}").arg(stringFromNumber(size.width()), stringFromNumber(size.height()));
+    char buffer[80];
+    return latin1(buffer, putPair(buffer, size.width(), size.height()));
 }
 
 QString stringFromPoint(const QPointF &point)
 {
-    return QStringLiteral("{%1, %2}").arg(stringFromNumber(point.x()), stringFromNumber(point.y()));
+    char buffer[80];
+    return latin1(buffer, putPair(buffer, point.x(), point.y()));
 }
 
 QString stringFromRect(const QRectF &rect)
 {
-    return QStringLiteral("{%1, %2}").arg(stringFromPoint(rect.topLeft()),
-                                          stringFromSize(rect.size()));
+    char buffer[160];
+    char *out = buffer;
+    *out++ = '{';
+    out = putPair(out, rect.x(), rect.y());
+    *out++ = ',';
+    *out++ = ' ';
+    out = putPair(out, rect.width(), rect.height());
+    *out++ = '}';
+    return latin1(buffer, out);
 }
 
 QSizeF sizeFromString(const QString &text)

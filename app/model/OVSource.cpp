@@ -155,29 +155,46 @@ void OVSource::constructWithFilePath(const QString &path)
 
 void OVSource::readSourceInfo(const QVariantMap &info)
 {
-    m_sourceType = qint32(StoredValue::integerValue(info.value(kType)));
+    // The entry's keys in the order the record keeps them, so that all are
+    // found in one walk.
+    enum Field {
+        BaseFrame, CropRect, CropType, Duration, ExportSize, FilePath, Opacity, OrbitIndex, OriginalDuration,
+        ParameterSaveName, RoteAngle, SourceID, SourceInitialScale, StartTime, TagName, TranstionStartTime,
+        TrimLocation, Type, FieldCount
+    };
+    static const QString *const keys[FieldCount] = {
+        &kBaseFrame, &kCropRect, &kCropType, &kDuration, &kExportSize, &kFilePath,
+        &kOpacity, &kOrbitIndex, &kOriginalDuration, &kParameterSaveName, &kRoteAngle, &kSourceID,
+        &kSourceInitialScale, &kStartTime, &kTagName, &kTranstionStartTime, &kTrimLocation, &kType,
+    };
+    const QVariant *found[FieldCount];
+    StoredValue::valuesForKeys(info, keys, found);
+    static const QVariant none;
+    const auto value = [&found](Field field) -> const QVariant & { return found[field] ? *found[field] : none; };
+
+    m_sourceType = qint32(StoredValue::integerValue(value(Type)));
     // The stored length is known before the path setter runs, so a clip
     // with one does not probe its medium for a length it would not keep.
-    const double duration = StoredValue::narrowedDouble(info.value(kDuration));
+    const double duration = StoredValue::narrowedDouble(value(Duration));
     m_duration = duration;
-    const QString path = StoredValue::stringValue(info.value(kFilePath));
+    const QString path = StoredValue::stringValue(value(FilePath));
     if (!path.isEmpty()) setFilePath(path);
-    m_sourceID = StoredValue::stringValue(info.value(kSourceID));
-    m_tagName = StoredValue::stringValue(info.value(kTagName));
-    m_startTime = StoredValue::narrowedDouble(info.value(kStartTime));
-    m_transtionStartTime = StoredValue::narrowedDouble(info.value(kTranstionStartTime));
+    m_sourceID = StoredValue::stringValue(value(SourceID));
+    m_tagName = StoredValue::stringValue(value(TagName));
+    m_startTime = StoredValue::narrowedDouble(value(StartTime));
+    m_transtionStartTime = StoredValue::narrowedDouble(value(TranstionStartTime));
     m_duration = duration;
-    m_originalDuration = StoredValue::narrowedDouble(info.value(kOriginalDuration));
-    m_trimLocation = StoredValue::narrowedDouble(info.value(kTrimLocation));
-    m_orbitIndex = StoredValue::integerValue(info.value(kOrbitIndex));
-    m_baseFrame = platform::rectFromString(StoredValue::stringValue(info.value(kBaseFrame)));
-    m_exportSize = platform::sizeFromString(StoredValue::stringValue(info.value(kExportSize)));
-    m_sourceInitialScale = StoredValue::narrowedDouble(info.value(kSourceInitialScale));
-    m_roteAngle = StoredValue::narrowedDouble(info.value(kRoteAngle));
-    m_cropType = qint32(StoredValue::integerValue(info.value(kCropType)));
-    setCropRect(platform::rectFromString(StoredValue::stringValue(info.value(kCropRect))));
-    m_opacity = info.contains(kOpacity) ? StoredValue::floatValue(info.value(kOpacity)) : 1.0f;
-    setParameterSaveName(StoredValue::stringValue(info.value(kParameterSaveName)));
+    m_originalDuration = StoredValue::narrowedDouble(value(OriginalDuration));
+    m_trimLocation = StoredValue::narrowedDouble(value(TrimLocation));
+    m_orbitIndex = StoredValue::integerValue(value(OrbitIndex));
+    m_baseFrame = platform::rectFromString(StoredValue::stringValue(value(BaseFrame)));
+    m_exportSize = platform::sizeFromString(StoredValue::stringValue(value(ExportSize)));
+    m_sourceInitialScale = StoredValue::narrowedDouble(value(SourceInitialScale));
+    m_roteAngle = StoredValue::narrowedDouble(value(RoteAngle));
+    m_cropType = qint32(StoredValue::integerValue(value(CropType)));
+    setCropRect(platform::rectFromString(StoredValue::stringValue(value(CropRect))));
+    m_opacity = found[Opacity] ? StoredValue::floatValue(value(Opacity)) : 1.0f;
+    setParameterSaveName(StoredValue::stringValue(value(ParameterSaveName)));
 }
 
 bool OVSource::readCoder(const SourceCoder &coder)
@@ -231,30 +248,34 @@ std::shared_ptr<OVSource> OVSource::makeSameKind() const
 
 QVariantMap OVSource::sourceInfoWithScale(float, const QString &projectPath)
 {
-    QVariantMap info;
-    info.insert(kType, qint64(quint32(m_sourceType)));
-    if (!m_filePath.isNull()) info.insert(kFilePath, m_filePath);
-    if (!m_sourceID.isNull()) info.insert(kSourceID, m_sourceID);
-    if (!m_tagName.isNull()) info.insert(kTagName, m_tagName);
-    info.insert(kStartTime, m_startTime);
-    info.insert(kTranstionStartTime, m_transtionStartTime);
-    info.insert(kDuration, m_duration);
-    info.insert(kOriginalDuration, originalDuration());
-    info.insert(kTrimLocation, m_trimLocation);
-    info.insert(kOrbitIndex, m_orbitIndex);
-    info.insert(kBaseFrame, platform::stringFromRect(m_baseFrame));
-    info.insert(kExportSize, platform::stringFromSize(m_exportSize));
-    info.insert(kSourceInitialScale, m_sourceInitialScale);
-    info.insert(kRoteAngle, m_roteAngle);
-    info.insert(kCropType, qint64(quint32(m_cropType)));
-    info.insert(kCropRect, platform::stringFromRect(m_cropRect));
-    info.insert(kOpacity, double(m_opacity));
+    const double original = originalDuration();
     if (m_parameterSaveName.isEmpty()) {
         m_parameterSaveName = makeParameterSaveName(projectPath);
         if (m_parameter) platform::PropertyList::writeFile(parameterFilePathWithProjectPath(projectPath),
                                                            m_parameter->parameterInfo());
     }
-    info.insert(kParameterSaveName, m_parameterSaveName);
+    // Inserted in key order, each at the end: a project's save makes
+    // thousands of these records.
+    QVariantMap info;
+    const auto put = [&info](const QString &key, const QVariant &value) { info.insert(info.cend(), key, value); };
+    put(kBaseFrame, platform::stringFromRect(m_baseFrame));
+    put(kCropRect, platform::stringFromRect(m_cropRect));
+    put(kCropType, qint64(quint32(m_cropType)));
+    put(kDuration, m_duration);
+    put(kExportSize, platform::stringFromSize(m_exportSize));
+    if (!m_filePath.isNull()) put(kFilePath, m_filePath);
+    put(kOpacity, double(m_opacity));
+    put(kOrbitIndex, m_orbitIndex);
+    put(kOriginalDuration, original);
+    put(kParameterSaveName, m_parameterSaveName);
+    put(kRoteAngle, m_roteAngle);
+    if (!m_sourceID.isNull()) put(kSourceID, m_sourceID);
+    put(kSourceInitialScale, m_sourceInitialScale);
+    put(kStartTime, m_startTime);
+    if (!m_tagName.isNull()) put(kTagName, m_tagName);
+    put(kTranstionStartTime, m_transtionStartTime);
+    put(kTrimLocation, m_trimLocation);
+    put(kType, qint64(quint32(m_sourceType)));
     return info;
 }
 

@@ -1,5 +1,6 @@
 #include "app/model/ProjectFileCodec.h"
 
+#include "platform/foundation/DoubleTextCache.h"
 #include "platform/foundation/PropertyList.h"
 
 #include <QtCore/QFile>
@@ -8,6 +9,7 @@
 #include <QtCore/QVariantMap>
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cstring>
 #include <limits>
@@ -172,6 +174,32 @@ private:
         return closeTag("key");
     }
 
+    // A string value. Geometry texts ("{1920, 1080}", "{{0, 0}, {1, 1}}")
+    // repeat from record to record: each distinct one is made once and
+    // shared, as keys are.
+    bool stringText(QString &out)
+    {
+        constexpr size_t kLongestShared = 64;
+        constexpr size_t kMostShared = 4096;
+        const char *start = m_p;
+        const char *lt = static_cast<const char *>(std::memchr(m_p, '<', size_t(m_end - m_p)));
+        if (!lt)
+            return false;
+        const std::string_view raw(start, size_t(lt - start));
+        if (raw.empty() || raw.front() != '{' || raw.size() > kLongestShared || raw.find('&') != std::string_view::npos)
+            return text("string", out);
+        m_p = lt;
+        const auto known = m_geometry.find(raw);
+        if (known != m_geometry.end()) {
+            out = known->second;
+        } else {
+            out = QString::fromUtf8(raw.data(), qsizetype(raw.size()));
+            if (m_geometry.size() < kMostShared)
+                m_geometry.emplace(raw, out);
+        }
+        return closeTag("string");
+    }
+
     // The raw character data of a number element, trimmed.
     bool rawText(std::string_view name, std::string_view &out)
     {
@@ -247,7 +275,7 @@ private:
             return open.empty ? QVariant(QVariantList()) : array(depth);
         if (name == "string") {
             QString s;
-            if (!open.empty && !text(name, s))
+            if (!open.empty && !stringText(s))
                 return {};
             return s;
         }
@@ -343,16 +371,59 @@ private:
         if (!rawText("real", digits) || digits.empty())
             return {};
         double v = 0;
+        if (simpleDecimal(digits, v))
+            return v;
         const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), v);
         if (error != std::errc() || end != digits.data() + digits.size())
             return {};
         return v;
     }
 
+    // Most reals are short decimals ("2.5", "0.75", "1234.5"): with at most
+    // 15 digits and 22 decimals, digits / 10^decimals is one correctly
+    // rounded division of two exact doubles, the value from_chars gives.
+    // Anything else is left to from_chars.
+    static bool simpleDecimal(std::string_view text, double &out)
+    {
+        static constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                             1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                             1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+        const char *p = text.data();
+        const char *end = p + text.size();
+        const bool negative = p < end && *p == '-';
+        if (negative)
+            ++p;
+        if (p == end || *p < '0' || *p > '9')
+            return false;
+        uint64_t mantissa = 0;
+        int digits = 0;
+        int decimals = 0;
+        bool point = false;
+        for (; p < end; ++p) {
+            const char c = *p;
+            if (c >= '0' && c <= '9') {
+                if (++digits > 15)
+                    return false;
+                mantissa = mantissa * 10 + uint64_t(c - '0');
+                decimals += point;
+            } else if (c == '.' && !point) {
+                point = true;
+            } else {
+                return false;
+            }
+        }
+        if (decimals > 22)
+            return false;
+        const double value = double(mantissa) / kPowers[decimals];
+        out = negative ? -value : value;
+        return true;
+    }
+
     const char *m_p;
     const char *m_end;
     // Views into the text being read, which outlives the reader.
     std::unordered_map<std::string_view, QString> m_keys;
+    std::unordered_map<std::string_view, QString> m_geometry;
 };
 
 // The growing text of the writer: one buffer filled through raw copies.
@@ -398,6 +469,14 @@ private:
     qsizetype m_size = 0;
 };
 
+// The characters written as they are: printable ASCII but & < >.
+constexpr std::array<bool, 0x80> kPlain = [] {
+    std::array<bool, 0x80> plain{};
+    for (int c = 0x20; c < 0x80; ++c)
+        plain[size_t(c)] = c != '&' && c != '<' && c != '>';
+    return plain;
+}();
+
 // Writes the XML form with tab indentation, as the platform's writer does.
 class Writer {
 public:
@@ -434,7 +513,7 @@ private:
         qsizetype i = 0;
         for (; i < n; ++i) {
             const char16_t c = units[i];
-            if (c >= 0x80 || c < 0x20 || c == '&' || c == '<' || c == '>')
+            if (c >= 0x80 || !kPlain[c])
                 break;
             out[i] = char(c);
         }
@@ -489,7 +568,8 @@ private:
             return false;
         switch (v.typeId()) {
         case QMetaType::QVariantMap: {
-            const QVariantMap map = v.toMap();
+            // The values are read in place: no copies of shared containers.
+            const QVariantMap &map = *static_cast<const QVariantMap *>(v.constData());
             indent(depth);
             if (map.isEmpty()) {
                 m_out.put("<dict/>\n");
@@ -511,7 +591,9 @@ private:
         }
         case QMetaType::QVariantList:
         case QMetaType::QStringList: {
-            const QVariantList list = v.toList();
+            const QVariantList converted = v.typeId() == QMetaType::QStringList ? v.toList() : QVariantList();
+            const QVariantList &list
+                = v.typeId() == QMetaType::QStringList ? converted : *static_cast<const QVariantList *>(v.constData());
             indent(depth);
             if (list.isEmpty()) {
                 m_out.put("<array/>\n");
@@ -529,7 +611,7 @@ private:
         case QMetaType::QString: {
             indent(depth);
             m_out.put("<string>");
-            if (!escaped(v.toString()))
+            if (!escaped(*static_cast<const QString *>(v.constData())))
                 return false;
             m_out.put("</string>\n");
             return true;
@@ -557,17 +639,15 @@ private:
             if (!(d == d) || d == std::numeric_limits<double>::infinity()
                 || d == -std::numeric_limits<double>::infinity())
                 return false;
-            char buffer[32];
-            const auto result = std::to_chars(buffer, buffer + sizeof buffer, d);
-            std::string_view text(buffer, size_t(result.ptr - buffer));
             // Shortest form that reads back to the same double; a whole
             // number keeps a fraction so that it stays a real.
-            std::string withFraction;
-            if (text.find_first_of(".eEn") == std::string_view::npos) {
-                withFraction = std::string(text) + ".0";
-                text = withFraction;
-            }
-            element(depth, "real", text);
+            const std::string_view text = m_numbers.text(d);
+            indent(depth);
+            m_out.put("<real>");
+            m_out.put(text);
+            if (text.find_first_of(".eEn") == std::string_view::npos)
+                m_out.put(".0");
+            m_out.put("</real>\n");
             return true;
         }
         case QMetaType::QByteArray: {
@@ -590,6 +670,7 @@ private:
     }
 
     Buffer m_out;
+    platform::DoubleTextCache m_numbers;
 };
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "app/model/StoredValue.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -35,7 +36,42 @@ double leadingNumber(const QString &text)
     return ok ? value : 0.0;
 }
 
+// QString's order (UTF-16 code units, then length) without a library call:
+// record keys are short.
+int compareKeys(const QString &a, const QString &b)
+{
+    const qsizetype n = std::min(a.size(), b.size());
+    const QChar *x = a.constData();
+    const QChar *y = b.constData();
+    for (qsizetype i = 0; i < n; ++i) {
+        if (x[i] != y[i]) return x[i].unicode() < y[i].unicode() ? -1 : 1;
+    }
+    return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
+}
+
 } // namespace
+
+void StoredValue::valuesForKeys(const QVariantMap &record, std::span<const QString *const> keys,
+                                std::span<const QVariant *> values)
+{
+    auto at = record.cbegin();
+    const auto end = record.cend();
+    const QString *previous = nullptr;
+    for (size_t i = 0; i < keys.size() && i < values.size(); ++i) {
+        const QString &key = *keys[i];
+        values[i] = nullptr;
+        if (previous && compareKeys(*previous, key) >= 0) {
+            // Out of order: searched on its own.
+            const auto found = record.constFind(key);
+            if (found != end) values[i] = &found.value();
+            continue;
+        }
+        previous = &key;
+        int order = 1;
+        while (at != end && (order = compareKeys(at.key(), key)) < 0) ++at;
+        if (at != end && order == 0) values[i] = &at.value();
+    }
+}
 
 bool StoredValue::isNumber(const QVariant &value)
 {

@@ -6,6 +6,9 @@
 
 #include <QtCore/QString>
 #include <QtCore/QVariant>
+#include <QtCore/QVariantMap>
+
+#include <span>
 
 class StoredValue {
 public:
@@ -29,4 +32,11 @@ public:
     static bool isPlainFileName(const QString &name);
     // True when the value is a number (integer or real, not a bool).
     static bool isNumber(const QVariant &value);
+    // The values of `keys` in `record` (null where a key is absent), as
+    // pointers into the record. Keys given in the record's own order (as
+    // QString sorts) are all found in one walk over the record; any other
+    // order gives the same answer, more slowly. `values` has one place
+    // per key.
+    static void valuesForKeys(const QVariantMap &record, std::span<const QString *const> keys,
+                              std::span<const QVariant *> values);
 };

@@ -127,6 +127,40 @@ void BM_ReadProjectFile(benchmark::State &state)
 }
 BENCHMARK(BM_ReadProjectFile)->Unit(benchmark::kMillisecond);
 
+// The two stages of loading apart: the file into values, the values into
+// a document. Letting them go is not measured.
+void BM_ParseProjectFile(benchmark::State &state)
+{
+    const QString path = QDir(projectFolder()).filePath(QStringLiteral("quiblet.plist"));
+    for (auto _ : state) {
+        QVariant project = ProjectFileCodec::readFile(path);
+        benchmark::DoNotOptimize(project.isValid());
+        state.PauseTiming();
+        project = QVariant();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_ParseProjectFile)->Unit(benchmark::kMillisecond);
+
+void BM_FillDocument(benchmark::State &state)
+{
+    const QString folder = projectFolder();
+    const QVariantMap project = ProjectFileCodec::readFile(QDir(folder).filePath(QStringLiteral("quiblet.plist"))).toMap();
+    QTemporaryDir empty;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto doc = std::make_unique<VideoDataManager>(empty.path());
+        doc->orbits().clear();
+        state.ResumeTiming();
+        doc->fetchDataWithDict(project);
+        benchmark::DoNotOptimize(doc->allSources().size());
+        state.PauseTiming();
+        doc.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_FillDocument)->Unit(benchmark::kMillisecond);
+
 void BM_WriteProjectFile(benchmark::State &state)
 {
     const QString path = QDir(projectFolder()).filePath(QStringLiteral("quiblet.plist"));

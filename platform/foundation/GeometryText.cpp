@@ -1,8 +1,11 @@
 #include "platform/foundation/GeometryText.h"
 
+#include "platform/foundation/DoubleTextCache.h"
+
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 
 namespace platform {
 namespace {
@@ -58,7 +61,10 @@ char *putNumber(char *out, double value)
 {
     if (!std::isfinite(value)) value = 0;
     if (value == 0) value = 0; // no "-0"
-    return std::to_chars(out, out + 32, value).ptr;
+    thread_local DoubleTextCache cache;
+    const std::string_view text = cache.text(value);
+    std::memcpy(out, text.data(), text.size());
+    return out + text.size();
 }
 
 // "{a, b}" at `out`; returns the end.

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <limits>
 
 namespace {
@@ -137,4 +138,66 @@ TEST(ProjectFileCodecTest, ValuesItCannotWriteGoToThePlatformsWriter)
     EXPECT_FALSE(ProjectFileCodec::writeFile(dir.filePath(QStringLiteral("b.plist")), pointer));
     EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("b.plist"))));
     EXPECT_FALSE(ProjectFileCodec::readFile(dir.filePath(QStringLiteral("missing.plist"))).isValid());
+}
+
+TEST(ProjectFileCodecTest, RealsReadAndWriteLikePython)
+{
+    // Texts of every form a writer may use: short decimals (read on a fast
+    // path), long ones, exponents, signs and zeros.
+    const QStringList texts{
+        QStringLiteral("0"), QStringLiteral("-0"), QStringLiteral("-0.0"), QStringLiteral("2.5"),
+        QStringLiteral("12.3"), QStringLiteral("0.1"), QStringLiteral("0.7"), QStringLiteral("1."),
+        QStringLiteral(".5"), QStringLiteral("007.250"), QStringLiteral("123456789012345"),
+        QStringLiteral("1234567890123456"), QStringLiteral("0.000000000000001"),
+        QStringLiteral("0.1234567890123456789"), QStringLiteral("9007199254740993"),
+        QStringLiteral("-3.14159265358979"), QStringLiteral("1e300"), QStringLiteral("-2.5e-8"),
+        QStringLiteral("5E+2"), QStringLiteral("4.35"), QStringLiteral("0.30000000000000004"),
+        QStringLiteral("1.7976931348623157e308"), QStringLiteral("4.9e-324"),
+    };
+    QByteArray xml = "<plist version=\"1.0\"><array>";
+    for (const QString &text : texts)
+        xml += "<real>" + text.toLatin1() + "</real>";
+    xml += "</array></plist>";
+    const QVariantList read = ProjectFileCodec::parseXml(xml).toList();
+    ASSERT_EQ(read.size(), texts.size());
+
+    // Written back, many times over so that values repeat, with values
+    // near each other.
+    QVariantList written;
+    for (int round = 0; round < 3; ++round) {
+        for (const QVariant &value : read)
+            written.append(value);
+        for (int i = 0; i < 600; ++i)
+            written.append(0.1 * i + round);
+    }
+    QTemporaryDir dir;
+    const QString readPath = dir.filePath(QStringLiteral("read.txt"));
+    const QString writtenPath = dir.filePath(QStringLiteral("written.plist"));
+    QFile list(readPath);
+    ASSERT_TRUE(list.open(QIODevice::WriteOnly));
+    for (int i = 0; i < texts.size(); ++i) {
+        char exact[64];
+        std::snprintf(exact, sizeof exact, "%a", read[i].toDouble());
+        list.write(texts[i].toLatin1() + ' ' + exact + '\n');
+    }
+    list.close();
+    ASSERT_TRUE(ProjectFileCodec::writeFile(writtenPath, written));
+    const auto python = quiblet::test::runPython(QStringLiteral(R"(
+import plistlib, sys, math
+bad = []
+for line in open(sys.argv[1]):
+    text, ours = line.split()
+    if float(text).hex() != float.fromhex(ours).hex():
+        bad.append((text, ours))
+values = plistlib.load(open(sys.argv[2], 'rb'))
+texts = [line.split()[0] for line in open(sys.argv[1])]
+expected = []
+for round in range(3):
+    expected += [float(t) for t in texts] + [0.1 * i + round for i in range(600)]
+if len(values) != len(expected) or any(type(v) is not float for v in values):
+    bad.append('types')
+bad += [(v, e) for v, e in zip(values, expected) if v.hex() != e.hex() or math.copysign(1, v) != math.copysign(1, e)]
+print(bad[:5] if bad else 'OK')
+)"), {readPath, writtenPath});
+    EXPECT_EQ(python.out.trimmed(), "OK") << python.err.toStdString();
 }

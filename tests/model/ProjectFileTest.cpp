@@ -2,18 +2,22 @@
 // saving key by key, the modification stamp, renaming and the sync state.
 
 #include "app/model/Model.h"
+#include "app/model/OVImageSource.h"
 #include "app/model/OVSource.h"
+#include "app/model/OVSourceParameter.h"
 #include "app/model/VideoDataManager.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/PropertyList.h"
 #include "tests/model/ProjectBuilder.h"
 #include "tests/support/ExternalTool.h"
 
+#include <QtCore/QCoreApplication>
 #include <QtCore/QDateTime>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QRegularExpression>
 #include <QtCore/QTemporaryDir>
+#include <QtCore/QThread>
 
 #include <gtest/gtest.h>
 
@@ -397,4 +401,66 @@ print('OK')
     const auto result = quiblet::test::runPython(script, {path});
     EXPECT_TRUE(result.ok()) << result.out.toStdString() << result.err.toStdString();
     EXPECT_EQ(result.out.trimmed(), "OK");
+}
+
+TEST_F(ProjectFileTest, LoadingReadsTheFoldersParameterFilesAndEveryPicture)
+{
+    const QDir project(folder());
+    ASSERT_TRUE(project.mkpath(QStringLiteral(".")));
+    QVariantMap parameter = OVSourceParameter::init()->parameterInfo();
+    parameter.insert(QStringLiteral("hue"), 0.25);
+    ASSERT_TRUE(platform::PropertyList::writeFile(project.filePath(QStringLiteral("17650000001.plist")), parameter));
+    ASSERT_TRUE(project.mkdir(QStringLiteral("folder.plist")));
+    const QString png = project.filePath(QStringLiteral("dot.png"));
+    const auto made = quiblet::test::runTool(QStringLiteral("ffmpeg"),
+                                             {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-f"),
+                                              QStringLiteral("lavfi"), QStringLiteral("-i"),
+                                              QStringLiteral("color=c=red:s=6x4"), QStringLiteral("-frames:v"),
+                                              QStringLiteral("1"), png});
+    ASSERT_TRUE(made.ok()) << made.err.toStdString();
+
+    // Texts with a parameter file that is there, one that is missing, one
+    // that is a folder and one outside the project; then pictures.
+    QVariantList sources;
+    for (const QString &name : {QStringLiteral("17650000001.plist"), QStringLiteral("missing.plist"),
+                                QStringLiteral("folder.plist"), QStringLiteral("../17650000001.plist")}) {
+        sources.append(QVariantMap{{QStringLiteral("type"), 4}, {QStringLiteral("parameterSaveName"), name}});
+    }
+    constexpr int kPictures = 12;
+    for (int i = 0; i < kPictures; ++i) {
+        sources.append(QVariantMap{{QStringLiteral("type"), 2},
+                                   {QStringLiteral("imageType"), 2},
+                                   {QStringLiteral("filePath"), png},
+                                   {QStringLiteral("tagName"), QStringLiteral("picture %1").arg(i)}});
+    }
+    ASSERT_TRUE(platform::PropertyList::writeFile(project.filePath(kFile),
+                                                  QVariantMap{{QStringLiteral("sources"), sources}}));
+
+    VideoDataManager doc(project.path());
+    ASSERT_EQ(doc.allSources().size(), size_t(4 + kPictures));
+    ASSERT_NE(doc.allSources()[0]->parameter(), nullptr);
+    EXPECT_EQ(doc.allSources()[0]->parameter()->hue(), 0.25);
+    for (size_t i = 1; i < 4; ++i)
+        EXPECT_EQ(doc.allSources()[i]->parameter(), nullptr) << i;
+
+    // Every picture arrives on the main thread.
+    int arrived = 0;
+    std::vector<std::shared_ptr<OVImageSource>> pictures;
+    for (const auto &source : doc.allSources()) {
+        if (auto picture = std::dynamic_pointer_cast<OVImageSource>(source)) {
+            pictures.push_back(picture);
+            if (!picture->image().isNull())
+                ++arrived;
+            else
+                QObject::connect(picture.get(), &OVImageSource::imageChanged, [&arrived] { ++arrived; });
+        }
+    }
+    ASSERT_EQ(pictures.size(), size_t(kPictures));
+    for (int i = 0; i < 400 && arrived < kPictures; ++i) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QThread::msleep(5);
+    }
+    EXPECT_EQ(arrived, kPictures);
+    for (const auto &picture : pictures)
+        EXPECT_EQ(picture->image().size(), QSize(6, 4)) << picture->tagName().toStdString();
 }

@@ -85,13 +85,19 @@ void OVAudioSource::readSourceInfo(const QVariantMap &info)
     m_volume = StoredValue::narrowedDouble(info.value(kVolume));
 }
 
-QVariantMap OVAudioSource::sourceInfoWithScale(float scale, const QString &projectPath)
+QVariantMap OVAudioSource::sourceInfoWithScale(float, const QString &projectPath)
 {
-    QVariantMap info = OVSource::sourceInfoWithScale(scale, projectPath);
-    info.insert(kAudioType, qint64(quint32(m_audioType)));
-    info.insert(kAudioStartTime, m_audioStartTime);
-    info.insert(kVolume, m_volume);
-    return info;
+    prepareRecord(projectPath);
+    RecordState state;
+    baseRecordState(state);
+    state << m_audioType << m_audioStartTime << m_volume;
+    return rememberedRecord(state, [this] {
+        QVariantMap info = baseRecord();
+        info.insert(kAudioType, qint64(quint32(m_audioType)));
+        info.insert(kAudioStartTime, m_audioStartTime);
+        info.insert(kVolume, m_volume);
+        return info;
+    });
 }
 
 void OVAudioSource::encodeWithCoder(SourceCoder &coder) const

@@ -132,7 +132,7 @@ void OVImageSource::readGifFrames()
     m_gifImageArray = media.gifFrames(filePath());
 }
 
-QVariantMap OVImageSource::sourceInfoWithScale(float scale, const QString &projectPath)
+QVariantMap OVImageSource::sourceInfoWithScale(float, const QString &projectPath)
 {
     if (m_imageType == ImageSketch && !projectPath.isEmpty()) {
         // The sketch's picture lives in the project folder under its
@@ -144,11 +144,17 @@ QVariantMap OVImageSource::sourceInfoWithScale(float scale, const QString &proje
         const QImage picture = m_image;
         if (!picture.isNull()) writeTiff(picture, path);
     }
-    QVariantMap info = OVSource::sourceInfoWithScale(scale, projectPath);
-    info.insert(kImageType, qint64(quint32(m_imageType)));
-    info.insert(kIsGif, m_isGif);
-    info.insert(kGifDuration, m_gifDuration);
-    return info;
+    prepareRecord(projectPath);
+    RecordState state;
+    baseRecordState(state);
+    state << m_imageType << m_isGif << m_gifDuration;
+    return rememberedRecord(state, [this] {
+        QVariantMap info = baseRecord();
+        info.insert(kImageType, qint64(quint32(m_imageType)));
+        info.insert(kIsGif, m_isGif);
+        info.insert(kGifDuration, m_gifDuration);
+        return info;
+    });
 }
 
 void OVImageSource::encodeWithCoder(SourceCoder &coder) const

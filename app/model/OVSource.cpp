@@ -248,12 +248,35 @@ std::shared_ptr<OVSource> OVSource::makeSameKind() const
 
 QVariantMap OVSource::sourceInfoWithScale(float, const QString &projectPath)
 {
-    const double original = originalDuration();
+    prepareRecord(projectPath);
+    RecordState state;
+    baseRecordState(state);
+    return rememberedRecord(state, [this] { return baseRecord(); });
+}
+
+void OVSource::prepareRecord(const QString &projectPath)
+{
+    originalDuration();
     if (m_parameterSaveName.isEmpty()) {
         m_parameterSaveName = makeParameterSaveName(projectPath);
         if (m_parameter) platform::PropertyList::writeFile(parameterFilePathWithProjectPath(projectPath),
                                                            m_parameter->parameterInfo());
     }
+}
+
+// Every value baseRecord reads, in the same order.
+void OVSource::baseRecordState(RecordState &state) const
+{
+    state << m_baseFrame << m_cropRect << m_cropType << m_duration << m_exportSize << m_filePath << m_opacity
+          << m_orbitIndex << m_originalDuration << m_parameterSaveName << m_roteAngle << m_sourceID
+          << m_sourceInitialScale << m_startTime << m_tagName << m_transtionStartTime << m_trimLocation
+          << m_sourceType;
+}
+
+QVariantMap OVSource::baseRecord() const
+{
+    // What originalDuration() answers once prepareRecord has probed.
+    const double original = m_sourceType == TypeVideo || m_sourceType == TypeAudio ? m_originalDuration : m_duration;
     // Inserted in key order, each at the end: a project's save makes
     // thousands of these records.
     QVariantMap info;

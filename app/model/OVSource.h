@@ -16,6 +16,8 @@
 // Every setter of a stored property notifies its signal on every
 // assignment, equal values included.
 
+#include "app/model/RecordState.h"
+
 #include <QtCore/QObject>
 #include <QtCore/QRectF>
 #include <QtCore/QSizeF>
@@ -240,6 +242,25 @@ protected:
     // not in use by another source of this process.
     static QString makeParameterSaveName(const QString &projectPath);
 
+    // The Source entry record in three steps, so that the kinds add their
+    // keys: prepareRecord does the file work of a save (probing the
+    // original length, naming and writing the parameter file);
+    // baseRecordState and baseRecord give the base part's values and keys;
+    // rememberedRecord hands out the record made last time while the state
+    // (which must hold every value the record is made from) is unchanged,
+    // and otherwise makes and keeps a new one.
+    void prepareRecord(const QString &projectPath);
+    void baseRecordState(RecordState &state) const;
+    QVariantMap baseRecord() const;
+    template <typename Make> QVariantMap rememberedRecord(const RecordState &state, Make make)
+    {
+        if (m_recordState.isEmpty() || m_recordState != state.bytes()) {
+            m_record = make();
+            m_recordState = state.bytes();
+        }
+        return m_record;
+    }
+
 private:
     QString m_sourceID;
     QString m_filePath;
@@ -263,6 +284,9 @@ private:
     QSizeF m_exportSize;
     QString m_parameterSaveName;
     float m_opacity = 0;
+    // The record last made and the state it was made from.
+    QVariantMap m_record;
+    QByteArray m_recordState;
 };
 
 // Sources travel in notification objects and lists as QVariant.

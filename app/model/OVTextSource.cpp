@@ -47,12 +47,18 @@ void OVTextSource::readSourceInfo(const QVariantMap &info)
     m_text = StoredValue::stringValue(info.value(kText));
 }
 
-QVariantMap OVTextSource::sourceInfoWithScale(float scale, const QString &projectPath)
+QVariantMap OVTextSource::sourceInfoWithScale(float, const QString &projectPath)
 {
-    QVariantMap info = OVSource::sourceInfoWithScale(scale, projectPath);
-    if (!m_text.isNull()) info.insert(kText, m_text);
-    info.insert(kAnimationTextType, qint64(quint32(m_animationTextType)));
-    return info;
+    prepareRecord(projectPath);
+    RecordState state;
+    baseRecordState(state);
+    state << m_text << m_animationTextType;
+    return rememberedRecord(state, [this] {
+        QVariantMap info = baseRecord();
+        if (!m_text.isNull()) info.insert(kText, m_text);
+        info.insert(kAnimationTextType, qint64(quint32(m_animationTextType)));
+        return info;
+    });
 }
 
 void OVTextSource::encodeWithCoder(SourceCoder &coder) const

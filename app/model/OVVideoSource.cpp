@@ -128,13 +128,19 @@ void OVVideoSource::readSourceInfo(const QVariantMap &info)
     m_isRewind = StoredValue::boolValue(info.value(kIsRewind));
 }
 
-QVariantMap OVVideoSource::sourceInfoWithScale(float scale, const QString &projectPath)
+QVariantMap OVVideoSource::sourceInfoWithScale(float, const QString &projectPath)
 {
-    QVariantMap info = OVSource::sourceInfoWithScale(scale, projectPath);
-    if (!m_audioFilePath.isNull()) info.insert(kAudioFilePath, m_audioFilePath);
-    info.insert(kSpeed, m_speed);
-    info.insert(kIsRewind, m_isRewind);
-    return info;
+    prepareRecord(projectPath);
+    RecordState state;
+    baseRecordState(state);
+    state << m_audioFilePath << m_speed << m_isRewind;
+    return rememberedRecord(state, [this] {
+        QVariantMap info = baseRecord();
+        if (!m_audioFilePath.isNull()) info.insert(kAudioFilePath, m_audioFilePath);
+        info.insert(kSpeed, m_speed);
+        info.insert(kIsRewind, m_isRewind);
+        return info;
+    });
 }
 
 void OVVideoSource::encodeWithCoder(SourceCoder &coder) const

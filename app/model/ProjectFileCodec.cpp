@@ -18,6 +18,10 @@
 #include <string_view>
 #include <unordered_map>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 constexpr int kMaxDepth = 512;
@@ -445,6 +449,8 @@ public:
         return m_data + m_size;
     }
     void commit(qsizetype n) { m_size += n; }
+    qsizetype size() const { return m_size; }
+    const char *data() const { return m_data; }
     void put(const char *text, qsizetype n)
     {
         std::memcpy(space(n), text, size_t(n));
@@ -511,6 +517,25 @@ private:
         const qsizetype n = text.size();
         char *out = m_out.space(n);
         qsizetype i = 0;
+#if defined(__SSE2__)
+        // Sixteen units at a time while all are plain. Packing saturates:
+        // units above 0xFF become 0xFF (or 0 from 0x8000 on), and the signed
+        // compare counts every byte from 0x80 on as below the blank.
+        const __m128i blank = _mm_set1_epi8(0x20);
+        const __m128i amp = _mm_set1_epi8('&');
+        const __m128i lt = _mm_set1_epi8('<');
+        const __m128i gt = _mm_set1_epi8('>');
+        for (; i + 16 <= n; i += 16) {
+            const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i *>(units + i));
+            const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i *>(units + i + 8));
+            const __m128i bytes = _mm_packus_epi16(low, high);
+            const __m128i special = _mm_or_si128(_mm_or_si128(_mm_cmplt_epi8(bytes, blank), _mm_cmpeq_epi8(bytes, amp)),
+                                                 _mm_or_si128(_mm_cmpeq_epi8(bytes, lt), _mm_cmpeq_epi8(bytes, gt)));
+            if (_mm_movemask_epi8(special))
+                break;
+            _mm_storeu_si128(reinterpret_cast<__m128i *>(out + i), bytes);
+        }
+#endif
         for (; i < n; ++i) {
             const char16_t c = units[i];
             if (c >= 0x80 || !kPlain[c])
@@ -519,6 +544,28 @@ private:
         }
         m_out.commit(i);
         return i == n || escapedRest(QStringView(text).mid(i));
+    }
+
+    // "<key>...</key>\n". The records of a project share their key
+    // strings, so each distinct string is escaped once and then copied; a
+    // string is known by its characters' address, which stays its own while
+    // the value being written lives.
+    bool keyLine(const QString &key)
+    {
+        KeyLine &line = m_keyLines[(quintptr(key.constData()) >> 3) % m_keyLines.size()];
+        if (line.data == key.constData() && line.size == key.size()) {
+            m_out.put(line.text);
+            return true;
+        }
+        const qsizetype start = m_out.size();
+        m_out.put("<key>");
+        if (!escaped(key))
+            return false;
+        m_out.put("</key>\n");
+        line.data = key.constData();
+        line.size = key.size();
+        line.text.assign(m_out.data() + start, size_t(m_out.size() - start));
+        return true;
     }
 
     bool escapedRest(QStringView text)
@@ -578,10 +625,8 @@ private:
             m_out.put("<dict>\n");
             for (auto it = map.cbegin(); it != map.cend(); ++it) {
                 indent(depth + 1);
-                m_out.put("<key>");
-                if (!escaped(it.key()))
+                if (!keyLine(it.key()))
                     return false;
-                m_out.put("</key>\n");
                 if (!value(it.value(), depth + 1))
                     return false;
             }
@@ -669,8 +714,15 @@ private:
         return true;
     }
 
+    struct KeyLine {
+        const QChar *data = nullptr;
+        qsizetype size = -1;
+        std::string text;
+    };
+
     Buffer m_out;
     platform::DoubleTextCache m_numbers;
+    std::array<KeyLine, 67> m_keyLines;
 };
 
 } // namespace

@@ -21,6 +21,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <functional>
+
 using modeltest::FakeMedia;
 
 namespace {
@@ -508,3 +511,85 @@ TEST_F(SourceRecord, SupportedFileTypes)
 }
 
 } // namespace
+
+TEST_F(SourceRecord, EveryChangeShowsInTheNextRecord)
+{
+    // A source hands out its last record again while nothing changed: each
+    // row changes one stored value of a source whose record was just made,
+    // and the next record must carry the new value.
+    using Change = std::function<void(OVSource &)>;
+    struct Row {
+        qint32 type;
+        const char *key;
+        Change change;
+        QVariant expected;
+    };
+    const Row rows[] = {
+        {4, "baseFrame", [](OVSource &s) { s.setBaseFrame(QRectF(1, 2, 3, 4)); }, QStringLiteral("{{1, 2}, {3, 4}}")},
+        {4, "cropRect", [](OVSource &s) { s.setCropRect(QRectF(0, 0.5, 1, 0.25)); }, QStringLiteral("{{0, 0.5}, {1, 0.25}}")},
+        {4, "cropType", [](OVSource &s) { s.setCropType(3); }, qint64(3)},
+        {4, "duration", [](OVSource &s) { s.setDuration(7.5); }, 7.5},
+        {4, "originalDuration", [](OVSource &s) { s.setDuration(8.5); }, 8.5},
+        {1, "originalDuration", [](OVSource &s) { s.setOriginalDuration(9.5); }, 9.5},
+        {4, "exportSize", [](OVSource &s) { s.setExportSize(QSizeF(640, 480)); }, QStringLiteral("{640, 480}")},
+        {0, "filePath", [](OVSource &s) { s.setFilePath(QStringLiteral("/elsewhere/b.txt")); }, QStringLiteral("/elsewhere/b.txt")},
+        {4, "opacity", [](OVSource &s) { s.setOpacity(0.25f); }, 0.25},
+        {4, "orbitIndex", [](OVSource &s) { s.setOrbitIndex(2); }, qint64(2)},
+        {4, "parameterSaveName", [](OVSource &s) { s.setParameterSaveName(QStringLiteral("9.plist")); }, QStringLiteral("9.plist")},
+        {4, "roteAngle", [](OVSource &s) { s.setRoteAngle(-0.0); }, -0.0},
+        {4, "sourceID", [](OVSource &s) { s.setSourceID(QStringLiteral("B")); }, QStringLiteral("B")},
+        {4, "sourceInitialScale", [](OVSource &s) { s.setSourceInitialScale(3); }, 3.0},
+        {4, "startTime", [](OVSource &s) { s.setStartTime(12.25); }, 12.25},
+        {4, "tagName", [](OVSource &s) { s.setTagName(QStringLiteral("renamed")); }, QStringLiteral("renamed")},
+        {4, "transtionStartTime", [](OVSource &s) { s.setTranstionStartTime(4.5); }, 4.5},
+        {4, "trimLocation", [](OVSource &s) { s.setTrimLocation(0.5); }, 0.5},
+        {0, "type", [](OVSource &s) { s.setSourceType(5); }, qint64(5)},
+        {1, "audioFilePath", [](OVSource &s) { static_cast<OVVideoSource &>(s).setAudioFilePath(QStringLiteral("/a.mp4")); }, QStringLiteral("/a.mp4")},
+        {1, "speed", [](OVSource &s) { static_cast<OVVideoSource &>(s).setSpeed(2); }, 2.0},
+        {1, "isRewind", [](OVSource &s) { static_cast<OVVideoSource &>(s).setIsRewind(true); }, true},
+        {2, "imageType", [](OVSource &s) { static_cast<OVImageSource &>(s).setImageType(2); }, qint64(2)},
+        {2, "isGif", [](OVSource &s) { static_cast<OVImageSource &>(s).setIsGif(true); }, true},
+        {2, "gifDuration", [](OVSource &s) { static_cast<OVImageSource &>(s).setGifDuration(1.5); }, 1.5},
+        {3, "audioType", [](OVSource &s) { static_cast<OVAudioSource &>(s).setAudioType(2); }, qint64(2)},
+        {3, "audioStartTime", [](OVSource &s) { static_cast<OVAudioSource &>(s).setAudioStartTime(6); }, 6.0},
+        {3, "volume", [](OVSource &s) { static_cast<OVAudioSource &>(s).setVolume(0.5); }, 0.5},
+        {4, "text", [](OVSource &s) { static_cast<OVTextSource &>(s).setText(QStringLiteral("new words")); }, QStringLiteral("new words")},
+        {4, "animationTextType", [](OVSource &s) { static_cast<OVTextSource &>(s).setAnimationTextType(3); }, qint64(3)},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.key);
+        const auto source = OVSource::sourceWithInfo({
+            {QStringLiteral("type"), row.type},
+            {QStringLiteral("sourceID"), QStringLiteral("A")},
+            {QStringLiteral("tagName"), QStringLiteral("first")},
+            {QStringLiteral("duration"), 2.0},
+            {QStringLiteral("originalDuration"), 2.0},
+            {QStringLiteral("opacity"), 1.0},
+            {QStringLiteral("roteAngle"), 0.0},
+            {QStringLiteral("parameterSaveName"), QStringLiteral("1.plist")},
+            {QStringLiteral("audioFilePath"), QStringLiteral("/b.mp4")},
+            {QStringLiteral("text"), QStringLiteral("words")},
+        });
+        ASSERT_NE(source, nullptr);
+        const QString key = QString::fromLatin1(row.key);
+        const QVariantMap before = source->sourceInfoWithScale(1, dir.path());
+        EXPECT_EQ(source->sourceInfoWithScale(1, dir.path()), before);
+        row.change(*source);
+        const QVariantMap after = source->sourceInfoWithScale(1, dir.path());
+        ASSERT_TRUE(after.contains(key));
+        EXPECT_EQ(after.value(key), row.expected);
+        if (row.expected.typeId() == QMetaType::Double) {
+            // Bit for bit: -0.0 is not 0.0 in the file.
+            EXPECT_EQ(std::signbit(after.value(key).toDouble()), std::signbit(row.expected.toDouble()));
+        }
+        // The rest of the record is the record before.
+        QVariantMap rest = after;
+        rest.remove(key);
+        QVariantMap restBefore = before;
+        restBefore.remove(key);
+        // A text's original length is its length.
+        if (row.type != 4 || (key != QStringLiteral("duration") && key != QStringLiteral("originalDuration"))) {
+            EXPECT_EQ(rest, restBefore);
+        }
+    }
+}

@@ -10,7 +10,6 @@
 #include <QtCore/QSizeF>
 #include <QtCore/QString>
 
-#include <cstring>
 
 class RecordState {
 public:

@@ -1,6 +1,7 @@
 // Loading and saving a project of 1,000 sources (about 1.5 MB of XML).
 // Targets on one core: load at most 12 ms, save at most 8 ms.
 
+#include "app/model/OVSource.h"
 #include "app/model/ProjectFileCodec.h"
 #include "app/model/VideoDataManager.h"
 #include "platform/foundation/PropertyList.h"
@@ -179,6 +180,23 @@ void BM_SaveProject(benchmark::State &state)
     }
 }
 BENCHMARK(BM_SaveProject)->Unit(benchmark::kMillisecond);
+
+// A save after every source changed: no record can be handed out again.
+void BM_SaveChangedProject(benchmark::State &state)
+{
+    VideoDataManager doc(projectFolder());
+    double shift = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        shift = shift == 0 ? 0.5 : 0;
+        for (const auto &source : doc.allSources())
+            source->setRoteAngle(12.5 + shift);
+        state.ResumeTiming();
+        doc.setNeedSave(true);
+        benchmark::DoNotOptimize(doc.save());
+    }
+}
+BENCHMARK(BM_SaveChangedProject)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -23,6 +23,7 @@ using quiblet::test::describeTransitions;
 using quiblet::test::EditRow;
 using quiblet::test::makeSource;
 using quiblet::test::ProjectBuilder;
+using quiblet::test::RecordingUndo;
 using quiblet::test::runEditRows;
 using quiblet::test::sourceNamed;
 
@@ -30,11 +31,6 @@ namespace {
 
 using Doc = VideoDataManager;
 using SourcePtr = VideoDataManager::SourcePtr;
-
-SourcePtr named(Doc &doc, const char *name)
-{
-    return sourceNamed(doc, QString::fromUtf8(name));
-}
 
 // The second part of a cut: the source after the named one in the list.
 SourcePtr secondPart(const Doc::SourceList &list, const char *name)
@@ -52,16 +48,6 @@ std::shared_ptr<OVSourceParameter> parameterWithKeyFrame()
     parameter->rotateArray().append(QVariantMap{{QStringLiteral("time"), 1.0}, {QStringLiteral("value"), 45.0}});
     return parameter;
 }
-
-class RecordingUndo : public VideoDataUndoRecorder {
-public:
-    void backupAddSource(const std::shared_ptr<OVSource> &source) override { log << "add " + source->tagName(); }
-    void backupBladeSource(const std::shared_ptr<OVSource> &source, double time) override
-    {
-        log << QStringLiteral("blade %1 %2").arg(source->tagName()).arg(time);
-    }
-    QStringList log;
-};
 
 class CutRemoveReplaceTest : public ::testing::Test {
 protected:
@@ -94,7 +80,7 @@ TEST_F(CutRemoveReplaceTest, CuttingAVideoClip)
                    .clip(0, "V", 4, 6)
                    .with("V", {{QStringLiteral("trimLocation"), 1.0}})
                    .load(folder());
-    const SourcePtr v = named(*doc, "V");
+    const SourcePtr v = sourceNamed(*doc, "V");
     v->setParameter(parameterWithKeyFrame());
 
     const SourcePtr second = doc->bladeSource(v, 2);
@@ -130,13 +116,13 @@ TEST_F(CutRemoveReplaceTest, CutTimingByKindAndRefusals)
                    .annotation("T2", 0, 3)
                    .load(folder());
     // A clip at speed 2: the offset counts twice in media time.
-    EXPECT_EQ(doc->bladeSource(named(*doc, "V"), 2)->trimLocation(), 5.0);
+    EXPECT_EQ(doc->bladeSource(sourceNamed(*doc, "V"), 2)->trimLocation(), 5.0);
     // Audio: the second part's trim is the offset itself.
-    const SourcePtr music = doc->bladeSource(named(*doc, "M"), 1.5);
+    const SourcePtr music = doc->bladeSource(sourceNamed(*doc, "M"), 1.5);
     EXPECT_EQ(music->trimLocation(), 1.5);
     EXPECT_EQ(music->startTime(), 2.5);
     EXPECT_EQ(music->duration(), 2.5);
-    const SourcePtr text = doc->bladeSource(named(*doc, "T1"), 1);
+    const SourcePtr text = doc->bladeSource(sourceNamed(*doc, "T1"), 1);
     EXPECT_EQ(describeNames(doc->annotationsAry()), QStringLiteral("M M T1 T1 T2"));
     EXPECT_EQ(secondPart(doc->annotationsAry(), "T1"), text);
     EXPECT_EQ(m_variations.size(), 3);
@@ -144,7 +130,7 @@ TEST_F(CutRemoveReplaceTest, CutTimingByKindAndRefusals)
     const QString before = describeNames(doc->allSources());
     for (double at : {0.0, -1.0, 1.5, 2.0}) {
         SCOPED_TRACE(at);
-        EXPECT_EQ(doc->bladeSource(named(*doc, "T2"), at * 2.0), nullptr);
+        EXPECT_EQ(doc->bladeSource(sourceNamed(*doc, "T2"), at * 2.0), nullptr);
     }
     EXPECT_EQ(doc->bladeSource(makeSource("Z", 4, 0, 3), 1), nullptr);
     EXPECT_EQ(describeNames(doc->allSources()), before);
@@ -156,37 +142,37 @@ TEST_F(CutRemoveReplaceTest, CuttingMovesAndShortensTransitions)
     const std::vector<EditRow> rows = {
         {"a head transition longer than the first part shrinks to it",
          ProjectBuilder().videos(0, {{"A", 2}}).transition(0, {0}, 1, 1, {1.0}),
-         [](Doc &doc) { doc.bladeSource(named(doc, "A"), 0.5); },
+         [](Doc &doc) { doc.bladeSource(sourceNamed(doc, "A"), 0.5); },
          {{0, "A:0-0.5 A:0.5-2", "1[0]=0.5", "A:1:0.5/- A:-/-"}}},
         {"a tail transition goes to the second part",
          ProjectBuilder().videos(0, {{"A", 2}, {"B", 2}}).transition(0, {1}, 2, 1, {1.5}),
-         [](Doc &doc) { doc.bladeSource(named(doc, "B"), 1.5); },
+         [](Doc &doc) { doc.bladeSource(sourceNamed(doc, "B"), 1.5); },
          {{0, "A:0-2 B:2-3.5 B:3.5-4", "2[2]=0.5", "A:-/- B:-/- B:-/1:0.5"}}},
         {"a transition to the next clip joins the second part, non-overlapping",
          ProjectBuilder().videos(0, {{"A", 2}, {"B", 2}, {"C", 2}}).transition(0, {1, 2}, 3, 2, {0.5, 0.5}),
-         [](Doc &doc) { doc.bladeSource(named(doc, "B"), 1.75); },
+         [](Doc &doc) { doc.bladeSource(sourceNamed(doc, "B"), 1.75); },
          {{0, "A:0-2 B:2-3.75 B:3.75-4 C:4-6", "3[2,3]=0.25,0.5", "A:-/- B:-/- B:-/2:0.25 C:2:0.5/-"}}},
         {"a transition to the next clip joins the second part, overlapping",
          ProjectBuilder().videos(0, {{"A", 2}, {"B", 2}, {"C", 2}}).transition(0, {1, 2}, 3, 3, {1.0}),
-         [](Doc &doc) { doc.bladeSource(named(doc, "B"), 1.75); },
+         [](Doc &doc) { doc.bladeSource(sourceNamed(doc, "B"), 1.75); },
          {{0, "A:0-2 B:2-3.75 B:3.75-4 C:4-6", "3[2,3]=0.5", "A:-/- B:-/- B:-/3:0.5 C:3:0.5/-"}}},
         {"a transition from the previous clip stays, overlapping",
          ProjectBuilder().videos(0, {{"A", 2}, {"B", 2}}).transition(0, {0, 1}, 3, 3, {1.0}),
-         [](Doc &doc) { doc.bladeSource(named(doc, "B"), 0.25); },
+         [](Doc &doc) { doc.bladeSource(sourceNamed(doc, "B"), 0.25); },
          {{0, "A:0-2 B:2-2.25 B:2.25-4", "3[0,1]=0.5", "A:-/- B:3:0.5/- B:-/-"}}},
         {"a transition from the previous clip stays, non-overlapping",
          ProjectBuilder().videos(0, {{"A", 2}, {"B", 2}}).transition(0, {0, 1}, 3, 2, {0.5, 0.5}),
-         [](Doc &doc) { doc.bladeSource(named(doc, "B"), 0.25); },
+         [](Doc &doc) { doc.bladeSource(sourceNamed(doc, "B"), 0.25); },
          {{0, "A:0-2 B:2-2.25 B:2.25-4", "3[0,1]=0.5,0.25", "A:-/- B:2:0.25/- B:-/-"}}},
         {"transitions after the cut clip move up by one",
          ProjectBuilder().videos(0, {{"A", 2}, {"B", 2}, {"C", 2}}).transition(0, {1, 2}, 3, 2, {0.5, 0.5}),
-         [](Doc &doc) { doc.bladeSource(named(doc, "A"), 1); },
+         [](Doc &doc) { doc.bladeSource(sourceNamed(doc, "A"), 1); },
          {{0, "A:0-1 A:1-2 B:2-4 C:4-6", "3[2,3]=0.5,0.5", "A:-/- A:-/- B:-/2:0.5 C:2:0.5/-"}}},
         {"cutting on the second track touches only that track",
          ProjectBuilder()
              .videos(0, {{"A", 2}, {"B", 2}}).transition(0, {0, 1}, 3, 2, {0.5, 0.5})
              .videos(1, {{"X", 1}, {"Y", 1}, {"Z", 1}}).transition(1, {2}, 1, 1, {0.25}),
-         [](Doc &doc) { doc.bladeSource(named(doc, "Y"), 0.5); },
+         [](Doc &doc) { doc.bladeSource(sourceNamed(doc, "Y"), 0.5); },
          {{0, "A:0-2 B:2-4", "3[0,1]=0.5,0.5"},
           {1, "X:0-1 Y:1-1.5 Y:1.5-2 Z:2-3", "1[3]=0.25", "X:-/- Y:-/- Y:-/- Z:1:0.25/-"}}},
     };
@@ -198,16 +184,16 @@ TEST_F(CutRemoveReplaceTest, RemovingClips)
     const std::vector<EditRow> rows = {
         {"the first of three closes the gap and re-indexes",
          ProjectBuilder().videos(0, {{"A", 2}, {"B", 2}, {"C", 2}}).transition(0, {1, 2}, 3, 2, {0.5, 0.5}),
-         [](Doc &doc) { EXPECT_TRUE(doc.removeSource(named(doc, "A"))); },
+         [](Doc &doc) { EXPECT_TRUE(doc.removeSource(sourceNamed(doc, "A"))); },
          {{0, "B:0-2 C:2-4", "3[0,1]=0.5,0.5", "B:-/2:0.5 C:2:0.5/-"}},
          [](Doc &doc) { EXPECT_EQ(doc.playDuration(), 4.0); }},
         {"transitions touching the removed clip go",
          ProjectBuilder().videos(0, {{"A", 2}, {"B", 2}, {"C", 2}})
              .transition(0, {0, 1}, 3, 3, {1.0}).transition(0, {1}, 2, 1, {0.5}).transition(0, {2}, 1, 1, {0.5}),
-         [](Doc &doc) { doc.removeSource(named(doc, "B")); },
+         [](Doc &doc) { doc.removeSource(sourceNamed(doc, "B")); },
          {{0, "A:0-2 C:2-4", "1[1]=0.5", "A:-/- C:1:0.5/-"}}},
         {"an annotation leaves its list only", ProjectBuilder().annotation("T", 0, 9).videos(0, {{"A", 2}}),
-         [](Doc &doc) { doc.removeSource(named(doc, "T")); },
+         [](Doc &doc) { doc.removeSource(sourceNamed(doc, "T")); },
          {{0, "A:0-2"}},
          [](Doc &doc) {
              EXPECT_TRUE(doc.annotationsAry().empty());
@@ -265,7 +251,7 @@ TEST_F(CutRemoveReplaceTest, RemovingDeletesOwnFilesOnlyInsideTheProject)
                        .videos(0, {{"A", 2}})
                        .load(project.path());
         ASSERT_TRUE(doc);
-        EXPECT_TRUE(doc->removeSource(named(*doc, "S")));
+        EXPECT_TRUE(doc->removeSource(sourceNamed(*doc, "S")));
         EXPECT_EQ(QFileInfo::exists(picture), !r.pictureDeleted);
         EXPECT_FALSE(QFile::exists(parameterFile) && !r.parameterName.contains(QLatin1Char('/')));
         EXPECT_TRUE(QFile::exists(outside));
@@ -277,10 +263,10 @@ TEST_F(CutRemoveReplaceTest, RemovingDeletesOwnFilesOnlyInsideTheProject)
 TEST_F(CutRemoveReplaceTest, RemovingSavesAndClearsTheSelection)
 {
     auto doc = ProjectBuilder().annotation("T", 0, 2).videos(0, {{"A", 2}, {"B", 2}}).load(folder());
-    doc->setCurrentSource(named(*doc, "A"));
-    EXPECT_TRUE(doc->removeSource(named(*doc, "T")));
-    EXPECT_EQ(doc->currentSource(), named(*doc, "A"));
-    EXPECT_TRUE(doc->removeSource(named(*doc, "A")));
+    doc->setCurrentSource(sourceNamed(*doc, "A"));
+    EXPECT_TRUE(doc->removeSource(sourceNamed(*doc, "T")));
+    EXPECT_EQ(doc->currentSource(), sourceNamed(*doc, "A"));
+    EXPECT_TRUE(doc->removeSource(sourceNamed(*doc, "A")));
     EXPECT_EQ(doc->currentSource(), nullptr);
     EXPECT_FALSE(doc->removeSource(makeSource("Z", 4, 0, 1)));
     EXPECT_FALSE(doc->isNeedSave());
@@ -297,7 +283,7 @@ TEST_F(CutRemoveReplaceTest, Replacing)
         {"a 4 s clip at speed 2 by a 10 s video",
          ProjectBuilder().videos(0, {{"A", 2}, {"V", 4}, {"C", 2}}).with("V", {{QStringLiteral("speed"), 2.0}}),
          [](Doc &doc) {
-             const SourcePtr old = named(doc, "V");
+             const SourcePtr old = sourceNamed(doc, "V");
              old->setParameter(parameterWithKeyFrame());
              const SourcePtr fresh = makeSource("N", 1, 0, 10, 3);
              EXPECT_TRUE(doc.replaceOriginalSource(old, fresh));
@@ -308,7 +294,7 @@ TEST_F(CutRemoveReplaceTest, Replacing)
          },
          {{0, "A:0-2 N:2-7 C:7-9"}},
          [](Doc &doc) {
-             EXPECT_EQ(named(doc, "N")->orbitIndex(), 0);
+             EXPECT_EQ(sourceNamed(doc, "N")->orbitIndex(), 0);
              EXPECT_EQ(describeNames(doc.allSources()), QStringLiteral("A N C"));
              EXPECT_EQ(describeNames(doc.videoMaterialAry()), QStringLiteral("A N C"));
              EXPECT_EQ(doc.playDuration(), 9.0);
@@ -316,21 +302,21 @@ TEST_F(CutRemoveReplaceTest, Replacing)
                        QStringLiteral("/nonexistent/N.mov"));
          }},
         {"a picture takes the old length", ProjectBuilder().videos(0, {{"A", 2}, {"V", 3}, {"C", 2}}),
-         [](Doc &doc) { doc.replaceOriginalSource(named(doc, "V"), makeSource("P", 2, 0, 4)); },
+         [](Doc &doc) { doc.replaceOriginalSource(sourceNamed(doc, "V"), makeSource("P", 2, 0, 4)); },
          {{0, "A:0-2 P:2-5 C:5-7"}}},
         {"a video replacing a picture plays at speed 1",
          ProjectBuilder().videos(0, {{"A", 2}}).clip(0, "P", 2, 4, 2).clip(0, "C", 6, 2),
-         [](Doc &doc) { doc.replaceOriginalSource(named(doc, "P"), makeSource("N", 1, 0, 1.5)); },
+         [](Doc &doc) { doc.replaceOriginalSource(sourceNamed(doc, "P"), makeSource("N", 1, 0, 1.5)); },
          {{0, "A:0-2 N:2-3.5 C:3.5-5.5"}}},
         {"an annotation keeps its layer", ProjectBuilder().annotation("T1", 0, 1).annotation("T2", 0, 1).videos(0, {{"A", 2}}),
          [](Doc &doc) {
-             EXPECT_TRUE(doc.replaceOriginalSource(named(doc, "T1"), makeSource("N", 4, 3, 1)));
+             EXPECT_TRUE(doc.replaceOriginalSource(sourceNamed(doc, "T1"), makeSource("N", 4, 3, 1)));
              EXPECT_FALSE(doc.replaceOriginalSource(makeSource("Z", 4, 0, 1), makeSource("Y", 4, 0, 1)));
          },
          {{0, "A:0-2"}},
          [](Doc &doc) {
              EXPECT_EQ(describeNames(doc.annotationsAry()), QStringLiteral("N T2"));
-             EXPECT_EQ(named(doc, "N")->startTime(), 3.0);
+             EXPECT_EQ(sourceNamed(doc, "N")->startTime(), 3.0);
              EXPECT_EQ(doc.playDuration(), 4.0);
          }},
     };
@@ -357,14 +343,14 @@ TEST_F(CutRemoveReplaceTest, KeyFramesWithinARange)
         parameter->rotateArray() = keyFrames({0.5, 1.0, 1.5, 3.0, 3.5});
         parameter->opacityAry() = keyFrames({2.0});
         parameter->audioLevelArray() = keyFrames({0.5, 3.5});
-        named(*doc, name)->setParameter(parameter);
+        sourceNamed(*doc, name)->setParameter(parameter);
     }
-    doc->keyFramesWithSource(named(*doc, "A"), 1, 2);
-    const OVSourceParameter &clip = *named(*doc, "A")->parameter();
+    doc->keyFramesWithSource(sourceNamed(*doc, "A"), 1, 2);
+    const OVSourceParameter &clip = *sourceNamed(*doc, "A")->parameter();
     EXPECT_EQ(times(clip.rotateArray()), (QList<double>{0.0, 0.5, 2.0}));
     EXPECT_EQ(times(clip.opacityAry()), QList<double>{1.0});
     EXPECT_EQ(times(clip.audioLevelArray()), (QList<double>{0.5, 3.5}));
     // Audio sources keep every keyframe.
-    doc->keyFramesWithSource(named(*doc, "M"), 1, 2);
-    EXPECT_EQ(times(named(*doc, "M")->parameter()->rotateArray()), (QList<double>{0.5, 1.0, 1.5, 3.0, 3.5}));
+    doc->keyFramesWithSource(sourceNamed(*doc, "M"), 1, 2);
+    EXPECT_EQ(times(sourceNamed(*doc, "M")->parameter()->rotateArray()), (QList<double>{0.5, 1.0, 1.5, 3.0, 3.5}));
 }

@@ -21,27 +21,13 @@ using quiblet::test::describeTransitions;
 using quiblet::test::EditRow;
 using quiblet::test::makeSource;
 using quiblet::test::ProjectBuilder;
+using quiblet::test::RecordingUndo;
 using quiblet::test::runEditRows;
 using quiblet::test::sourceNamed;
 
 namespace {
 
 using Doc = VideoDataManager;
-
-VideoDataManager::SourcePtr named(Doc &doc, const char *name)
-{
-    return sourceNamed(doc, QString::fromUtf8(name));
-}
-
-class RecordingUndo : public VideoDataUndoRecorder {
-public:
-    void backupAddSource(const std::shared_ptr<OVSource> &source) override { log << "add " + source->tagName(); }
-    void backupBladeSource(const std::shared_ptr<OVSource> &source, double time) override
-    {
-        log << QStringLiteral("blade %1 %2").arg(source->tagName()).arg(time);
-    }
-    QStringList log;
-};
 
 class InsertMoveTest : public ::testing::Test {
 protected:
@@ -74,8 +60,8 @@ TEST_F(InsertMoveTest, Inserting)
          },
          {{0, "A:0-5"}},
          [](Doc &doc) {
-             EXPECT_EQ(named(doc, "T")->startTime(), double(2.4f));
-             EXPECT_EQ(named(doc, "T")->duration(), double(2.0f));
+             EXPECT_EQ(sourceNamed(doc, "T")->startTime(), double(2.4f));
+             EXPECT_EQ(sourceNamed(doc, "T")->duration(), double(2.0f));
          }},
         {"a clip at position 1 pushes the next clip and splits their transition",
          ProjectBuilder().videos(0, {{"A", 3}, {"B", 2}}).transition(0, {0, 1}, 3, 2, {0.5, 0.5}).transition(0, {1}, 2, 1, {0.5}),
@@ -107,7 +93,7 @@ TEST_F(InsertMoveTest, Inserting)
          [](Doc &doc) {
              EXPECT_EQ(describeNames(doc.allSources()), QStringLiteral("T1 T2 A T3"));
              EXPECT_EQ(describeNames(doc.annotationsAry()), QStringLiteral("T3 T1 T2"));
-             EXPECT_EQ(named(doc, "T3")->startTime(), double(1.3f));
+             EXPECT_EQ(sourceNamed(doc, "T3")->startTime(), double(1.3f));
          }},
         {"a clip for a missing track lands on the last one", ProjectBuilder().videos(0, {{"A", 2}}),
          [](Doc &doc) { doc.insertSource(makeSource("N", 1, 0, 1, 4), 5, 2); },
@@ -142,32 +128,32 @@ TEST_F(InsertMoveTest, MovingClips)
     };
     const std::vector<EditRow> rows = {
         {"the middle clip to the end of its track", three(),
-         [](Doc &doc) { doc.moveVideoMaterialFromSource(named(doc, "B"), 2, 0); },
+         [](Doc &doc) { doc.moveVideoMaterialFromSource(sourceNamed(doc, "B"), 2, 0); },
          {{0, "A:0-2 C:2-4 B:4-6", "2[1]=0.5 1[2]=0.5", "A:-/- C:-/2:0.5 B:1:0.5/-"}},
          [](Doc &doc) { EXPECT_EQ(describeNames(doc.videoMaterialAry()), QStringLiteral("A C B")); }},
         {"the last clip to the front after a prepared drag", three(),
          [](Doc &doc) {
-             doc.willMoveVideoMaterial(named(doc, "C"));
+             doc.willMoveVideoMaterial(sourceNamed(doc, "C"));
              EXPECT_EQ(describeClips(doc, 0), QStringLiteral("A:0-2 B:2-4 C:4-6"));
-             doc.moveVideoMaterialFromSource(named(doc, "C"), 0, 0);
+             doc.moveVideoMaterialFromSource(sourceNamed(doc, "C"), 0, 0);
          },
          {{0, "C:0-2 A:2-4 B:4-6", "1[2]=0.5 2[0]=0.5", "C:-/2:0.5 A:-/- B:1:0.5/-"}}},
         {"a clip to another track lands between two clips",
          three().videos(1, {{"X", 1}, {"Y", 1}}).transition(1, {0, 1}, 3, 2, {0.25, 0.25}).transition(1, {1}, 2, 1, {0.5}),
-         [](Doc &doc) { doc.moveVideoMaterialFromSource(named(doc, "A"), 1, 1); },
+         [](Doc &doc) { doc.moveVideoMaterialFromSource(sourceNamed(doc, "A"), 1, 1); },
          {{0, "B:0-2 C:2-4", "1[0]=0.5 3[0,1]=1 2[1]=0.5", "B:1:0.5/3:1 C:3:1/2:0.5"},
           {1, "X:0-1 A:1-3 Y:3-4", "2[2]=0.5", "X:-/- A:-/- Y:-/1:0.5"}},
          [](Doc &doc) {
-             EXPECT_EQ(named(doc, "A")->orbitIndex(), 1);
+             EXPECT_EQ(sourceNamed(doc, "A")->orbitIndex(), 1);
              EXPECT_EQ(describeNames(doc.videoMaterialAry()), QStringLiteral("B C X A Y"));
          }},
         {"a track number past the list adds a track", ProjectBuilder().videos(0, {{"A", 2}, {"B", 2}}),
-         [](Doc &doc) { doc.moveVideoMaterialFromSource(named(doc, "B"), 3, 2); },
+         [](Doc &doc) { doc.moveVideoMaterialFromSource(sourceNamed(doc, "B"), 3, 2); },
          {{0, "A:0-2"}, {1, "B:0-2"}},
          [](Doc &doc) { EXPECT_EQ(doc.orbits().size(), 2u); }},
         {"past the list with three tracks goes to the front of the last",
          ProjectBuilder().videos(0, {{"A", 2}, {"B", 2}}).videos(1, {{"X", 1}}).videos(2, {{"Y", 1}}),
-         [](Doc &doc) { doc.moveVideoMaterialFromSource(named(doc, "B"), 3, 5); },
+         [](Doc &doc) { doc.moveVideoMaterialFromSource(sourceNamed(doc, "B"), 3, 5); },
          {{0, "A:0-2"}, {2, "B:0-2 Y:2-3"}},
          [](Doc &doc) { EXPECT_EQ(doc.orbits().size(), 3u); }},
     };
@@ -195,17 +181,17 @@ TEST_F(InsertMoveTest, DropAtOwnPlaceRestoresEverythingExactly)
     };
     const QString before = snapshot();
 
-    doc->willMoveVideoMaterial(named(*doc, "B"));
+    doc->willMoveVideoMaterial(sourceNamed(*doc, "B"));
     EXPECT_EQ(describeTransitions(*doc, 0), QStringLiteral("3[1,2]=0.05,0.05 2[0]=0.05"));
     EXPECT_EQ(doc->transitionsOfMaterial().size(), 2u);
-    doc->moveVideoMaterialFromSource(named(*doc, "B"), 1, 0);
+    doc->moveVideoMaterialFromSource(sourceNamed(*doc, "B"), 1, 0);
     EXPECT_EQ(snapshot(), before);
     EXPECT_TRUE(doc->transitionsOfMaterial().empty());
 
     // A preparation that no move follows is undone by the next one.
-    doc->willMoveVideoMaterial(named(*doc, "C"));
-    doc->willMoveVideoMaterial(named(*doc, "A"));
-    doc->moveVideoMaterialFromSource(named(*doc, "A"), 0, 0);
+    doc->willMoveVideoMaterial(sourceNamed(*doc, "C"));
+    doc->willMoveVideoMaterial(sourceNamed(*doc, "A"));
+    doc->moveVideoMaterialFromSource(sourceNamed(*doc, "A"), 0, 0);
     EXPECT_EQ(snapshot(), before);
 }
 
@@ -213,22 +199,22 @@ TEST_F(InsertMoveTest, RestoringStartAndLength)
 {
     const std::vector<EditRow> rows = {
         {"an annotation takes any start", ProjectBuilder().annotation("T", 1, 1).videos(0, {{"A", 2}}),
-         [](Doc &doc) { doc.updateStartTime(-1, 3, named(doc, "T")); },
+         [](Doc &doc) { doc.updateStartTime(-1, 3, sourceNamed(doc, "T")); },
          {{0, "A:0-2"}},
          [](Doc &doc) {
-             EXPECT_EQ(named(doc, "T")->startTime(), -1.0);
-             EXPECT_EQ(named(doc, "T")->duration(), 3.0);
+             EXPECT_EQ(sourceNamed(doc, "T")->startTime(), -1.0);
+             EXPECT_EQ(sourceNamed(doc, "T")->duration(), 3.0);
          }},
         {"the first clip starts no earlier than 0", ProjectBuilder().videos(0, {{"A", 2}, {"B", 2}}),
-         [](Doc &doc) { doc.updateStartTime(-1, 2, named(doc, "A")); }, {{0, "A:0-2 B:2-4"}}},
+         [](Doc &doc) { doc.updateStartTime(-1, 2, sourceNamed(doc, "A")); }, {{0, "A:0-2 B:2-4"}}},
         {"a clip starts no earlier than the previous clip's end",
          ProjectBuilder().videos(0, {{"A", 2}, {"B", 2}, {"C", 2}}),
-         [](Doc &doc) { doc.updateStartTime(1, 1.5, named(doc, "B")); }, {{0, "A:0-2 B:2-3.5 C:4-6"}}},
+         [](Doc &doc) { doc.updateStartTime(1, 1.5, sourceNamed(doc, "B")); }, {{0, "A:0-2 B:2-3.5 C:4-6"}}},
         {"a clip ends no later than the next clip's end",
          ProjectBuilder().videos(0, {{"A", 2}, {"B", 2}, {"C", 2}}),
-         [](Doc &doc) { doc.updateStartTime(2, 5, named(doc, "B")); }, {{0, "A:0-2 B:2-6 C:4-6"}}},
+         [](Doc &doc) { doc.updateStartTime(2, 5, sourceNamed(doc, "B")); }, {{0, "A:0-2 B:2-6 C:4-6"}}},
         {"the last clip has no upper limit", ProjectBuilder().videos(0, {{"A", 2}, {"B", 2}}),
-         [](Doc &doc) { doc.updateStartTime(2, 9, named(doc, "B")); }, {{0, "A:0-2 B:2-11"}}},
+         [](Doc &doc) { doc.updateStartTime(2, 9, sourceNamed(doc, "B")); }, {{0, "A:0-2 B:2-11"}}},
     };
     runEditRows(rows, m_dir.path());
 }
@@ -243,7 +229,7 @@ TEST_F(InsertMoveTest, AnnotationOrderAndNeighbours)
     doc->moveAnnotationFromIndex(0, 2, 0);
     EXPECT_EQ(describeNames(doc->allSources()), QStringLiteral("T2 T3 T1"));
     EXPECT_EQ(describeNames(doc->annotationsAry()), QStringLiteral("T2 T3 T1"));
-    doc->moveAnnotation(named(*doc, "T1"), 0, 0);
+    doc->moveAnnotation(sourceNamed(*doc, "T1"), 0, 0);
     EXPECT_EQ(describeNames(doc->annotationsAry()), QStringLiteral("T1 T2 T3"));
     doc->moveAnnotationFromIndex(7, 0, 0);
     EXPECT_EQ(describeNames(doc->annotationsAry()), QStringLiteral("T1 T2 T3"));
@@ -262,8 +248,8 @@ TEST_F(InsertMoveTest, AnnotationOrderAndNeighbours)
                         {"T1", nullptr, "T2"}};
     for (const Row &r : rows) {
         SCOPED_TRACE(r.source);
-        const auto next = mixed->nextSourceWithSource(named(*mixed, r.source));
-        const auto previous = mixed->previousSourceWithSource(named(*mixed, r.source));
+        const auto next = mixed->nextSourceWithSource(sourceNamed(*mixed, r.source));
+        const auto previous = mixed->previousSourceWithSource(sourceNamed(*mixed, r.source));
         EXPECT_EQ(next ? next->tagName() : QString(), QString::fromUtf8(r.next));
         EXPECT_EQ(previous ? previous->tagName() : QString(), QString::fromUtf8(r.previous));
     }

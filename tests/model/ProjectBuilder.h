@@ -4,9 +4,12 @@
 // starts from what a real file gives. Clips are named by their tag name
 // ("A", "B", ...) and described back as compact text for table rows.
 
+#include "app/model/OVSource.h"
 #include "app/model/VideoDataManager.h"
+#include "app/model/VideoDataUndoRecorder.h"
 
 #include <QtCore/QString>
+#include <QtCore/QStringList>
 #include <QtCore/QVariantList>
 #include <QtCore/QVariantMap>
 
@@ -59,6 +62,10 @@ VideoDataManager::SourcePtr makeSource(const char *name, int type, double start,
                                        qint64 track = 0, const QVariantMap &extra = {});
 // The source of the document with that tag name, or null.
 VideoDataManager::SourcePtr sourceNamed(const VideoDataManager &doc, const QString &name);
+inline VideoDataManager::SourcePtr sourceNamed(const VideoDataManager &doc, const char *name)
+{
+    return sourceNamed(doc, QString::fromUtf8(name));
+}
 // "A:0-3 B:3-5" — the clips of a track in clip order with start and end.
 QString describeClips(const VideoDataManager &doc, int track);
 // "3[1,2]=1 1[0]=0.5" — location, positions and durations of each
@@ -88,5 +95,16 @@ struct EditRow {
 // Loads each row's project into its own folder below `base`, runs the edit
 // and compares the tracks.
 void runEditRows(const std::vector<EditRow> &rows, const QString &base);
+
+// Writes down what the document asks its undo recorder to keep.
+class RecordingUndo : public VideoDataUndoRecorder {
+public:
+    void backupAddSource(const std::shared_ptr<OVSource> &source) override { log << "add " + source->tagName(); }
+    void backupBladeSource(const std::shared_ptr<OVSource> &source, double time) override
+    {
+        log << QStringLiteral("blade %1 %2").arg(source->tagName()).arg(time);
+    }
+    QStringList log;
+};
 
 } // namespace quiblet::test

@@ -91,12 +91,11 @@ QVariantMap OVAudioSource::sourceInfoWithScale(float, const QString &projectPath
     RecordState state;
     baseRecordState(state);
     state << m_audioType << m_audioStartTime << m_volume;
-    return rememberedRecord(state, [this] {
-        QVariantMap info = baseRecord();
-        info.insert(kAudioType, qint64(quint32(m_audioType)));
-        info.insert(kAudioStartTime, m_audioStartTime);
-        info.insert(kVolume, m_volume);
-        return info;
+    return rememberedRecord(state, [this](RecordWriter &writer) {
+        writer.put(kAudioStartTime, m_audioStartTime);
+        writer.put(kAudioType, qint64(quint32(m_audioType)));
+        writeBaseRecord(writer);
+        writer.put(kVolume, m_volume);
     });
 }
 

@@ -148,12 +148,11 @@ QVariantMap OVImageSource::sourceInfoWithScale(float, const QString &projectPath
     RecordState state;
     baseRecordState(state);
     state << m_imageType << m_isGif << m_gifDuration;
-    return rememberedRecord(state, [this] {
-        QVariantMap info = baseRecord();
-        info.insert(kImageType, qint64(quint32(m_imageType)));
-        info.insert(kIsGif, m_isGif);
-        info.insert(kGifDuration, m_gifDuration);
-        return info;
+    return rememberedRecord(state, [this](RecordWriter &writer) {
+        writeBaseRecord(writer);
+        writer.put(kImageType, qint64(quint32(m_imageType)));
+        writer.put(kIsGif, m_isGif);
+        writer.put(kGifDuration, m_gifDuration);
     });
 }
 

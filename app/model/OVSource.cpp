@@ -251,7 +251,7 @@ QVariantMap OVSource::sourceInfoWithScale(float, const QString &projectPath)
     prepareRecord(projectPath);
     RecordState state;
     baseRecordState(state);
-    return rememberedRecord(state, [this] { return baseRecord(); });
+    return rememberedRecord(state, [this](RecordWriter &writer) { writeBaseRecord(writer); });
 }
 
 void OVSource::prepareRecord(const QString &projectPath)
@@ -264,7 +264,7 @@ void OVSource::prepareRecord(const QString &projectPath)
     }
 }
 
-// Every value baseRecord reads, in the same order.
+// Every value writeBaseRecord reads, in the same order.
 void OVSource::baseRecordState(RecordState &state) const
 {
     state << m_baseFrame << m_cropRect << m_cropType << m_duration << m_exportSize << m_filePath << m_opacity
@@ -273,33 +273,35 @@ void OVSource::baseRecordState(RecordState &state) const
           << m_sourceType;
 }
 
-QVariantMap OVSource::baseRecord() const
+void OVSource::writeBaseRecord(RecordWriter &writer) const
 {
     // What originalDuration() answers once prepareRecord has probed.
     const double original = m_sourceType == TypeVideo || m_sourceType == TypeAudio ? m_originalDuration : m_duration;
-    // Inserted in key order, each at the end: a project's save makes
-    // thousands of these records.
-    QVariantMap info;
-    const auto put = [&info](const QString &key, const QVariant &value) { info.insert(info.cend(), key, value); };
-    put(kBaseFrame, platform::stringFromRect(m_baseFrame));
-    put(kCropRect, platform::stringFromRect(m_cropRect));
-    put(kCropType, qint64(quint32(m_cropType)));
-    put(kDuration, m_duration);
-    put(kExportSize, platform::stringFromSize(m_exportSize));
-    if (!m_filePath.isNull()) put(kFilePath, m_filePath);
-    put(kOpacity, double(m_opacity));
-    put(kOrbitIndex, m_orbitIndex);
-    put(kOriginalDuration, original);
-    put(kParameterSaveName, m_parameterSaveName);
-    put(kRoteAngle, m_roteAngle);
-    if (!m_sourceID.isNull()) put(kSourceID, m_sourceID);
-    put(kSourceInitialScale, m_sourceInitialScale);
-    put(kStartTime, m_startTime);
-    if (!m_tagName.isNull()) put(kTagName, m_tagName);
-    put(kTranstionStartTime, m_transtionStartTime);
-    put(kTrimLocation, m_trimLocation);
-    put(kType, qint64(quint32(m_sourceType)));
-    return info;
+    // Put in key order: a project's save rewrites thousands of these.
+    const auto putText = [&writer](const QString &key, const QString &text) {
+        if (text.isNull())
+            writer.drop(key);
+        else
+            writer.put(key, text);
+    };
+    writer.put(kBaseFrame, platform::stringFromRect(m_baseFrame));
+    writer.put(kCropRect, platform::stringFromRect(m_cropRect));
+    writer.put(kCropType, qint64(quint32(m_cropType)));
+    writer.put(kDuration, m_duration);
+    writer.put(kExportSize, platform::stringFromSize(m_exportSize));
+    putText(kFilePath, m_filePath);
+    writer.put(kOpacity, double(m_opacity));
+    writer.put(kOrbitIndex, m_orbitIndex);
+    writer.put(kOriginalDuration, original);
+    writer.put(kParameterSaveName, m_parameterSaveName);
+    writer.put(kRoteAngle, m_roteAngle);
+    putText(kSourceID, m_sourceID);
+    writer.put(kSourceInitialScale, m_sourceInitialScale);
+    writer.put(kStartTime, m_startTime);
+    putText(kTagName, m_tagName);
+    writer.put(kTranstionStartTime, m_transtionStartTime);
+    writer.put(kTrimLocation, m_trimLocation);
+    writer.put(kType, qint64(quint32(m_sourceType)));
 }
 
 QString OVSource::parameterFilePathWithProjectPath(const QString &projectPath) const

@@ -17,6 +17,7 @@
 // assignment, equal values included.
 
 #include "app/model/RecordState.h"
+#include "app/model/RecordWriter.h"
 
 #include <QtCore/QObject>
 #include <QtCore/QRectF>
@@ -25,6 +26,7 @@
 #include <QtCore/QStringList>
 #include <QtCore/QVariantMap>
 
+#include <algorithm>
 #include <limits>
 #include <memory>
 
@@ -245,18 +247,21 @@ protected:
     // The Source entry record in three steps, so that the kinds add their
     // keys: prepareRecord does the file work of a save (probing the
     // original length, naming and writing the parameter file);
-    // baseRecordState and baseRecord give the base part's values and keys;
-    // rememberedRecord hands out the record made last time while the state
-    // (which must hold every value the record is made from) is unchanged,
-    // and otherwise makes and keeps a new one.
+    // baseRecordState and writeBaseRecord give the base part's values and
+    // keys; rememberedRecord hands out the record made last time while the
+    // state (which must hold every value the record is made from) is
+    // unchanged, and otherwise has `write` rewrite it.
     void prepareRecord(const QString &projectPath);
     void baseRecordState(RecordState &state) const;
-    QVariantMap baseRecord() const;
-    template <typename Make> QVariantMap rememberedRecord(const RecordState &state, Make make)
+    void writeBaseRecord(RecordWriter &writer) const;
+    template <typename Write> QVariantMap rememberedRecord(const RecordState &state, Write write)
     {
-        if (m_recordState.isEmpty() || m_recordState != state.bytes()) {
-            m_record = make();
-            m_recordState = state.bytes();
+        const QByteArrayView bytes = state.bytes();
+        if (m_recordState.isEmpty() || QByteArrayView(m_recordState) != bytes) {
+            RecordWriter writer(m_record);
+            write(writer);
+            m_recordState.resize(bytes.size());
+            std::copy(bytes.begin(), bytes.end(), m_recordState.begin());
         }
         return m_record;
     }

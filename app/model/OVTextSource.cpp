@@ -53,11 +53,13 @@ QVariantMap OVTextSource::sourceInfoWithScale(float, const QString &projectPath)
     RecordState state;
     baseRecordState(state);
     state << m_text << m_animationTextType;
-    return rememberedRecord(state, [this] {
-        QVariantMap info = baseRecord();
-        if (!m_text.isNull()) info.insert(kText, m_text);
-        info.insert(kAnimationTextType, qint64(quint32(m_animationTextType)));
-        return info;
+    return rememberedRecord(state, [this](RecordWriter &writer) {
+        writer.put(kAnimationTextType, qint64(quint32(m_animationTextType)));
+        writeBaseRecord(writer);
+        if (m_text.isNull())
+            writer.drop(kText);
+        else
+            writer.put(kText, m_text);
     });
 }
 

@@ -134,12 +134,14 @@ QVariantMap OVVideoSource::sourceInfoWithScale(float, const QString &projectPath
     RecordState state;
     baseRecordState(state);
     state << m_audioFilePath << m_speed << m_isRewind;
-    return rememberedRecord(state, [this] {
-        QVariantMap info = baseRecord();
-        if (!m_audioFilePath.isNull()) info.insert(kAudioFilePath, m_audioFilePath);
-        info.insert(kSpeed, m_speed);
-        info.insert(kIsRewind, m_isRewind);
-        return info;
+    return rememberedRecord(state, [this](RecordWriter &writer) {
+        if (m_audioFilePath.isNull())
+            writer.drop(kAudioFilePath);
+        else
+            writer.put(kAudioFilePath, m_audioFilePath);
+        writeBaseRecord(writer);
+        writer.put(kSpeed, m_speed);
+        writer.put(kIsRewind, m_isRewind);
     });
 }
 

@@ -3,18 +3,18 @@
 // equal only when every value is bit for bit the same (0.0 and -0.0 differ,
 // a null text differs from an empty one). A source keeps the state of the
 // record it last made, so an unchanged source hands out that record again
-// instead of building it anew on every save.
+// instead of building it anew on every save. The bytes live on the stack
+// while they fit: a save makes one state per source.
 
-#include <QtCore/QByteArray>
+#include <QtCore/QByteArrayView>
 #include <QtCore/QRectF>
 #include <QtCore/QSizeF>
 #include <QtCore/QString>
+#include <QtCore/QVarLengthArray>
 
 
 class RecordState {
 public:
-    RecordState() { m_bytes.reserve(320); }
-
     RecordState &operator<<(double value) { return raw(&value, sizeof value); }
     RecordState &operator<<(float value) { return raw(&value, sizeof value); }
     RecordState &operator<<(qint64 value) { return raw(&value, sizeof value); }
@@ -29,7 +29,7 @@ public:
     RecordState &operator<<(const QRectF &rect) { return *this << rect.x() << rect.y() << rect.width() << rect.height(); }
     RecordState &operator<<(const QSizeF &size) { return *this << size.width() << size.height(); }
 
-    const QByteArray &bytes() const { return m_bytes; }
+    QByteArrayView bytes() const { return QByteArrayView(m_bytes.constData(), m_bytes.size()); }
 
 private:
     RecordState &raw(const void *data, size_t size)
@@ -38,5 +38,5 @@ private:
         return *this;
     }
 
-    QByteArray m_bytes;
+    QVarLengthArray<char, 512> m_bytes;
 };

@@ -300,6 +300,10 @@ bool VideoDataManager::save()
         return false;
     }
     m_videoInfo = std::move(info);
+    // The sources are written anew from the list at every save; holding
+    // their records here too would keep the sources from rewriting them in
+    // place.
+    m_videoInfo.remove(kSources);
     m_modifiedVersion = modifiedVersion;
     m_fileSizeHint = QFileInfo(filePath).size();
     platform::NotificationCenter::defaultCenter().postNotification(kSyncStatusNotification,

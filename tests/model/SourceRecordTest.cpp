@@ -6,6 +6,7 @@
 #include "app/model/OVSourceParameter.h"
 #include "app/model/OVTextSource.h"
 #include "app/model/OVVideoSource.h"
+#include "app/model/ProjectFileCodec.h"
 #include "app/model/SourceProjectContext.h"
 #include "app/model/StoredValue.h"
 #include "platform/foundation/PropertyList.h"
@@ -590,6 +591,68 @@ TEST_F(SourceRecord, EveryChangeShowsInTheNextRecord)
         // A text's original length is its length.
         if (row.type != 4 || (key != QStringLiteral("duration") && key != QStringLiteral("originalDuration"))) {
             EXPECT_EQ(rest, restBefore);
+        }
+    }
+}
+
+TEST_F(SourceRecord, RecordRewrittenInPlaceEqualsANewOne)
+{
+    // Source `kept` hands out records that nobody holds, so each save
+    // rewrites its last record in place; `held` has its last record held
+    // by the caller, so each save builds a new one and must leave the held
+    // one alone. Both must give the same file text at every step, keys
+    // that become none and come back included.
+    using Change = std::function<void(OVSource &)>;
+    struct Step {
+        const char *what;
+        Change change;
+    };
+    const Step steps[] = {
+        {"nothing", [](OVSource &) {}},
+        {"angle", [](OVSource &s) { s.setRoteAngle(-0.0); }},
+        {"no tag name", [](OVSource &s) { s.setTagName(QString()); }},
+        {"no identifier", [](OVSource &s) { s.setSourceID(QString()); }},
+        {"frame and start", [](OVSource &s) { s.setBaseFrame(QRectF(-1.5, 2, 30, 40)); s.setStartTime(99); }},
+        {"tag name again", [](OVSource &s) { s.setTagName(QStringLiteral("back")); }},
+        {"identifier again", [](OVSource &s) { s.setSourceID(QStringLiteral("C")); }},
+        {"kind's keys", [](OVSource &s) {
+            if (auto *video = qobject_cast<OVVideoSource *>(&s)) { video->setAudioFilePath(QString()); video->setSpeed(3); }
+            if (auto *text = qobject_cast<OVTextSource *>(&s)) { text->setText(QString()); text->setAnimationTextType(1); }
+            if (auto *audio = qobject_cast<OVAudioSource *>(&s)) { audio->setVolume(0.125); audio->setAudioType(4); }
+            if (auto *image = qobject_cast<OVImageSource *>(&s)) { image->setIsGif(true); image->setGifDuration(0.5); }
+        }},
+        {"kind's texts again", [](OVSource &s) {
+            if (auto *video = qobject_cast<OVVideoSource *>(&s)) video->setAudioFilePath(QStringLiteral("/c.mp4"));
+            if (auto *text = qobject_cast<OVTextSource *>(&s)) text->setText(QStringLiteral("again"));
+        }},
+    };
+    for (const qint32 type : {0, 1, 2, 3, 4}) {
+        const QVariantMap info{
+            {QStringLiteral("type"), type},
+            {QStringLiteral("sourceID"), QStringLiteral("A")},
+            {QStringLiteral("tagName"), QStringLiteral("first")},
+            {QStringLiteral("duration"), 2.0},
+            {QStringLiteral("parameterSaveName"), QStringLiteral("1.plist")},
+            {QStringLiteral("audioFilePath"), QStringLiteral("/b.mp4")},
+            {QStringLiteral("text"), QStringLiteral("words")},
+        };
+        const auto kept = OVSource::sourceWithInfo(info);
+        const auto held = OVSource::sourceWithInfo(info);
+        ASSERT_NE(kept, nullptr);
+        ASSERT_NE(held, nullptr);
+        QVariantMap lastHeld = held->sourceInfoWithScale(1, dir.path());
+        kept->sourceInfoWithScale(1, dir.path());
+        for (const Step &step : steps) {
+            SCOPED_TRACE(QStringLiteral("type %1, %2").arg(type).arg(QLatin1String(step.what)).toStdString());
+            const QByteArray heldText = ProjectFileCodec::xmlData(lastHeld);
+            step.change(*kept);
+            step.change(*held);
+            const QByteArray keptText = ProjectFileCodec::xmlData(kept->sourceInfoWithScale(1, dir.path()));
+            const QVariantMap next = held->sourceInfoWithScale(1, dir.path());
+            EXPECT_EQ(ProjectFileCodec::xmlData(lastHeld), heldText);
+            EXPECT_EQ(keptText, ProjectFileCodec::xmlData(next));
+            EXPECT_FALSE(keptText.isEmpty());
+            lastHeld = next;
         }
     }
 }

@@ -63,6 +63,32 @@ double clampUnit(double value)
     return value > 1 ? 1 : value;
 }
 
+// The last geometry text of one field and what it reads as. The project
+// reader hands out one shared text for each distinct frame, crop or size,
+// so the records of a project mostly repeat the text before.
+template <typename T> class LastGeometry {
+public:
+    explicit LastGeometry(T (*read)(const QString &))
+        : m_read(read)
+        , m_value(read(QString()))
+    {
+    }
+    const T &operator()(const QString &text)
+    {
+        const bool same = (text.constData() == m_text.constData() && text.size() == m_text.size()) || text == m_text;
+        if (!same) {
+            m_value = m_read(text);
+            m_text = text;
+        }
+        return m_value;
+    }
+
+private:
+    T (*m_read)(const QString &);
+    QString m_text;
+    T m_value;
+};
+
 } // namespace
 
 OVSource::OVSource() = default;
@@ -187,12 +213,15 @@ void OVSource::readSourceInfo(const QVariantMap &info)
     m_originalDuration = StoredValue::narrowedDouble(value(OriginalDuration));
     m_trimLocation = StoredValue::narrowedDouble(value(TrimLocation));
     m_orbitIndex = StoredValue::integerValue(value(OrbitIndex));
-    m_baseFrame = platform::rectFromString(StoredValue::stringValue(value(BaseFrame)));
-    m_exportSize = platform::sizeFromString(StoredValue::stringValue(value(ExportSize)));
+    thread_local LastGeometry<QRectF> frames(platform::rectFromString);
+    thread_local LastGeometry<QRectF> crops(platform::rectFromString);
+    thread_local LastGeometry<QSizeF> sizes(platform::sizeFromString);
+    m_baseFrame = frames(StoredValue::stringValue(value(BaseFrame)));
+    m_exportSize = sizes(StoredValue::stringValue(value(ExportSize)));
     m_sourceInitialScale = StoredValue::narrowedDouble(value(SourceInitialScale));
     m_roteAngle = StoredValue::narrowedDouble(value(RoteAngle));
     m_cropType = qint32(StoredValue::integerValue(value(CropType)));
-    setCropRect(platform::rectFromString(StoredValue::stringValue(value(CropRect))));
+    setCropRect(crops(StoredValue::stringValue(value(CropRect))));
     m_opacity = found[Opacity] ? StoredValue::floatValue(value(Opacity)) : 1.0f;
     setParameterSaveName(StoredValue::stringValue(value(ParameterSaveName)));
 }

@@ -17,6 +17,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -157,24 +158,39 @@ private:
     }
 
     // A dictionary key. The same few keys repeat in every record, so each
-    // distinct key is made once and shared.
-    bool keyText(QString &out)
+    // distinct key is made once and shared. Records of one kind list their
+    // keys in the same order, so the key that followed `previous` last time
+    // (or began the last dictionary) is tried before the table. `index` is
+    // the key's place in m_known, or -1 for a key with entities.
+    bool keyText(QString &out, int previous, int &index)
     {
         const char *start = m_p;
         const char *lt = static_cast<const char *>(std::memchr(m_p, '<', size_t(m_end - m_p)));
         if (!lt)
             return false;
         const std::string_view raw(start, size_t(lt - start));
+        index = -1;
         if (raw.find('&') != std::string_view::npos)
             return text("key", out);
         m_p = lt;
-        const auto known = m_keys.find(raw);
-        if (known != m_keys.end()) {
-            out = known->second;
+        const int expected = previous >= 0 ? m_known[size_t(previous)].next : m_firstKey;
+        if (expected >= 0 && m_known[size_t(expected)].raw == raw) {
+            index = expected;
         } else {
-            out = QString::fromUtf8(raw.data(), qsizetype(raw.size()));
-            m_keys.emplace(raw, out);
+            const auto known = m_keys.find(raw);
+            if (known != m_keys.end()) {
+                index = known->second;
+            } else {
+                index = int(m_known.size());
+                m_known.push_back({raw, QString::fromUtf8(raw.data(), qsizetype(raw.size())), -1});
+                m_keys.emplace(raw, index);
+            }
         }
+        out = m_known[size_t(index)].key;
+        if (previous >= 0)
+            m_known[size_t(previous)].next = index;
+        else
+            m_firstKey = index;
         return closeTag("key");
     }
 
@@ -307,6 +323,7 @@ private:
         // handed to the dictionary whole.
         std::map<QString, QVariant> map;
         Tag tag;
+        int previous = -1;
         for (;;) {
             if (!skipMisc() || !readTag(tag))
                 return {};
@@ -315,8 +332,10 @@ private:
             if (tag.name != "key")
                 return {};
             QString key;
-            if (!tag.empty && !keyText(key))
+            if (!tag.empty && !keyText(key, previous, previous))
                 return {};
+            if (tag.empty)
+                previous = -1;
             if (!skipMisc() || !readTag(tag) || tag.closing)
                 return {};
             QVariant item = value(tag, depth + 1);
@@ -426,7 +445,16 @@ private:
     const char *m_p;
     const char *m_end;
     // Views into the text being read, which outlives the reader.
-    std::unordered_map<std::string_view, QString> m_keys;
+    struct KnownKey {
+        std::string_view raw;
+        QString key;
+        // The key that followed this one last time, or -1.
+        int next;
+    };
+    std::vector<KnownKey> m_known;
+    std::unordered_map<std::string_view, int> m_keys;
+    // The first key of the last dictionary, or -1.
+    int m_firstKey = -1;
     std::unordered_map<std::string_view, QString> m_geometry;
 };
 

@@ -80,6 +80,16 @@ sys.stdout.buffer.write(plistlib.dumps({'a': [1, 2.5, 'x&y', True, b'0123456789'
     const auto binary = quiblet::test::runPython(QStringLiteral(
         "import plistlib, sys\nsys.stdout.buffer.write(plistlib.dumps({'a': [1, 'x']}, fmt=plistlib.FMT_BINARY))\n"));
     ASSERT_TRUE(binary.ok()) << binary.err.toStdString();
+    // Dictionaries whose keys come in changing orders, nested between one
+    // another, with entities, an empty key and keys that come and go.
+    const auto unsorted = quiblet::test::runPython(QStringLiteral(R"(
+import plistlib, sys
+records = [{'b': 1, 'a': 2, 'c': {'a': 3, 'z': 4}}, {'a': 5, 'b': 6, 'c': {'z': 7}}, {'c': {}, 'b': 8},
+           {'a&b': 9, 'a': 10}, {'': 11, 'b': 12}, {'b': 13, 'a': 14, 'c': {'a': 15, 'z': 16}},
+           {'b': 17, 'a': 18, 'c': {'a': 19, 'z': 20}}, {'z': 21, 'b': 22}]
+sys.stdout.buffer.write(plistlib.dumps(records, sort_keys=False))
+)"));
+    ASSERT_TRUE(unsorted.ok()) << unsorted.err.toStdString();
 
     struct Row {
         const char *what;
@@ -89,6 +99,7 @@ sys.stdout.buffer.write(plistlib.dumps({'a': [1, 2.5, 'x&y', True, b'0123456789'
     const Row rows[] = {
         {"plistlib", python.out, true},
         {"the platform's writer", platform::PropertyList::xmlData(sample()), true},
+        {"keys in changing orders", unsorted.out, true},
         {"comments, entities, blanks and CRLF",
          "<?xml version=\"1.0\"?>\r\n<!-- made by hand -->\r\n<plist version=\"1.0\"><dict>\r\n"
          "<key>t&#233;xt</key><string>&lt;&#x1F600;&gt;&amp;&quot;&apos;</string>"
@@ -122,7 +133,7 @@ sys.stdout.buffer.write(plistlib.dumps({'a': [1, 2.5, 'x&y', True, b'0123456789'
         file.close();
         EXPECT_EQ(ProjectFileCodec::readFile(path), platformRead);
     }
-    EXPECT_EQ(ProjectFileCodec::parseXml(rows[2].xml).toMap().value(QStringLiteral("téxt")).toString(),
+    EXPECT_EQ(ProjectFileCodec::parseXml(rows[3].xml).toMap().value(QStringLiteral("téxt")).toString(),
               QStringLiteral("<😀>&\"'"));
 }
 

@@ -21,6 +21,8 @@
 #include <QtCore/QSet>
 
 #include <cmath>
+#include <cstring>
+#include <type_traits>
 
 namespace {
 
@@ -85,6 +87,32 @@ public:
 
 private:
     T (*m_read)(const QString &);
+    QString m_text;
+    T m_value;
+};
+
+// The other way: the text of the last frame, crop or size one field
+// wrote, made again only when the value differs in any bit (values too
+// close for QRectF's fuzzy equality still have texts of their own).
+template <typename T> class LastGeometryText {
+    static_assert(std::is_trivially_copyable_v<T> && sizeof(T) % sizeof(double) == 0);
+
+public:
+    explicit LastGeometryText(QString (*write)(const T &))
+        : m_write(write)
+    {
+    }
+    QString operator()(const T &value)
+    {
+        if (m_text.isNull() || std::memcmp(&value, &m_value, sizeof(T)) != 0) {
+            m_text = m_write(value);
+            m_value = value;
+        }
+        return m_text;
+    }
+
+private:
+    QString (*m_write)(const T &);
     QString m_text;
     T m_value;
 };
@@ -313,11 +341,14 @@ void OVSource::writeBaseRecord(RecordWriter &writer) const
         else
             writer.put(key, text);
     };
-    writer.put(kBaseFrame, platform::stringFromRect(m_baseFrame));
-    writer.put(kCropRect, platform::stringFromRect(m_cropRect));
+    thread_local LastGeometryText<QRectF> frames(platform::stringFromRect);
+    thread_local LastGeometryText<QRectF> crops(platform::stringFromRect);
+    thread_local LastGeometryText<QSizeF> sizes(platform::stringFromSize);
+    writer.put(kBaseFrame, frames(m_baseFrame));
+    writer.put(kCropRect, crops(m_cropRect));
     writer.put(kCropType, qint64(quint32(m_cropType)));
     writer.put(kDuration, m_duration);
-    writer.put(kExportSize, platform::stringFromSize(m_exportSize));
+    writer.put(kExportSize, sizes(m_exportSize));
     putText(kFilePath, m_filePath);
     writer.put(kOpacity, double(m_opacity));
     writer.put(kOrbitIndex, m_orbitIndex);

@@ -9,6 +9,7 @@
 #include "app/model/ProjectFileCodec.h"
 #include "app/model/SourceProjectContext.h"
 #include "app/model/StoredValue.h"
+#include "platform/foundation/GeometryText.h"
 #include "platform/foundation/PropertyList.h"
 #include "platform/foundation/StandardFolders.h"
 #include "tests/model/ModelTestSupport.h"
@@ -613,6 +614,9 @@ TEST_F(SourceRecord, RecordRewrittenInPlaceEqualsANewOne)
         {"no tag name", [](OVSource &s) { s.setTagName(QString()); }},
         {"no identifier", [](OVSource &s) { s.setSourceID(QString()); }},
         {"frame and start", [](OVSource &s) { s.setBaseFrame(QRectF(-1.5, 2, 30, 40)); s.setStartTime(99); }},
+        {"zero frame", [](OVSource &s) { s.setBaseFrame(QRectF(0, 0, 8, 8)); s.setExportSize(QSizeF(0, 4)); }},
+        {"nearly the same frame", [](OVSource &s) { s.setBaseFrame(QRectF(0, 0, 8.000000000001, 8)); s.setExportSize(QSizeF(0, 4.000000000001)); }},
+        {"crop", [](OVSource &s) { s.setCropRect(QRectF(0.25, 0, 0.5, 1)); }},
         {"tag name again", [](OVSource &s) { s.setTagName(QStringLiteral("back")); }},
         {"identifier again", [](OVSource &s) { s.setSourceID(QStringLiteral("C")); }},
         {"kind's keys", [](OVSource &s) {
@@ -647,7 +651,11 @@ TEST_F(SourceRecord, RecordRewrittenInPlaceEqualsANewOne)
             const QByteArray heldText = ProjectFileCodec::xmlData(lastHeld);
             step.change(*kept);
             step.change(*held);
-            const QByteArray keptText = ProjectFileCodec::xmlData(kept->sourceInfoWithScale(1, dir.path()));
+            const QVariantMap keptRecord = kept->sourceInfoWithScale(1, dir.path());
+            const QByteArray keptText = ProjectFileCodec::xmlData(keptRecord);
+            EXPECT_EQ(keptRecord.value(QStringLiteral("baseFrame")), platform::stringFromRect(kept->baseFrame()));
+            EXPECT_EQ(keptRecord.value(QStringLiteral("cropRect")), platform::stringFromRect(kept->cropRect()));
+            EXPECT_EQ(keptRecord.value(QStringLiteral("exportSize")), platform::stringFromSize(kept->exportSize()));
             const QVariantMap next = held->sourceInfoWithScale(1, dir.path());
             EXPECT_EQ(ProjectFileCodec::xmlData(lastHeld), heldText);
             EXPECT_EQ(keptText, ProjectFileCodec::xmlData(next));

@@ -433,6 +433,8 @@ private:
     QRectF drawLaidDabs(bool subLine, bool skipFirst, bool takeDabs);
     void beginStroke(QPointF viewPoint, float pressure, float altitude);
     void moveStroke(QPointF viewPoint, float pressure, float altitude);
+    bool touchStrokeGoesOn();
+    void showSnapshot(const QByteArray &pixels);
     void finishStroke(QPointF viewPoint, float pressure, float altitude);
     void stampImage(const QImage *image, const void *bytes, QSizeF dataSize, QSizeF size, QPointF center,
                     float radian, bool isUndo, bool replace, bool convert);

@@ -46,20 +46,25 @@ std::optional<QByteArray> OVDrawView::markAction()
     return m_curImageData;
 }
 
+// Puts a snapshot from the history on the canvas; one of another size
+// clears it.
+void OVDrawView::showSnapshot(const QByteArray &pixels)
+{
+    m_curImageData = pixels;
+    const QSizeF size = bufferSize();
+    if (qsizetype(size.width() * size.height() * 4) == m_curImageData.size()) {
+        setData(m_curImageData.constData(), size, QRectF(QPointF(0, 0), size), true);
+        if (isSmudgeType()) updateSmudgeBGTexture();
+    } else {
+        clear();
+    }
+}
+
 std::optional<QByteArray> OVDrawView::undo()
 {
     if (!m_undoManager || !m_undoManager->canUndo()) return std::nullopt;
     const std::optional<QByteArray> pixels = m_undoManager->undo();
-    if (pixels) {
-        m_curImageData = *pixels;
-        const QSizeF size = bufferSize();
-        if (qsizetype(size.width() * size.height() * 4) == m_curImageData.size()) {
-            setData(m_curImageData.constData(), size, QRectF(QPointF(0, 0), size), true);
-            if (isSmudgeType()) updateSmudgeBGTexture();
-        } else {
-            clear();
-        }
-    }
+    if (pixels) showSnapshot(*pixels);
     return m_curImageData;
 }
 
@@ -67,16 +72,7 @@ std::optional<QByteArray> OVDrawView::redo()
 {
     if (!m_undoManager || !m_undoManager->canRedo()) return std::nullopt;
     const std::optional<QByteArray> pixels = m_undoManager->redo();
-    if (pixels) {
-        m_curImageData = *pixels;
-        const QSizeF size = bufferSize();
-        if (qsizetype(size.width() * size.height() * 4) == m_curImageData.size()) {
-            setData(m_curImageData.constData(), size, QRectF(QPointF(0, 0), size), true);
-            if (isSmudgeType()) updateSmudgeBGTexture();
-        } else {
-            clear();
-        }
-    }
+    if (pixels) showSnapshot(*pixels);
     return m_curImageData;
 }
 

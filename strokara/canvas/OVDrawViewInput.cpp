@@ -191,31 +191,30 @@ void OVDrawView::touchBegin(QPointF viewPoint, float pressure, float altitude)
     beginStroke(viewPoint, pressure, altitude);
 }
 
+// A touch stroke goes on only while no pen stroke has started since.
+bool OVDrawView::touchStrokeGoesOn()
+{
+    if (m_normalMoing && !m_digitPenMoving) return true;
+    m_normalMoing = false;
+    return false;
+}
+
 void OVDrawView::touchMove(QPointF viewPoint, float pressure, float altitude)
 {
-    if (!m_normalMoing || m_digitPenMoving) {
-        m_normalMoing = false;
-        return;
-    }
+    if (!touchStrokeGoesOn()) return;
     moveStroke(viewPoint, pressure, altitude);
 }
 
 void OVDrawView::touchCancel(QPointF viewPoint, float pressure, float altitude)
 {
-    if (!m_normalMoing || m_digitPenMoving) {
-        m_normalMoing = false;
-        return;
-    }
+    if (!touchStrokeGoesOn()) return;
     m_normalMoing = false;
     finishStroke(viewPoint, pressure, altitude);
 }
 
 void OVDrawView::touchEnd(QPointF viewPoint, float pressure, float altitude)
 {
-    if (!m_normalMoing || m_digitPenMoving) {
-        m_normalMoing = false;
-        return;
-    }
+    if (!touchStrokeGoesOn()) return;
     m_normalMoing = false;
     if (enableRecogition()) {
         if (!m_canAddPoint) return;

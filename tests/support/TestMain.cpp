@@ -19,22 +19,42 @@ using TestApplication = QApplication;
 
 namespace {
 
-// A test display under load now and then refuses a connection for a moment;
-// the application object would abort on it. Wait until the display answers
-// (at most about two seconds) before making it.
-void waitForDisplay()
-{
-    const char *platform = std::getenv("QT_QPA_PLATFORM");
-    if (!std::getenv("DISPLAY") || (platform && std::string_view(platform) != "xcb")) return;
-    for (int attempt = 1; attempt <= 20; ++attempt) {
-        xcb_connection_t *connection = xcb_connect(nullptr, nullptr);
-        const int error = xcb_connection_has_error(connection);
-        xcb_disconnect(connection);
-        if (error == 0) return;
-        std::fprintf(stderr, "display not answering (xcb error %d), attempt %d\n", error, attempt);
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+// An X server resets itself whenever its last client disconnects, and refuses
+// connections while it does; tests that start and end in parallel keep
+// hitting that moment, and the application object aborts on a refused
+// connection. So: connect ourselves first (retrying while the server is
+// busy), and keep that connection open for the life of the process. While we
+// hold it the server cannot reset, so the application object's own
+// connection is accepted.
+class DisplayHold {
+public:
+    DisplayHold()
+    {
+        const char *platform = std::getenv("QT_QPA_PLATFORM");
+        if (!std::getenv("DISPLAY") || (platform && std::string_view(platform) != "xcb")) return;
+        for (int attempt = 1; attempt <= 100; ++attempt) {
+            xcb_connection_t *connection = xcb_connect(nullptr, nullptr);
+            const int error = xcb_connection_has_error(connection);
+            if (error == 0) {
+                m_connection = connection;
+                return;
+            }
+            xcb_disconnect(connection);
+            if (attempt % 10 == 0)
+                std::fprintf(stderr, "display not answering (xcb error %d), attempt %d\n", error, attempt);
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
     }
-}
+    ~DisplayHold()
+    {
+        if (m_connection) xcb_disconnect(m_connection);
+    }
+    DisplayHold(const DisplayHold &) = delete;
+    DisplayHold &operator=(const DisplayHold &) = delete;
+
+private:
+    xcb_connection_t *m_connection = nullptr;
+};
 
 } // namespace
 #else
@@ -47,7 +67,7 @@ int main(int argc, char **argv)
     testing::InitGoogleTest(&argc, argv);
     quiblet::test::TempHome home;
 #ifdef QUIBLET_TEST_WIDGETS
-    waitForDisplay();
+    const DisplayHold display;
 #endif
     TestApplication app(argc, argv);
     TestApplication::setApplicationName(QStringLiteral("Quiblet"));

@@ -1,4 +1,8 @@
-#include "app/export/FFmpegSourceMediaServices.h"
+#include "app/model/document/DocumentProjectContext.h"
+#include "app/model/document/VideoDataManager.h"
+#include "app/model/editor/GeneralModel.h"
+#include "app/model/store/OVQuibletManager.h"
+#include "app/render/FFmpegSourceMediaServices.h"
 
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QMainWindow>
@@ -10,6 +14,15 @@ int main(int argc, char *argv[])
     QApplication::setOrganizationName(QStringLiteral("Quiblet"));
     // The source kinds read their media through FFmpeg.
     FFmpegSourceMediaServices::install();
+
+    // The editor state asks its questions of the project the store opens.
+    OVQuibletManager &store = OVQuibletManager::defaultManager();
+    const auto followOpenProject = [&store] {
+        const OVQuibletManager::ProjectPtr project = store.currentVideo();
+        GeneralModel::shared().setOpenProject(project ? project->projectContext() : nullptr);
+    };
+    QObject::connect(&store, &OVQuibletManager::currentVideoChanged, &GeneralModel::shared(), followOpenProject);
+    followOpenProject();
 
     QMainWindow window;
     window.setWindowTitle(QStringLiteral("Quiblet"));

@@ -1,9 +1,9 @@
 // Loading and saving a project of 1,000 sources (about 1.5 MB of XML).
 // Targets on one core: load at most 12 ms, save at most 8 ms.
 
-#include "app/model/OVSource.h"
-#include "app/model/ProjectFileCodec.h"
-#include "app/model/VideoDataManager.h"
+#include "app/model/document/ProjectFileCodec.h"
+#include "app/model/document/VideoDataManager.h"
+#include "app/model/sources/OVSource.h"
 #include "platform/foundation/PropertyList.h"
 
 #include <QtCore/QCoreApplication>

@@ -1,11 +1,11 @@
 // Cutting a source in two, removing a source with its files, and putting
 // another source in a clip's place.
 
-#include "app/model/OVSource.h"
-#include "app/model/OVSourceParameter.h"
-#include "app/model/OVVideoSource.h"
-#include "app/model/VideoDataManager.h"
-#include "app/model/VideoDataUndoRecorder.h"
+#include "app/model/document/VideoDataManager.h"
+#include "app/model/document/VideoDataUndoRecorder.h"
+#include "app/model/sources/OVSource.h"
+#include "app/model/sources/OVSourceParameter.h"
+#include "app/model/sources/OVVideoSource.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/PropertyList.h"
 #include "tests/model/ProjectBuilder.h"
@@ -53,7 +53,6 @@ class CutRemoveReplaceTest : public ::testing::Test {
 protected:
     CutRemoveReplaceTest()
     {
-        VideoDataManager::setUndoRecorder(&m_undo);
         platform::NotificationCenter::defaultCenter().addObserver(
             this, QStringLiteral("VideoSourcesVariation"), [this](const platform::Notification &n) {
                 m_variations.append(n.object);
@@ -61,7 +60,6 @@ protected:
     }
     ~CutRemoveReplaceTest() override
     {
-        VideoDataManager::setUndoRecorder(nullptr);
         platform::NotificationCenter::defaultCenter().removeObserver(this);
     }
     QString folder(const QString &name = QStringLiteral("Project")) const { return m_dir.filePath(name); }
@@ -80,6 +78,7 @@ TEST_F(CutRemoveReplaceTest, CuttingAVideoClip)
                    .clip(0, "V", 4, 6)
                    .with("V", {{QStringLiteral("trimLocation"), 1.0}})
                    .load(folder());
+    doc->setUndoRecorder(&m_undo);
     const SourcePtr v = sourceNamed(*doc, "V");
     v->setParameter(parameterWithKeyFrame());
 
@@ -159,11 +158,11 @@ TEST_F(CutRemoveReplaceTest, CuttingMovesAndShortensTransitions)
         {"a transition from the previous clip stays, overlapping",
          ProjectBuilder().videos(0, {{"A", 2}, {"B", 2}}).transition(0, {0, 1}, 3, 3, {1.0}),
          [](Doc &doc) { doc.bladeSource(sourceNamed(doc, "B"), 0.25); },
-         {{0, "A:0-2 B:2-2.25 B:2.25-4", "3[0,1]=0.5", "A:-/- B:3:0.5/- B:-/-"}}},
+         {{0, "A:0-2 B:2-2.25 B:2.25-4", "3[0,1]=0.5", "A:-/3:0.5 B:3:0.5/- B:-/-"}}},
         {"a transition from the previous clip stays, non-overlapping",
          ProjectBuilder().videos(0, {{"A", 2}, {"B", 2}}).transition(0, {0, 1}, 3, 2, {0.5, 0.5}),
          [](Doc &doc) { doc.bladeSource(sourceNamed(doc, "B"), 0.25); },
-         {{0, "A:0-2 B:2-2.25 B:2.25-4", "3[0,1]=0.5,0.25", "A:-/- B:2:0.25/- B:-/-"}}},
+         {{0, "A:0-2 B:2-2.25 B:2.25-4", "3[0,1]=0.5,0.25", "A:-/2:0.5 B:2:0.25/- B:-/-"}}},
         {"transitions after the cut clip move up by one",
          ProjectBuilder().videos(0, {{"A", 2}, {"B", 2}, {"C", 2}}).transition(0, {1, 2}, 3, 2, {0.5, 0.5}),
          [](Doc &doc) { doc.bladeSource(sourceNamed(doc, "A"), 1); },

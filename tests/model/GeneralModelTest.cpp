@@ -1,7 +1,7 @@
 // The shared editor state.
-#include "app/model/GeneralModel.h"
-#include "app/model/OVSource.h"
-#include "app/model/SourceProjectContext.h"
+#include "app/model/editor/GeneralModel.h"
+#include "app/model/sources/OVSource.h"
+#include "app/model/sources/SourceProjectContext.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "tests/model/ModelTestSupport.h"
 
@@ -58,9 +58,9 @@ TEST(GeneralModel, BusyProjects)
 {
     GeneralModel &model = GeneralModel::shared();
     auto *fakeProject = reinterpret_cast<VideoDataManager *>(&model);   // an identity only
-    auto context = std::make_unique<BusyProjectContext>();
+    auto context = std::make_shared<BusyProjectContext>();
     context->project = fakeProject;
-    SourceProjectContext::setShared(std::move(context));
+    model.setOpenProject(context);
 
     int posts = 0;
     const int owner = 0;
@@ -79,7 +79,8 @@ TEST(GeneralModel, BusyProjects)
     EXPECT_TRUE(model.currentProjctCanEdit());
 
     platform::NotificationCenter::defaultCenter().removeObserver(&owner);
-    SourceProjectContext::setShared(nullptr);
+    // The editor state holds the open project weakly.
+    context.reset();
     EXPECT_TRUE(model.currentProjctCanEdit());
     EXPECT_EQ(model.currentFPS(), 0);
 }

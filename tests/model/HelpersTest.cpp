@@ -1,11 +1,11 @@
 // Shared helpers: time rounding and texts, colours, media kinds, Base64,
 // RC4 and the null filter.
-#include "app/model/Base64.h"
-#include "app/model/GeneralModel.h"
-#include "app/model/Model.h"
-#include "app/model/NullFilter.h"
-#include "app/model/OVSource.h"
-#include "app/model/RC4.h"
+#include "app/model/editor/GeneralModel.h"
+#include "app/model/sources/Model.h"
+#include "app/model/sources/OVSource.h"
+#include "platform/foundation/Base64.h"
+#include "platform/foundation/NullFilter.h"
+#include "platform/foundation/RC4.h"
 #include "tests/model/ModelTestSupport.h"
 #include "tests/support/ExternalTool.h"
 
@@ -14,6 +14,9 @@
 
 #include <gtest/gtest.h>
 
+using platform::Base64;
+using platform::NullFilter;
+using platform::RC4;
 using quiblet::test::runTool;
 
 namespace {

@@ -1,9 +1,10 @@
 // Inserting sources, placing clips on their track, moving clips and
 // annotations, and restoring a source's start and length.
 
-#include "app/model/OVSource.h"
-#include "app/model/VideoDataManager.h"
-#include "app/model/VideoDataUndoRecorder.h"
+#include "app/model/document/DocumentProjectContext.h"
+#include "app/model/document/VideoDataManager.h"
+#include "app/model/document/VideoDataUndoRecorder.h"
+#include "app/model/sources/OVSource.h"
 #include "platform/foundation/PropertyList.h"
 #include "tests/model/ProjectBuilder.h"
 
@@ -31,8 +32,6 @@ using Doc = VideoDataManager;
 
 class InsertMoveTest : public ::testing::Test {
 protected:
-    InsertMoveTest() { VideoDataManager::setUndoRecorder(&m_undo); }
-    ~InsertMoveTest() override { VideoDataManager::setUndoRecorder(nullptr); }
     QTemporaryDir m_dir;
     RecordingUndo m_undo;
 };
@@ -102,9 +101,38 @@ TEST_F(InsertMoveTest, Inserting)
     runEditRows(rows, m_dir.path());
 }
 
+TEST_F(InsertMoveTest, RecordsBelongToTheDocumentThatLoadsOrAddsThem)
+{
+    auto doc = ProjectBuilder().videos(0, {{"A", 2}}).load(m_dir.filePath(QStringLiteral("P")));
+    const std::shared_ptr<const SourceProjectContext> context = doc->projectContext();
+    EXPECT_EQ(context->currentProject(), doc.get());
+    EXPECT_EQ(context->currentFPS(), doc->frameRate());
+    EXPECT_EQ(sourceNamed(*doc, QStringLiteral("A"))->projectContext(), context);
+    auto text = makeSource("T", 4, 0, 1, 0);
+    EXPECT_EQ(text->projectContext(), nullptr);
+    doc->insertSource(text, 0, 1);
+    EXPECT_EQ(text->projectContext(), context);
+    // A copy (a paste, the second part of a cut) keeps the project.
+    EXPECT_EQ(text->copy()->projectContext(), context);
+}
+
+TEST_F(InsertMoveTest, EachDocumentRecordsIntoItsOwnRecorder)
+{
+    auto recorded = ProjectBuilder().videos(0, {{"A", 2}}).load(m_dir.filePath(QStringLiteral("P")));
+    auto other = ProjectBuilder().videos(0, {{"B", 2}}).load(m_dir.filePath(QStringLiteral("Q")));
+    EXPECT_EQ(recorded->undoRecorder(), nullptr);
+    recorded->setUndoRecorder(&m_undo);
+    other->insertSource(makeSource("T", 4, 0, 1, 0), 0, 1);
+    recorded->insertSource(makeSource("M", 4, 0, 1, 0), 0, 1);
+    recorded->setUndoRecorder(nullptr);
+    recorded->insertSource(makeSource("N", 4, 0, 1, 0), 0, 1);
+    EXPECT_EQ(m_undo.log, QStringList{QStringLiteral("add M")});
+}
+
 TEST_F(InsertMoveTest, InsertRecordsSavesAndListsAudio)
 {
     auto doc = ProjectBuilder().videos(0, {{"A", 2}}).load(m_dir.filePath(QStringLiteral("P")));
+    doc->setUndoRecorder(&m_undo);
     auto music = makeSource("M", 3, 1, 3, 0, {{QStringLiteral("filePath"), QStringLiteral("/music/a.mp3")}});
     doc->insertSource(music, 0, 1);
     EXPECT_EQ(m_undo.log, QStringList{QStringLiteral("add M")});

@@ -1,10 +1,10 @@
 // Keyframe evaluation, rule by rule.
-#include "app/model/KeyValuesModel.h"
-#include "app/model/OVAudioSource.h"
-#include "app/model/OVImageSource.h"
-#include "app/model/OVSourceParameter.h"
-#include "app/model/OVTextSource.h"
-#include "app/model/OVVideoSource.h"
+#include "app/model/sources/KeyValuesModel.h"
+#include "app/model/sources/OVAudioSource.h"
+#include "app/model/sources/OVImageSource.h"
+#include "app/model/sources/OVSourceParameter.h"
+#include "app/model/sources/OVTextSource.h"
+#include "app/model/sources/OVVideoSource.h"
 #include "tests/model/ModelTestSupport.h"
 
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 // a media backend that answers from a table, and Python's plistlib as the
 // reader of our property lists.
 
-#include "app/model/SourceMediaServices.h"
+#include "app/model/sources/SourceMediaServices.h"
 
 #include <QtCore/QHash>
 #include <QtCore/QPointF>

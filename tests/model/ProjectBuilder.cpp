@@ -1,6 +1,6 @@
 #include "tests/model/ProjectBuilder.h"
 
-#include "app/model/OVSource.h"
+#include "app/model/sources/OVSource.h"
 #include "platform/foundation/PropertyList.h"
 
 #include <QtCore/QDir>

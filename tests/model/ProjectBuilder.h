@@ -4,9 +4,9 @@
 // starts from what a real file gives. Clips are named by their tag name
 // ("A", "B", ...) and described back as compact text for table rows.
 
-#include "app/model/OVSource.h"
-#include "app/model/VideoDataManager.h"
-#include "app/model/VideoDataUndoRecorder.h"
+#include "app/model/document/VideoDataManager.h"
+#include "app/model/document/VideoDataUndoRecorder.h"
+#include "app/model/sources/OVSource.h"
 
 #include <QtCore/QString>
 #include <QtCore/QStringList>

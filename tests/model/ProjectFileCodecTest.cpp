@@ -1,7 +1,7 @@
 // The fast project-file reader and writer agree with the platform's
 // property lists and with Python's plistlib.
 
-#include "app/model/ProjectFileCodec.h"
+#include "app/model/document/ProjectFileCodec.h"
 #include "platform/foundation/PropertyList.h"
 #include "tests/support/ExternalTool.h"
 

@@ -1,11 +1,11 @@
 // The project document and its file "quiblet.plist": defaults, reading,
 // saving key by key, the modification stamp, renaming and the sync state.
 
-#include "app/model/Model.h"
-#include "app/model/OVImageSource.h"
-#include "app/model/OVSource.h"
-#include "app/model/OVSourceParameter.h"
-#include "app/model/VideoDataManager.h"
+#include "app/model/document/VideoDataManager.h"
+#include "app/model/sources/Model.h"
+#include "app/model/sources/OVImageSource.h"
+#include "app/model/sources/OVSource.h"
+#include "app/model/sources/OVSourceParameter.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/PropertyList.h"
 #include "tests/model/ProjectBuilder.h"

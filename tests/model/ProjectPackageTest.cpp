@@ -1,4 +1,4 @@
-#include "app/model/ProjectPackage.h"
+#include "app/model/store/ProjectPackage.h"
 #include "platform/foundation/PropertyList.h"
 #include "platform/foundation/UserDefaults.h"
 #include "tests/support/ExternalTool.h"

@@ -1,9 +1,10 @@
-#include "app/model/OVQuibletManager.h"
-#include "app/model/OVSource.h"
-#include "app/model/OVVideoSource.h"
-#include "app/model/ProjectPackage.h"
-#include "app/model/SourceProjectContext.h"
-#include "app/model/VideoDataManager.h"
+#include "app/model/document/DocumentProjectContext.h"
+#include "app/model/document/VideoDataManager.h"
+#include "app/model/sources/OVSource.h"
+#include "app/model/sources/OVVideoSource.h"
+#include "app/model/sources/SourceProjectContext.h"
+#include "app/model/store/OVQuibletManager.h"
+#include "app/model/store/ProjectPackage.h"
 #include "platform/foundation/FolderAccess.h"
 #include "platform/foundation/PropertyList.h"
 #include "platform/foundation/RecentDocuments.h"
@@ -130,15 +131,19 @@ TEST_F(ProjectStoreTest, FirstStartMakesTheFolderAndASavedUntitledProject)
     EXPECT_TRUE(QFileInfo::exists(projects() + QStringLiteral("/Untitled Project/quiblet.plist")));
     EXPECT_EQ(platform::UserDefaults::standard().stringForKey(QStringLiteral("lastOpenProject")), QStringLiteral("Untitled Project"));
     EXPECT_EQ(platform::RecentDocuments::recentDocumentPaths().value(0), projects() + QStringLiteral("/Untitled Project"));
-    // The source records see the store's open project.
-    ASSERT_TRUE(SourceProjectContext::shared());
-    EXPECT_EQ(SourceProjectContext::shared()->currentProject(), store->currentVideo().get());
-    EXPECT_EQ(SourceProjectContext::shared()->currentProjectScale(), 1.0);
-    EXPECT_EQ(SourceProjectContext::shared()->currentFPS(), 24);
+    // The open project's records see it, and the frame it is shown in,
+    // through their document.
+    const SourceProjectContext *first = store->currentVideo()->projectContext().get();
+    EXPECT_EQ(first->currentProject(), store->currentVideo().get());
+    EXPECT_EQ(first->currentProjectScale(), 1.0);
+    EXPECT_EQ(first->currentFPS(), 24);
     store->setContentViewFrame(QRectF(10, 20, 640, 360));
-    EXPECT_EQ(SourceProjectContext::shared()->contentViewFrame(), QRectF(10, 20, 640, 360));
-    store.reset();
-    EXPECT_FALSE(SourceProjectContext::shared());
+    EXPECT_EQ(first->contentViewFrame(), QRectF(10, 20, 640, 360));
+    // A project opened later is shown in the same frame.
+    const auto second = store->createNewProject();
+    ASSERT_TRUE(second);
+    EXPECT_EQ(store->currentVideo(), second);
+    EXPECT_EQ(second->projectContext()->contentViewFrame(), QRectF(10, 20, 640, 360));
 }
 
 TEST_F(ProjectStoreTest, StartOpensTheRememberedProjectElseTheFirstAndSkipsFiles)

@@ -1,11 +1,11 @@
 // The archived form of a source in an in-app drag: round trips of every
 // kind, and strict refusal of anything else.
-#include "app/model/OVAudioSource.h"
-#include "app/model/OVImageSource.h"
-#include "app/model/OVSourceParameter.h"
-#include "app/model/OVTextSource.h"
-#include "app/model/OVVideoSource.h"
-#include "app/model/SourceDragRecord.h"
+#include "app/model/sources/OVAudioSource.h"
+#include "app/model/sources/OVImageSource.h"
+#include "app/model/sources/OVSourceParameter.h"
+#include "app/model/sources/OVTextSource.h"
+#include "app/model/sources/OVVideoSource.h"
+#include "app/model/sources/SourceDragRecord.h"
 #include "platform/foundation/PropertyList.h"
 #include "tests/model/ModelTestSupport.h"
 

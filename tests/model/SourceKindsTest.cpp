@@ -1,8 +1,8 @@
 // The media-derived work of the kinds, against a media backend that answers
 // from tables: clip sound, thumbnails, speed changes, GIF frames, sketches.
-#include "app/model/OVImageSource.h"
-#include "app/model/OVSourceParameter.h"
-#include "app/model/OVVideoSource.h"
+#include "app/model/sources/OVImageSource.h"
+#include "app/model/sources/OVSourceParameter.h"
+#include "app/model/sources/OVVideoSource.h"
 #include "platform/foundation/StandardFolders.h"
 #include "tests/model/ModelTestSupport.h"
 #include "tests/support/ExternalTool.h"

@@ -1,5 +1,5 @@
 // The parameter record: its file, its neighbours search, its copy.
-#include "app/model/OVSourceParameter.h"
+#include "app/model/sources/OVSourceParameter.h"
 #include "platform/foundation/PropertyList.h"
 #include "tests/model/ModelTestSupport.h"
 

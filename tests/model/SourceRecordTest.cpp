@@ -1,14 +1,14 @@
 // Source records: construction, the Source entry record, the parameter
 // file naming, copies and the media-derived values of the kinds.
-#include "app/model/OVAudioSource.h"
-#include "app/model/OVImageSource.h"
-#include "app/model/OVSource.h"
-#include "app/model/OVSourceParameter.h"
-#include "app/model/OVTextSource.h"
-#include "app/model/OVVideoSource.h"
-#include "app/model/ProjectFileCodec.h"
-#include "app/model/SourceProjectContext.h"
-#include "app/model/StoredValue.h"
+#include "app/model/document/ProjectFileCodec.h"
+#include "app/model/sources/OVAudioSource.h"
+#include "app/model/sources/OVImageSource.h"
+#include "app/model/sources/OVSource.h"
+#include "app/model/sources/OVSourceParameter.h"
+#include "app/model/sources/OVTextSource.h"
+#include "app/model/sources/OVVideoSource.h"
+#include "app/model/sources/SourceProjectContext.h"
+#include "app/model/sources/StoredValue.h"
 #include "platform/foundation/GeometryText.h"
 #include "platform/foundation/PropertyList.h"
 #include "platform/foundation/StandardFolders.h"
@@ -59,7 +59,6 @@ protected:
     void TearDown() override
     {
         SourceMediaServices::setShared(nullptr);
-        SourceProjectContext::setShared(nullptr);
     }
 
     // An empty file (the fake media backend answers for it).
@@ -86,14 +85,13 @@ protected:
         EXPECT_TRUE(platform::PropertyList::writeFile(path, info));
         return platform::PropertyList::readFile(path).toMap();
     }
-    CanvasContext *installContext(QRectF content, double scale)
+    // A project for the records to belong to.
+    static std::shared_ptr<CanvasContext> makeContext(QRectF content, double scale)
     {
-        auto context = std::make_unique<CanvasContext>();
+        auto context = std::make_shared<CanvasContext>();
         context->content = content;
         context->scale = scale;
-        CanvasContext *raw = context.get();
-        SourceProjectContext::setShared(std::move(context));
-        return raw;
+        return context;
     }
     QStringList parameterFiles() const
     {
@@ -431,9 +429,9 @@ TEST_F(SourceRecord, StoredParameterNameMustBeAPlainName)
 
 TEST_F(SourceRecord, CopyIsIndependentAndRecentred)
 {
-    installContext(QRectF(0, 0, 1000, 500), 0.5);
+    const auto context = makeContext(QRectF(0, 0, 1000, 500), 0.5);
     const QString png = picture(QStringLiteral("p.png"), {100, 50});
-    const auto original = OVImageSource::initWithFilePath(png);
+    const auto original = OVImageSource::initWithFilePath(png, context);
     EXPECT_EQ(original->baseFrame(), QRectF(950, 475, 100, 50));
     original->setBaseFrame(QRectF(1, 2, 30, 40));
     original->setOpacity(0.4f);
@@ -469,12 +467,14 @@ TEST_F(SourceRecord, CopyIsIndependentAndRecentred)
 
 TEST_F(SourceRecord, TransitionInfoOnlyForTrackClips)
 {
-    CanvasContext *context = installContext({}, 1);
+    const auto context = makeContext({}, 1);
     context->transitions = {{QStringLiteral("first"), QVariantMap()}};
     const auto annotation = OVTextSource::init();
+    annotation->setProjectContext(context);
     annotation->setTransitionInfo({{QStringLiteral("tail"), 1}});
     EXPECT_TRUE(annotation->transitionInfo().isEmpty());
     const auto clip = OVVideoSource::init();
+    clip->setProjectContext(context);
     EXPECT_EQ(clip->transitionInfo(), context->transitions);
     EXPECT_EQ(clip->transitionInfo(), context->transitions);
     EXPECT_EQ(context->transitionQuestions, 1);
@@ -483,6 +483,26 @@ TEST_F(SourceRecord, TransitionInfoOnlyForTrackClips)
     clip->transitionInfo();
     clip->transitionInfo();
     EXPECT_EQ(context->transitionQuestions, 3);   // an empty answer is asked again
+}
+
+TEST_F(SourceRecord, RecordsAskOnlyTheirOwnLivingProject)
+{
+    auto context = makeContext(QRectF(0, 0, 1000, 500), 0.5);
+    context->transitions = {{QStringLiteral("first"), QVariantMap()}};
+    const QString png = picture(QStringLiteral("p.png"), {100, 50});
+    // Made for a project: centred in its canvas; made for none: unscaled,
+    // the canvas at the origin.
+    EXPECT_EQ(OVSource::sourceWithFilePath(png, context)->baseFrame(), QRectF(950, 475, 100, 50));
+    EXPECT_EQ(OVSource::sourceWithFilePath(png)->baseFrame(), QRectF(-50, -25, 100, 50));
+
+    const auto clip = OVVideoSource::init();
+    EXPECT_TRUE(clip->transitionInfo().isEmpty());
+    clip->setProjectContext(context);
+    EXPECT_EQ(clip->transitionInfo(), context->transitions);
+    clip->setTransitionInfo({});
+    context.reset();
+    EXPECT_EQ(clip->projectContext(), nullptr);
+    EXPECT_TRUE(clip->transitionInfo().isEmpty());
 }
 
 TEST_F(SourceRecord, ObserversAreToldOfEveryAssignment)

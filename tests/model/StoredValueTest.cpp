@@ -1,7 +1,7 @@
 // Looking up several keys of a stored record in one walk gives what a
 // search per key gives, whatever the order of the keys asked for.
 
-#include "app/model/StoredValue.h"
+#include "app/model/sources/StoredValue.h"
 #include "tests/model/ModelTestSupport.h"
 
 #include <gtest/gtest.h>

@@ -2,10 +2,10 @@
 // go, the clip transition summaries, transition start times and the play
 // duration.
 
-#include "app/model/OVSource.h"
-#include "app/model/OrbitProperty.h"
-#include "app/model/OrbitTransition.h"
-#include "app/model/VideoDataManager.h"
+#include "app/model/document/OrbitProperty.h"
+#include "app/model/document/OrbitTransition.h"
+#include "app/model/document/VideoDataManager.h"
+#include "app/model/sources/OVSource.h"
 #include "tests/model/ProjectBuilder.h"
 
 #include <QtCore/QTemporaryDir>

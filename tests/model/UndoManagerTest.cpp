@@ -4,16 +4,16 @@
 // limit). The workspace, the clip list and the sketch canvas that act on
 // some notices are small fakes here.
 
-#include "app/model/Model.h"
-#include "app/model/OVImageSource.h"
-#include "app/model/OVQuibletManager.h"
-#include "app/model/OVSource.h"
-#include "app/model/OVSourceParameter.h"
-#include "app/model/OVTextSource.h"
-#include "app/model/OVUndoManager.h"
-#include "app/model/OVVideoSource.h"
-#include "app/model/SourceUndoManager.h"
-#include "app/model/VideoDataManager.h"
+#include "app/model/document/VideoDataManager.h"
+#include "app/model/sources/Model.h"
+#include "app/model/sources/OVImageSource.h"
+#include "app/model/sources/OVSource.h"
+#include "app/model/sources/OVSourceParameter.h"
+#include "app/model/sources/OVTextSource.h"
+#include "app/model/sources/OVVideoSource.h"
+#include "app/model/store/OVQuibletManager.h"
+#include "app/model/undo/OVUndoManager.h"
+#include "app/model/undo/SourceUndoManager.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/PropertyList.h"
 #include "platform/foundation/StandardFolders.h"
@@ -593,4 +593,40 @@ TEST_F(UndoManagerTest, TheTwentyFirstGroupDropsTheOldestAndOpeningAProjectDrops
     open(ProjectBuilder().videos(0, {{"A", 1}}));
     EXPECT_FALSE(undoManager->manager()->canUndo());
     EXPECT_FALSE(undoManager->manager()->canRedo());
+}
+
+TEST_F(UndoManagerTest, StepsBelongToTheProjectTheyWereRecordedFor)
+{
+    // The shared history records the open project's edits only.
+    EXPECT_EQ(project->undoRecorder(), undoManager);
+    const ProjectPtr first = project;
+
+    // A history of its own keeps its steps across the change of project.
+    OVUndoManager history;
+    const SourcePtr t = named("T");
+    history.backupPositionOfSource(t);
+    history.manager()->endUndoGrouping();
+    t->setStartTime(4);
+
+    open(ProjectBuilder().videos(0, {{"X", 2}}).annotation("W", 0, 1));
+    EXPECT_EQ(first->undoRecorder(), nullptr);
+    EXPECT_EQ(project->undoRecorder(), undoManager);
+    log.clear();
+    // The step changes the project it was recorded for, not the open one.
+    history.undo();
+    EXPECT_EQ(t->startTime(), 1.0);
+    EXPECT_EQ(log, QStringList{QStringLiteral("notice position T")});
+
+    // A step of a project that is gone does nothing.
+    const SourcePtr w = named("W");
+    history.backupPositionOfSource(w);
+    history.manager()->endUndoGrouping();
+    w->setStartTime(5);
+    const std::weak_ptr<VideoDataManager> gone = project;
+    open(ProjectBuilder().videos(0, {{"Y", 2}}));
+    ASSERT_TRUE(gone.expired());
+    log.clear();
+    history.undo();
+    EXPECT_EQ(w->startTime(), 5.0);
+    EXPECT_TRUE(log.isEmpty());
 }

@@ -1,10 +1,10 @@
 // Faults mended in the video kind: the extracted-sound name is unique per
 // clip file, and an unusable stored speed reads as 1.0.
 
-#include "app/export/AudioExportManager.h"
-#include "app/export/FFmpegSourceMediaServices.h"
-#include "app/model/OVVideoSource.h"
-#include "app/model/SourceCoder.h"
+#include "app/model/sources/OVVideoSource.h"
+#include "app/model/sources/SourceCoder.h"
+#include "app/render/AudioExportManager.h"
+#include "app/render/FFmpegSourceMediaServices.h"
 #include "tests/media/support/MediaSamples.h"
 
 #include <QtCore/QDir>

@@ -2,12 +2,12 @@
 // GIF frames and track orientation, with FFmpegSourceMediaServices
 // installed, checked against ffprobe and ffmpeg's own frames.
 
-#include "app/export/AudioExportManager.h"
-#include "app/export/FFmpegSourceMediaServices.h"
-#include "app/model/Model.h"
-#include "app/model/OVAudioSource.h"
-#include "app/model/OVImageSource.h"
-#include "app/model/OVVideoSource.h"
+#include "app/model/sources/Model.h"
+#include "app/model/sources/OVAudioSource.h"
+#include "app/model/sources/OVImageSource.h"
+#include "app/model/sources/OVVideoSource.h"
+#include "app/render/AudioExportManager.h"
+#include "app/render/FFmpegSourceMediaServices.h"
 #include "platform/foundation/StandardFolders.h"
 #include "tests/media/support/MediaSamples.h"
 

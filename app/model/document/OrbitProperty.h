@@ -1,0 +1,46 @@
+#pragma once
+// One video track of a project: whether it is hidden and the transitions
+// on it, in the order they were added. The document's track list owns the
+// tracks (shared_ptr); a track owns its transitions. Main thread only.
+
+#include "app/model/document/OrbitTransition.h"
+
+#include <QtCore/QVariantList>
+#include <QtCore/QVariantMap>
+
+#include <memory>
+#include <vector>
+
+class OrbitProperty {
+public:
+    using TransitionList = std::vector<std::shared_ptr<OrbitTransition>>;
+
+    // A visible track without transitions.
+    OrbitProperty() = default;
+    // From a track dictionary ("isInvisible", "transitions").
+    explicit OrbitProperty(const QVariantMap &info);
+
+    // The track dictionary, transitions in list order.
+    QVariantMap orbitInfo() const;
+
+    // The slots the transition occupies: {"index": position, "location": 1
+    // or 2}. A transition with two positions takes the tail of the earlier
+    // and the head of the later clip.
+    static QVariantList transitionLocation(const OrbitTransition &transition);
+
+    // Refuses a head transition of an only-last type and any transition
+    // that shares a slot with one already on the track.
+    bool isAllowAddTranstion(const OrbitTransition &transition) const;
+    // Appends the transition when allowed; returns whether it did.
+    bool addTransition(const std::shared_ptr<OrbitTransition> &transition);
+
+    bool isInvisible() const { return m_isInvisible; }
+    void setIsInvisible(bool invisible) { m_isInvisible = invisible; }
+    TransitionList &transitionInfo() { return m_transitionInfo; }
+    const TransitionList &transitionInfo() const { return m_transitionInfo; }
+    void setTransitionInfo(const TransitionList &transitions) { m_transitionInfo = transitions; }
+
+private:
+    bool m_isInvisible = false;
+    TransitionList m_transitionInfo;
+};

@@ -1,0 +1,419 @@
+// The project document: loading, saving, renaming and the observable state.
+
+#include "app/model/document/VideoDataManager.h"
+
+#include "app/model/document/DocumentProjectContext.h"
+#include "app/model/document/ProjectFileCodec.h"
+#include "app/model/sources/Model.h"
+#include "app/model/sources/OVSource.h"
+#include "app/model/sources/StoredValue.h"
+#include "platform/foundation/BackgroundBatch.h"
+#include "platform/foundation/GeometryText.h"
+#include "platform/foundation/NotificationCenter.h"
+
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QFileInfo>
+#include <QtCore/QLoggingCategory>
+#include <QtCore/QRandomGenerator>
+#include <QtCore/QSet>
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+
+#include <dirent.h>
+
+
+namespace {
+
+Q_LOGGING_CATEGORY(lcDocument, "quiblet.model.document")
+
+const QString kProjectFileName = QStringLiteral("quiblet.plist");
+const QString kSyncStatusNotification = QStringLiteral("SyncStatusNotification");
+
+const QString kSources = QStringLiteral("sources");
+const QString kOrbits = QStringLiteral("orbits");
+const QString kFrameRate = QStringLiteral("frameRate");
+const QString kVideoCreatSizeType = QStringLiteral("videoCreatSizeType");
+const QString kVideoSize = QStringLiteral("videoSize");
+const QString kScale = QStringLiteral("scale");
+const QString kBackgroundColor = QStringLiteral("backgroundColor");
+const QString kPlayDuration = QStringLiteral("playDuration");
+const QString kProjectId = QStringLiteral("projectId");
+const QString kModifiedVersion = QStringLiteral("modifiedVersion");
+const QString kSourcesLibrary = QStringLiteral("sourcesLibrary");
+const QString kFilePath = QStringLiteral("filePath");
+
+const QString kDefaultBackground = QStringLiteral("#CCCCCC");
+constexpr int64_t kDefaultFrameRate = 24;
+constexpr int32_t kDefaultSizeType = 3;
+constexpr float kDefaultScale = 1.0f;
+constexpr int kAudioType = 3;
+
+// A value of the file that is a string, or a number written by someone
+// else, as text.
+QString plistText(const QVariant &value)
+{
+    switch (value.typeId()) {
+    case QMetaType::QString:
+        return value.toString();
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+        return QString::number(value.toLongLong());
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return platform::stringFromNumber(value.toDouble());
+    default:
+        return {};
+    }
+}
+
+// The names in the folder, read once, so that a large project asks the
+// file system only for the parameter files that are there; none when the
+// folder cannot be listed.
+std::optional<QSet<QString>> fileNamesInFolder(const QString &folderPath)
+{
+    DIR *folder = ::opendir(QFile::encodeName(folderPath).constData());
+    if (!folder)
+        return std::nullopt;
+    QSet<QString> names;
+    while (const dirent *entry = ::readdir(folder))
+        names.insert(QFile::decodeName(entry->d_name));
+    ::closedir(folder);
+    return names;
+}
+
+} // namespace
+
+VideoDataManager::VideoDataManager(const QString &folderPath, QObject *parent)
+    : QObject(parent)
+    , m_projectContext(std::make_shared<DocumentProjectContext>(*this))
+{
+    const QString path = QDir::cleanPath(folderPath);
+    setProjectName(QFileInfo(path).fileName());
+    m_projectPath = path;
+
+    const QString filePath = QDir(m_projectPath).filePath(kProjectFileName);
+    const QVariant root = ProjectFileCodec::readFile(filePath);
+    if (root.typeId() == QMetaType::QVariantMap) {
+        m_fileSizeHint = QFileInfo(filePath).size();
+        fetchDataWithDict(root.toMap());
+    } else {
+        if (QFileInfo::exists(filePath)) {
+            m_unreadableFile = true;
+            qCWarning(lcDocument) << "The project file" << filePath
+                                  << "cannot be read; it is kept aside at the next save.";
+        }
+        setupNewProject();
+    }
+    if (m_projectID.isEmpty())
+        m_projectID = randomProjectID();
+}
+
+VideoDataManager::~VideoDataManager() = default;
+
+void VideoDataManager::setupNewProject()
+{
+    m_videoInfo.clear();
+    m_orbits.clear();
+    m_orbits.push_back(std::make_shared<OrbitProperty>());
+    m_frameRate = kDefaultFrameRate;
+    m_scale = kDefaultScale;
+    m_videoSize = QSizeF(1920, 1080);
+    m_videoCreatSizeType = kDefaultSizeType;
+    m_backgroundColor = Model::colorWithHexString(kDefaultBackground);
+    m_playDuration = 0.0;
+    m_currentTime = 0.0;
+    m_needSave = false;
+}
+
+bool VideoDataManager::update()
+{
+    const QVariant root
+        = ProjectFileCodec::readFile(QDir(m_projectPath).filePath(kProjectFileName));
+    if (root.typeId() != QMetaType::QVariantMap)
+        return false;
+    m_allSources.clear();
+    m_videoMaterialAry.clear();
+    m_annotationsAry.clear();
+    m_orbits.clear();
+    fetchDataWithDict(root.toMap());
+    m_unreadableFile = false;
+    return true;
+}
+
+void VideoDataManager::fetchDataWithDict(const QVariantMap &dict)
+{
+    m_videoInfo = dict;
+
+    // The paths already listed, so that loading a large project stays linear.
+    QSet<QString> listed;
+    m_sourceLibraryAry.clear();
+    const QVariantList library = dict.value(kSourcesLibrary).toList();
+    for (const QVariant &entry : library) {
+        if (entry.typeId() != QMetaType::QVariantMap)
+            continue;
+        m_sourceLibraryAry.append(entry);
+        listed.insert(entry.toMap().value(kFilePath).toString());
+    }
+    auto list = [&](const QString &path) {
+        if (path.isEmpty() || listed.contains(path))
+            return;
+        listed.insert(path);
+        m_sourceLibraryAry.append(QVariantMap{{kFilePath, path}});
+    };
+
+    // The pictures of all sources start loading together once the lists
+    // are filled.
+    const platform::BackgroundBatch pictureLoads;
+    const std::optional<QSet<QString>> folderNames = fileNamesInFolder(m_projectPath);
+    const QVariantList sources = dict.value(kSources).toList();
+    m_allSources.reserve(m_allSources.size() + size_t(sources.size()));
+    for (const QVariant &entry : sources) {
+        if (entry.typeId() != QMetaType::QVariantMap)
+            continue;
+        SourcePtr source = OVSource::sourceWithInfo(entry.toMap());
+        if (!source)
+            continue;
+        source->setProjectContext(m_projectContext);
+        if (!folderNames || folderNames->contains(source->parameterSaveName()))
+            source->readParameterWithProjectPath(m_projectPath);
+        m_allSources.push_back(source);
+        if (source->isTrackClip()) {
+            list(source->filePath());
+            m_videoMaterialAry.push_back(source);
+        } else {
+            if (source->sourceType() == kAudioType)
+                list(source->filePath());
+            m_annotationsAry.push_back(source);
+        }
+    }
+
+    const QVariantList orbits = dict.value(kOrbits).toList();
+    for (const QVariant &entry : orbits)
+        m_orbits.push_back(std::make_shared<OrbitProperty>(entry.toMap()));
+    ensureTracksForClips();
+
+    // Older or foreign files may lack these; a rate or scale of 0 would
+    // divide later, so they read as the new-project values.
+    m_frameRate = StoredValue::integerValue(dict.value(kFrameRate));
+    if (m_frameRate <= 0)
+        m_frameRate = kDefaultFrameRate;
+    m_scale = StoredValue::floatValue(dict.value(kScale));
+    if (!(m_scale > 0.0f) || !std::isfinite(m_scale))
+        m_scale = kDefaultScale;
+    m_videoSize = platform::sizeFromString(plistText(dict.value(kVideoSize)));
+    m_videoCreatSizeType = int32_t(StoredValue::integerValue(dict.value(kVideoCreatSizeType)));
+    m_backgroundColor = Model::colorWithHexString(plistText(dict.value(kBackgroundColor)));
+    m_playDuration = double(StoredValue::floatValue(dict.value(kPlayDuration)));
+    m_projectID = plistText(dict.value(kProjectId));
+    m_modifiedVersion = plistText(dict.value(kModifiedVersion));
+}
+
+void VideoDataManager::ensureTracksForClips()
+{
+    // Every project has a track, and every clip's track exists, so that no
+    // clip of a damaged file is lost or points past the track list. A track
+    // number far past any real project's joins the last track instead.
+    constexpr int64_t kMostTracks = 16;
+    const int64_t limit = std::max<int64_t>(int64_t(m_orbits.size()), kMostTracks);
+    int64_t highest = 0;
+    for (const auto &clip : m_videoMaterialAry) {
+        const int64_t track = std::clamp<int64_t>(clip->orbitIndex(), 0, limit - 1);
+        if (track != clip->orbitIndex())
+            clip->setOrbitIndex(track);
+        highest = std::max(highest, track);
+    }
+    while (int64_t(m_orbits.size()) <= highest)
+        m_orbits.push_back(std::make_shared<OrbitProperty>());
+}
+
+bool VideoDataManager::moveUnreadableFileAside()
+{
+    const QDir folder(m_projectPath);
+    const QString current = folder.filePath(kProjectFileName);
+    if (!QFileInfo::exists(current)) {
+        m_unreadableFile = false;
+        return true;
+    }
+    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    QString aside = folder.filePath(QStringLiteral("quiblet.unreadable-%1.plist").arg(stamp));
+    for (int n = 1; QFileInfo::exists(aside); ++n)
+        aside = folder.filePath(QStringLiteral("quiblet.unreadable-%1-%2.plist").arg(stamp).arg(n));
+    if (!QFile::rename(current, aside)) {
+        qCWarning(lcDocument) << "Cannot move the unreadable project file" << current << "aside";
+        return false;
+    }
+    qCWarning(lcDocument) << "The unreadable project file was kept as" << aside;
+    m_unreadableFile = false;
+    return true;
+}
+
+bool VideoDataManager::save()
+{
+    if (m_unreadableFile && !moveUnreadableFileAside())
+        return false;
+
+    QString modifiedVersion = m_modifiedVersion;
+    if (m_needSave) {
+        const double seconds = double(QDateTime::currentMSecsSinceEpoch()) / 1000.0;
+        modifiedVersion = QString::asprintf("%.0f", seconds);
+    }
+
+    QVariantList sources;
+    sources.reserve(qsizetype(m_annotationsAry.size() + m_videoMaterialAry.size()));
+    for (const auto &source : m_annotationsAry)
+        sources.append(source->sourceInfoWithScale(m_scale, m_projectPath));
+    for (const auto &source : m_videoMaterialAry)
+        sources.append(source->sourceInfoWithScale(m_scale, m_projectPath));
+
+    QVariantList orbits;
+    for (const auto &orbit : m_orbits)
+        orbits.append(orbit->orbitInfo());
+
+    QVariantMap info = m_videoInfo;
+    info.insert(kSources, sources);
+    info.insert(kOrbits, orbits);
+    info.insert(kFrameRate, QString::number(m_frameRate));
+    info.insert(kVideoCreatSizeType, QString::number(uint32_t(m_videoCreatSizeType)));
+    info.insert(kVideoSize, platform::stringFromSize(m_videoSize));
+    info.insert(kScale, double(m_scale));
+    const QString background = Model::hexStringWithAlphaColor(m_backgroundColor);
+    if (background.isEmpty())
+        info.remove(kBackgroundColor);
+    else
+        info.insert(kBackgroundColor, background);
+    info.insert(kPlayDuration, m_playDuration);
+    info.insert(kProjectId, m_projectID);
+    if (modifiedVersion.isEmpty())
+        info.remove(kModifiedVersion);
+    else
+        info.insert(kModifiedVersion, modifiedVersion);
+    info.insert(kSourcesLibrary, m_sourceLibraryAry);
+
+    const QString filePath = QDir(m_projectPath).filePath(kProjectFileName);
+    if (!ProjectFileCodec::writeFile(filePath, info, m_fileSizeHint)) {
+        qCWarning(lcDocument) << "Cannot write the project file in" << m_projectPath;
+        return false;
+    }
+    m_videoInfo = std::move(info);
+    // The sources are written anew from the list at every save; holding
+    // their records here too would keep the sources from rewriting them in
+    // place.
+    m_videoInfo.remove(kSources);
+    m_modifiedVersion = modifiedVersion;
+    m_fileSizeHint = QFileInfo(filePath).size();
+    platform::NotificationCenter::defaultCenter().postNotification(kSyncStatusNotification,
+                                                                   QVariant::fromValue(this));
+    m_needSave = false;
+    return true;
+}
+
+void VideoDataManager::addToLibrary(const QString &filePath)
+{
+    if (filePath.isEmpty())
+        return;
+    for (const QVariant &entry : std::as_const(m_sourceLibraryAry)) {
+        if (entry.toMap().value(kFilePath).toString() == filePath)
+            return;
+    }
+    m_sourceLibraryAry.append(QVariantMap{{kFilePath, filePath}});
+}
+
+QString VideoDataManager::randomProjectID()
+{
+    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyMMddHHmmss"));
+    return stamp + QString::number(QRandomGenerator::global()->bounded(1000000));
+}
+
+void VideoDataManager::resetProjectId()
+{
+    m_projectID = randomProjectID();
+}
+
+QDateTime VideoDataManager::modifyDate() const
+{
+    const QFileInfo info(m_projectPath);
+    if (!info.exists())
+        return {};
+    return info.lastModified();
+}
+
+bool VideoDataManager::setProjectName(const QString &name)
+{
+    if (!StoredValue::isPlainFileName(name))
+        return false;
+    if (!m_projectName.isEmpty() && name != m_projectName) {
+        const QFileInfo folder(m_projectPath);
+        const QString target = folder.dir().filePath(name);
+        // rename(2) would silently replace an empty folder of that name.
+        if (QFileInfo::exists(target) || !QDir().rename(m_projectPath, target)) {
+            qCWarning(lcDocument) << "Cannot rename the project folder" << m_projectPath << "to" << name;
+            return false;
+        }
+        m_projectPath = target;
+    }
+    m_projectName = name;
+    emit projectNameChanged(m_projectName);
+    return true;
+}
+
+void VideoDataManager::setSyncStatus(int status)
+{
+    m_syncStatus = status;
+    platform::NotificationCenter::defaultCenter().postNotification(kSyncStatusNotification,
+                                                                   QVariant::fromValue(this));
+}
+
+
+void VideoDataManager::setOrbits(const OrbitList &orbits)
+{
+    m_orbits = orbits;
+    emit orbitsChanged();
+}
+
+void VideoDataManager::setPlayDuration(double seconds)
+{
+    m_playDuration = seconds;
+    emit playDurationChanged(m_playDuration);
+}
+
+void VideoDataManager::setBackgroundColor(const QColor &color)
+{
+    m_backgroundColor = color;
+    emit backgroundColorChanged(m_backgroundColor);
+}
+
+void VideoDataManager::setCurrentTime(double seconds)
+{
+    m_currentTime = seconds;
+    emit currentTimeChanged(m_currentTime);
+}
+
+void VideoDataManager::setCurrentSource(const SourcePtr &source)
+{
+    m_currentSource = source;
+    emit currentSourceChanged();
+}
+
+void VideoDataManager::rebuildLists()
+{
+    m_annotationsAry.clear();
+    m_videoMaterialAry.clear();
+    for (const auto &source : m_allSources) {
+        if (source && source->isTrackClip())
+            m_videoMaterialAry.push_back(source);
+        else
+            m_annotationsAry.push_back(source);
+    }
+}
+
+OrbitProperty *VideoDataManager::orbitAt(int64_t index) const
+{
+    if (index < 0 || index >= int64_t(m_orbits.size()))
+        return nullptr;
+    return m_orbits[size_t(index)].get();
+}

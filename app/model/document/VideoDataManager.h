@@ -1,0 +1,251 @@
+#pragma once
+// One project: a folder holding the project file "quiblet.plist", and in
+// memory its sources, video tracks with their transitions, media library and
+// settings.
+//
+// Every source is in `allSources` once and in exactly one of the two views:
+// `videoMaterialAry` (track clips, grouped by track) or `annotationsAry`
+// (everything else, in layer order). The clip order of a track is its clips
+// sorted stably by start time; transition positions count in that order.
+//
+// Ownership: the document owns its tracks and shares its sources
+// (shared_ptr) with the views and the undo manager. The project store owns
+// the documents. Main thread only; observers of the change signals are
+// called synchronously on every assignment, also when the value is equal.
+
+#include "app/model/document/OrbitProperty.h"
+#include "app/model/document/OrbitTransition.h"
+
+#include <QtCore/QDateTime>
+#include <QtCore/QObject>
+#include <QtCore/QSizeF>
+#include <QtCore/QString>
+#include <QtCore/QVariantList>
+#include <QtCore/QVariantMap>
+#include <QtGui/QColor>
+#include <QtGui/QImage>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class DocumentProjectContext;
+class OVSource;
+class VideoDataUndoRecorder;
+
+class VideoDataManager : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(double currentTime READ currentTime WRITE setCurrentTime NOTIFY currentTimeChanged)
+    Q_PROPERTY(double playDuration READ playDuration WRITE setPlayDuration NOTIFY playDurationChanged)
+    Q_PROPERTY(QColor backgroundColor READ backgroundColor WRITE setBackgroundColor NOTIFY backgroundColorChanged)
+    Q_PROPERTY(QString projectName READ projectName NOTIFY projectNameChanged)
+
+public:
+    using SourcePtr = std::shared_ptr<OVSource>;
+    using SourceList = std::vector<SourcePtr>;
+    using OrbitList = std::vector<std::shared_ptr<OrbitProperty>>;
+    using TransitionList = OrbitProperty::TransitionList;
+
+    // Loads the project in the folder (initDataWithPath:). A folder without a
+    // readable project file gives a new project with the defaults; a file that
+    // exists but cannot be read is moved aside (with a time stamp in its name)
+    // before the first save replaces it. Never fails.
+    explicit VideoDataManager(const QString &folderPath, QObject *parent = nullptr);
+    ~VideoDataManager() override;
+
+    // ---- Project file (document.cpp) ----
+    // Reads the project file again; when it can be read the lists are
+    // emptied and refilled from it, otherwise nothing changes.
+    bool update();
+    // Fills the document from a project-file dictionary; the lists are
+    // expected to be empty.
+    void fetchDataWithDict(const QVariantMap &dict);
+    // Writes the project file atomically and posts "SyncStatusNotification".
+    // On failure the need-save flag stays, nothing is posted and false is
+    // returned.
+    bool save();
+    void setNeedSave(bool needSave) { m_needSave = needSave; }
+    bool isNeedSave() const { return m_needSave; }
+    // Adds {"filePath": path} unless an equal path is listed already.
+    void addToLibrary(const QString &filePath);
+    static QString randomProjectID();
+    void resetProjectId();
+    // The folder's modification date; invalid when the folder cannot be read.
+    QDateTime modifyDate() const;
+    // Renames the project folder beside itself. Refuses empty names, ".",
+    // "..", names with "/" or NUL and names already taken in the parent
+    // folder; a failed move keeps the old name and path. Returns success.
+    bool setProjectName(const QString &name);
+    // Cloud transfer state (0 idle, 1 uploading, 2 downloading); in memory
+    // only. Setting it posts "SyncStatusNotification".
+    int syncStatus() const { return m_syncStatus; }
+    void setSyncStatus(int status);
+
+    // The undo recorder this document's edit operations record into (not
+    // owned; none by default): the undo manager gives itself to the open
+    // project and takes itself back when another opens or it goes.
+    void setUndoRecorder(VideoDataUndoRecorder *recorder) { m_undoRecorder = recorder; }
+    VideoDataUndoRecorder *undoRecorder() const { return m_undoRecorder; }
+    // The document as its source records see it; every record the document
+    // loads or adds gets it. Hold it weakly: it answers for this document
+    // only while the document lives.
+    const std::shared_ptr<DocumentProjectContext> &projectContext() const { return m_projectContext; }
+
+    // ---- Tracks and transitions (tracks.cpp) ----
+    void addOrbit();
+    // Inserts a track; clips on that track or above move up by one.
+    void insertOrbitWithIndex(int64_t index);
+    // The clips of a track in clip order.
+    SourceList materialsWithOrbitIndex(int64_t index) const;
+    // The clip transition summary {"first": {...}, "tail": {...}} of a track
+    // clip; empty for sources that are not clips of this document.
+    QVariantMap transitionInfoWithSource(const SourcePtr &source) const;
+    // Sets `transtionStartTime` of every track clip.
+    void transitionSourceStartTime();
+    // Recomputes the play duration, then the transition start times.
+    void resetPlayDuration();
+    static bool isBlendTransition(int32_t type);
+    static bool isCrossTransition(int32_t type);
+    static bool isFilterTransition(int32_t type);
+    static bool isOnlyLastTransition(int32_t type);
+    static bool enableOnlyHeadTransition(int32_t type);
+
+    // ---- Inserting and moving (edits.cpp) ----
+    void addSource(const SourcePtr &source);
+    // relativeType 0: position in the source list; otherwise in the clip
+    // list (track clip) or the annotation list (annotation).
+    void insertSource(const SourcePtr &source, qsizetype index, int32_t relativeType);
+    void orbitInsertVideoMaterial(const SourcePtr &clip, qsizetype index);
+    void moveAnnotationFromIndex(qsizetype from, qsizetype to, int32_t relativeType);
+    void moveAnnotation(const SourcePtr &source, qsizetype to, int32_t relativeType);
+    void willMoveVideoMaterial(const SourcePtr &clip);
+    void moveVideoMaterialFromSource(const SourcePtr &clip, qsizetype toIndex, int64_t toOrbit);
+    void updateStartTime(double startTime, double duration, const SourcePtr &source);
+    SourcePtr nextSourceWithSource(const SourcePtr &source) const;
+    SourcePtr previousSourceWithSource(const SourcePtr &source) const;
+    double videoMeterialLength() const;
+
+    // ---- Cutting, removing, replacing (cuts.cpp) ----
+    // Cuts the source at `time` seconds from its start (strictly inside it)
+    // and returns the second part; none for an offset outside the source or a
+    // source that is not in the document.
+    SourcePtr bladeSource(const SourcePtr &source, double time);
+    // Removes the source, deletes its sketch picture and parameter file when
+    // they lie inside the project folder, and saves. Returns the save result
+    // (false when the source is not in the document).
+    bool removeSource(const SourcePtr &source);
+    // Puts `newSource` in the place of `oldSource`; false when the old source
+    // is not in the document.
+    bool replaceOriginalSource(const SourcePtr &oldSource, const SourcePtr &newSource);
+    // Keeps the keyframes within [location, location + length] seconds (all
+    // lists except the audio level) and makes their times count from the
+    // range's start.
+    void keyFramesWithSource(const SourcePtr &source, int64_t location, int64_t length);
+
+    // ---- Accessors ----
+    SourceList &annotationsAry() { return m_annotationsAry; }
+    const SourceList &annotationsAry() const { return m_annotationsAry; }
+    SourceList &videoMaterialAry() { return m_videoMaterialAry; }
+    const SourceList &videoMaterialAry() const { return m_videoMaterialAry; }
+    TransitionList &transitionsOfMaterial() { return m_transitionsOfMaterial; }
+    const SourceList &allSources() const { return m_allSources; }
+    OrbitList &orbits() { return m_orbits; }
+    const OrbitList &orbits() const { return m_orbits; }
+    void setOrbits(const OrbitList &orbits);
+    double playDuration() const { return m_playDuration; }
+    void setPlayDuration(double seconds);
+    QColor backgroundColor() const { return m_backgroundColor; }
+    void setBackgroundColor(const QColor &color);
+    QSizeF videoSize() const { return m_videoSize; }
+    void setVideoSize(const QSizeF &size) { m_videoSize = size; }
+    int32_t videoCreatSizeType() const { return m_videoCreatSizeType; }
+    void setVideoCreatSizeType(int32_t type) { m_videoCreatSizeType = type; }
+    int64_t frameRate() const { return m_frameRate; }
+    void setFrameRate(int64_t rate) { m_frameRate = rate; }
+    QString projectPath() const { return m_projectPath; }
+    void setProjectPath(const QString &path) { m_projectPath = path; }
+    QString projectName() const { return m_projectName; }
+    QImage thumbnailImage() const { return m_thumbnailImage; }
+    void setThumbnailImage(const QImage &image) { m_thumbnailImage = image; }
+    double currentTime() const { return m_currentTime; }
+    void setCurrentTime(double seconds);
+    SourcePtr currentSource() const { return m_currentSource; }
+    void setCurrentSource(const SourcePtr &source);
+    QVariantList &sourceLibraryAry() { return m_sourceLibraryAry; }
+    const QVariantList &sourceLibraryAry() const { return m_sourceLibraryAry; }
+    QVariantMap &videoInfo() { return m_videoInfo; }
+    const QVariantMap &videoInfo() const { return m_videoInfo; }
+    float scale() const { return m_scale; }
+    void setScale(float scale) { m_scale = scale; }
+    QString projectID() const { return m_projectID; }
+    void setProjectID(const QString &id) { m_projectID = id; }
+    QString modifiedVersion() const { return m_modifiedVersion; }
+    void setModifiedVersion(const QString &version) { m_modifiedVersion = version; }
+    uint64_t windowStateType() const { return m_windowStateType; }
+    void setWindowStateType(uint64_t type) { m_windowStateType = type; }
+    bool isRatio() const { return m_ratio; }
+    void setRatio(bool ratio) { m_ratio = ratio; }
+
+signals:
+    void currentTimeChanged(double currentTime);
+    void currentSourceChanged();
+    void playDurationChanged(double playDuration);
+    void backgroundColorChanged(const QColor &backgroundColor);
+    void projectNameChanged(const QString &projectName);
+    void orbitsChanged();
+
+private:
+    void setupNewProject();
+    void rebuildLists();
+    void ensureTracksForClips();
+    bool moveUnreadableFileAside();
+    OrbitProperty *orbitAt(int64_t index) const;
+    qsizetype positionInOrder(const SourceList &order, const SourcePtr &source) const;
+    QVariantMap summaryOf(const SourcePtr &clip);
+    void refreshSummaries(const SourceList &order);
+    void placeClipInTrack(const SourcePtr &clip);
+    void restorePreparedMove(OrbitProperty &orbit, qsizetype position);
+    void deleteFileInsideProject(const QString &path) const;
+
+    SourceList m_annotationsAry;
+    SourceList m_videoMaterialAry;
+    TransitionList m_transitionsOfMaterial;
+    double m_playDuration = 0.0;
+    QColor m_backgroundColor;
+    QSizeF m_videoSize;
+    int32_t m_videoCreatSizeType = 0;
+    int64_t m_frameRate = 0;
+    SourceList m_allSources;
+    QString m_projectPath;
+    QString m_projectName;
+    QImage m_thumbnailImage;
+    double m_currentTime = 0.0;
+    SourcePtr m_currentSource;
+    OrbitList m_orbits;
+    QVariantList m_sourceLibraryAry;
+    QVariantMap m_videoInfo;
+    float m_scale = 1.0f;
+    QString m_projectID;
+    QString m_modifiedVersion;
+    bool m_needSave = false;
+    uint64_t m_windowStateType = 0;
+    bool m_ratio = false;
+    int m_syncStatus = 0;
+
+    // The clip move in progress: its clip, its position before the move and
+    // the start times of the clips that closed its gap.
+    bool m_movePrepared = false;
+    std::weak_ptr<OVSource> m_preparedClip;
+    qsizetype m_preparedPosition = -1;
+    std::vector<std::pair<std::weak_ptr<OVSource>, double>> m_preparedStarts;
+
+    // Size of the project file when last read or written.
+    qint64 m_fileSizeHint = 0;
+
+    // The project file existed but could not be read: it is moved aside
+    // before the next write.
+    bool m_unreadableFile = false;
+
+    VideoDataUndoRecorder *m_undoRecorder = nullptr;
+    std::shared_ptr<DocumentProjectContext> m_projectContext;
+};

@@ -1,0 +1,214 @@
+// The project document's tracks: clip order, transition summaries,
+// transition start times and the play duration.
+
+#include "app/model/document/TransitionTypes.h"
+#include "app/model/document/VideoDataManager.h"
+#include "app/model/sources/OVSource.h"
+
+#include <algorithm>
+
+namespace {
+
+const QString kFirst = QStringLiteral("first");
+const QString kTail = QStringLiteral("tail");
+const QString kLocation = QStringLiteral("location");
+const QString kType = QStringLiteral("type");
+const QString kDuration = QStringLiteral("duration");
+
+QVariantMap summaryEntry(const OrbitTransition &transition, double duration)
+{
+    return {{kLocation, transition.location()}, {kType, transition.transitionType()}, {kDuration, duration}};
+}
+
+double endOf(const OVSource &source)
+{
+    return source.startTime() + source.duration();
+}
+
+} // namespace
+
+bool VideoDataManager::isBlendTransition(int32_t type)
+{
+    return TransitionTypes::isBlendTransition(type);
+}
+
+bool VideoDataManager::isCrossTransition(int32_t type)
+{
+    return TransitionTypes::isCrossTransition(type);
+}
+
+bool VideoDataManager::isFilterTransition(int32_t type)
+{
+    return TransitionTypes::isFilterTransition(type);
+}
+
+bool VideoDataManager::isOnlyLastTransition(int32_t type)
+{
+    return TransitionTypes::isOnlyLastTransition(type);
+}
+
+bool VideoDataManager::enableOnlyHeadTransition(int32_t type)
+{
+    return TransitionTypes::enableOnlyHeadTransition(type);
+}
+
+void VideoDataManager::addOrbit()
+{
+    m_orbits.push_back(std::make_shared<OrbitProperty>());
+}
+
+void VideoDataManager::insertOrbitWithIndex(int64_t index)
+{
+    index = std::clamp<int64_t>(index, 0, int64_t(m_orbits.size()));
+    m_orbits.insert(m_orbits.begin() + index, std::make_shared<OrbitProperty>());
+    for (const auto &clip : m_videoMaterialAry) {
+        if (clip->orbitIndex() >= index)
+            clip->setOrbitIndex(clip->orbitIndex() + 1);
+    }
+}
+
+VideoDataManager::SourceList VideoDataManager::materialsWithOrbitIndex(int64_t index) const
+{
+    SourceList clips;
+    for (const auto &clip : m_videoMaterialAry) {
+        if (clip->orbitIndex() == index)
+            clips.push_back(clip);
+    }
+    std::stable_sort(clips.begin(), clips.end(), [](const SourcePtr &a, const SourcePtr &b) {
+        return a->startTime() < b->startTime();
+    });
+    return clips;
+}
+
+qsizetype VideoDataManager::positionInOrder(const SourceList &order, const SourcePtr &source) const
+{
+    const auto it = std::find(order.begin(), order.end(), source);
+    return it == order.end() ? -1 : qsizetype(it - order.begin());
+}
+
+QVariantMap VideoDataManager::transitionInfoWithSource(const SourcePtr &source) const
+{
+    if (!source)
+        return {};
+    const OrbitProperty *orbit = orbitAt(source->orbitIndex());
+    const qsizetype p = positionInOrder(materialsWithOrbitIndex(source->orbitIndex()), source);
+    if (!orbit || p < 0)
+        return {};
+
+    QVariantMap first;
+    QVariantMap tail;
+    for (const auto &transition : orbit->transitionInfo()) {
+        const auto &indexs = transition->materialIndexs();
+        const qsizetype i = indexs.indexOf(p);
+        if (i < 0)
+            continue;
+        switch (transition->location()) {
+        case OrbitTransition::Head:
+            first = summaryEntry(*transition, transition->durationAtIndex(0));
+            break;
+        case OrbitTransition::Tail:
+            tail = summaryEntry(*transition, transition->durationAtIndex(0));
+            break;
+        case OrbitTransition::Between:
+            if (i == 1) {
+                first = summaryEntry(*transition, transition->isOverlap()
+                                                      ? transition->totalDuration()
+                                                      : transition->durations().last());
+            } else if (i == 0) {
+                tail = summaryEntry(*transition, transition->isOverlap()
+                                                     ? transition->totalDuration()
+                                                     : transition->durationAtIndex(0));
+            }
+            break;
+        default:
+            break;
+        }
+    }
+    QVariantMap summary;
+    if (!first.isEmpty())
+        summary.insert(kFirst, first);
+    if (!tail.isEmpty())
+        summary.insert(kTail, tail);
+    return summary;
+}
+
+QVariantMap VideoDataManager::summaryOf(const SourcePtr &clip)
+{
+    QVariantMap summary = clip->transitionInfo();
+    if (summary.isEmpty()) {
+        summary = transitionInfoWithSource(clip);
+        clip->setTransitionInfo(summary);
+    }
+    return summary;
+}
+
+void VideoDataManager::refreshSummaries(const SourceList &order)
+{
+    for (const auto &clip : order)
+        clip->setTransitionInfo(transitionInfoWithSource(clip));
+}
+
+void VideoDataManager::transitionSourceStartTime()
+{
+    for (int64_t track = 0; track < int64_t(m_orbits.size()); ++track) {
+        const SourceList order = materialsWithOrbitIndex(track);
+        double t = 0.0;
+        for (size_t k = 0; k < order.size(); ++k) {
+            const SourcePtr &clip = order[k];
+            if (k == 0) {
+                t = clip->startTime();
+            } else {
+                const SourcePtr &previous = order[k - 1];
+                const QVariantMap first = summaryOf(clip).value(kFirst).toMap();
+                if (!first.isEmpty() && isBlendTransition(first.value(kType).toInt()))
+                    t = t + previous->duration() - first.value(kDuration).toDouble();
+                else
+                    t = t + clip->startTime() - previous->startTime();
+            }
+            clip->setTranstionStartTime(t);
+        }
+    }
+}
+
+void VideoDataManager::resetPlayDuration()
+{
+    setNeedSave(true);
+
+    // The latest end of any visible track (its clips' end less the overlap
+    // of the transitions between its clips) or of any annotation. An
+    // overlapping transition may carry its length in one entry or, in files
+    // written elsewhere, split in two: its total is the overlap.
+    bool found = false;
+    float latest = 0.0f;
+    auto consider = [&](float end) {
+        if (!found || end > latest) {
+            latest = end;
+            found = true;
+        }
+    };
+    for (int64_t track = 0; track < int64_t(m_orbits.size()); ++track) {
+        const OrbitProperty &orbit = *m_orbits[size_t(track)];
+        if (orbit.isInvisible())
+            continue;
+        float end = 0.0f;
+        for (const auto &clip : m_videoMaterialAry) {
+            if (clip->orbitIndex() == track)
+                end = std::max(end, float(endOf(*clip)));
+        }
+        if (!(end > 0.0f))
+            continue;
+        float overlap = 0.0f;
+        for (const auto &transition : orbit.transitionInfo()) {
+            if (transition->location() == OrbitTransition::Between && transition->isOverlap())
+                overlap += float(transition->totalDuration());
+        }
+        consider(end - overlap);
+    }
+    for (const auto &annotation : m_annotationsAry) {
+        const float end = float(endOf(*annotation));
+        if (end > 0.0f)
+            consider(end);
+    }
+    setPlayDuration(found ? double(latest) : 0.0);
+    transitionSourceStartTime();
+}

@@ -1,0 +1,306 @@
+#include "app/model/sources/OVImageSource.h"
+
+#include "app/model/sources/Model.h"
+#include "app/model/sources/SourceCoder.h"
+#include "app/model/sources/SourceFactory.h"
+#include "app/model/sources/SourceMediaServices.h"
+#include "app/model/sources/StoredValue.h"
+#include "platform/foundation/BackgroundBatch.h"
+
+#include <QtCore/QDir>
+#include <QtCore/QFileInfo>
+#include <QtCore/QSaveFile>
+#include <QtGui/QImageWriter>
+
+#include <algorithm>
+
+namespace {
+
+// The class name of the archived form.
+const QString kClassName = QStringLiteral("OVImageSource");
+
+const QString kImageType = QStringLiteral("imageType");
+const QString kIsGif = QStringLiteral("isGif");
+const QString kGifDuration = QStringLiteral("gifDuration");
+const QString kGifExtension = QStringLiteral("gif");
+const QString kSketchExtension = QStringLiteral(".png");
+const QSizeF kLoadSize(1080, 1080);
+constexpr double kThumbnailSide = 100.0;
+
+QImage loadPicture(const QString &path)
+{
+    return Model::imageCompressionWithFilePath(path, kLoadSize);
+}
+
+// The picture scaled by the larger of the two factors that make it cover
+// (width x height).
+QImage coverScaled(const QImage &picture, double width, double height)
+{
+    if (picture.isNull() || picture.width() <= 0 || picture.height() <= 0) return {};
+    const float factor = float(std::max(height / picture.height(), width / picture.width()));
+    return Model::generationImageWithImage(picture, QSizeF(picture.width() * double(factor),
+                                                           picture.height() * double(factor)));
+}
+
+// Writes the picture's TIFF encoding atomically.
+bool writeTiff(const QImage &picture, const QString &path)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) return false;
+    QImageWriter writer(&file, "tiff");
+    if (!writer.write(picture)) {
+        file.cancelWriting();
+        return false;
+    }
+    return file.commit();
+}
+
+} // namespace
+
+std::shared_ptr<OVImageSource> OVImageSource::init()
+{
+    return makeInit<OVImageSource>();
+}
+
+std::shared_ptr<OVImageSource> OVImageSource::initWithFilePath(const QString &path, const ProjectContextPtr &project)
+{
+    return makeWithFilePath<OVImageSource>(path, project);
+}
+
+std::shared_ptr<OVImageSource> OVImageSource::initWithSourceInfo(const QVariantMap &info)
+{
+    return makeWithSourceInfo<OVImageSource>(info);
+}
+
+std::shared_ptr<OVImageSource> OVImageSource::initWithCoder(const SourceCoder &coder, const ProjectContextPtr &project)
+{
+    return makeWithCoder<OVImageSource>(coder, project);
+}
+
+void OVImageSource::constructInit()
+{
+    OVSource::constructInit();
+    storeSourceType(TypePicture);
+    setOrbitIndex(0);
+}
+
+void OVImageSource::constructWithFilePath(const QString &path)
+{
+    OVSource::constructWithFilePath(path);
+    if (QFileInfo(path).suffix() == kGifExtension) {
+        m_isGif = true;
+        m_gifDuration = durationForGifPath(path);
+        gifImageArrayForGifPath(path);
+    } else {
+        m_isGif = false;
+    }
+    storeSourceType(TypePicture);
+    m_imageType = ImageTrack;
+    setDuration(4.0);
+    setOrbitIndex(0);
+}
+
+void OVImageSource::setFilePath(const QString &path)
+{
+    storeFilePath(path);
+    loadImageInBackground();
+}
+
+void OVImageSource::loadImageInBackground()
+{
+    const quint64 generation = ++m_imageGeneration;
+    const QString path = filePath();
+    platform::BackgroundBatch::dispatchThenMain(
+        this, [path] { return loadPicture(path); },
+        [this, generation](QImage picture) {
+            // A newer path or picture wins over this load.
+            if (generation != m_imageGeneration) return;
+            m_image = picture;
+            emit imageChanged();
+        });
+}
+
+void OVImageSource::readSourceInfo(const QVariantMap &info)
+{
+    OVSource::readSourceInfo(info);
+    m_imageType = qint32(StoredValue::integerValue(info.value(kImageType)));
+    m_isGif = StoredValue::boolValue(info.value(kIsGif));
+    m_gifDuration = StoredValue::narrowedDouble(info.value(kGifDuration));
+    if (m_isGif) readGifFrames();
+}
+
+void OVImageSource::readGifFrames()
+{
+    SourceMediaServices &media = SourceMediaServices::shared();
+    m_gifcount = media.gifFrameCount(filePath());
+    m_gifImageArray = media.gifFrames(filePath());
+}
+
+QVariantMap OVImageSource::sourceInfoWithScale(float, const QString &projectPath)
+{
+    if (m_imageType == ImageSketch && !projectPath.isEmpty()) {
+        // The sketch's picture lives in the project folder under its
+        // identifier; an identifier that is no plain name is replaced.
+        if (!StoredValue::isPlainFileName(sourceID() + kSketchExtension)) setSourceID(getUniqueStrByUUID());
+        const QString path = QDir(projectPath).filePath(sourceID() + kSketchExtension);
+        // The picture in memory is the newest: no reload from the file.
+        storeFilePath(path);
+        const QImage picture = m_image;
+        if (!picture.isNull()) writeTiff(picture, path);
+    }
+    prepareRecord(projectPath);
+    RecordState state;
+    baseRecordState(state);
+    state << m_imageType << m_isGif << m_gifDuration;
+    return rememberedRecord(state, [this](RecordWriter &writer) {
+        writeBaseRecord(writer);
+        writer.put(kImageType, qint64(quint32(m_imageType)));
+        writer.put(kIsGif, m_isGif);
+        writer.put(kGifDuration, m_gifDuration);
+    });
+}
+
+void OVImageSource::encodeWithCoder(SourceCoder &coder) const
+{
+    OVSource::encodeWithCoder(coder);
+    coder.encodeInteger(kImageType, m_imageType);
+    coder.encodeBool(kIsGif, m_isGif);
+    coder.encodeDouble(kGifDuration, m_gifDuration);
+}
+
+bool OVImageSource::readCoder(const SourceCoder &coder)
+{
+    const auto imageType = coder.decodeInteger(kImageType);
+    const auto isGif = coder.decodeBool(kIsGif);
+    const auto gifDuration = coder.decodeDouble(kGifDuration);
+    if (!coder.isValid() || !OVSource::readCoder(coder)) return false;
+    m_imageType = qint32(imageType.value_or(0));
+    m_isGif = isGif.value_or(false);
+    m_gifDuration = double(float(gifDuration.value_or(0)));
+    // The frames are not carried: decode them again so the picture animates.
+    if (m_isGif) readGifFrames();
+    return true;
+}
+
+QString OVImageSource::archiveClassName() const
+{
+    return kClassName;
+}
+
+void OVImageSource::registerKind(SourceFactory &factory)
+{
+    SourceFactory::Kind kind = SourceFactory::kindOf<OVImageSource>(TypePicture, kClassName);
+    kind.fileTypes = supportedFileTypes;
+    kind.onTrack = true;
+    factory.registerKind(kind);
+}
+
+std::shared_ptr<OVSource> OVImageSource::makeSameKind() const
+{
+    return OVImageSource::init();
+}
+
+std::shared_ptr<OVSource> OVImageSource::copy() const
+{
+    std::shared_ptr<OVImageSource> duplicate = OVImageSource::init();
+    copyBaseInto(*duplicate);
+    duplicate->m_imageType = m_imageType;
+    duplicate->m_isGif = m_isGif;
+    duplicate->m_gifDuration = m_gifDuration;
+    // A sketch may not be saved yet: the copy starts from the picture in
+    // memory, and an animated picture keeps its frames.
+    if (!m_image.isNull()) duplicate->setImage(m_image);
+    if (m_isGif) {
+        duplicate->m_gifcount = m_gifcount;
+        duplicate->m_gifImageArray = m_gifImageArray;
+    }
+    return duplicate;
+}
+
+void OVImageSource::reload()
+{
+    m_image = QImage();
+    m_thumbnailImage = QImage();
+    ++m_imageGeneration;
+    image();
+    thumbnailImage();
+}
+
+void OVImageSource::replaceSourceWithFilePath(const QString &path)
+{
+    OVSource::replaceSourceWithFilePath(path);
+    reload();
+}
+
+bool OVImageSource::isTrackClip() const
+{
+    if (sourceType() != TypePicture) return OVSource::isTrackClip();
+    return m_imageType == ImageTrack;
+}
+
+QStringList OVImageSource::supportedFileTypes()
+{
+    return {QStringLiteral("png"),  QStringLiteral("jpg"),  QStringLiteral("jpeg"),
+            QStringLiteral("jpeg-2000"), QStringLiteral("OpenEXR"), QStringLiteral("tiff"),
+            QStringLiteral("PNG"),  QStringLiteral("JPG"),  QStringLiteral("JPEG"),
+            QStringLiteral("JPEG-2000"), QStringLiteral("TIFF")};
+}
+
+QImage OVImageSource::image()
+{
+    if (m_image.isNull() && !filePath().isEmpty()) m_image = loadPicture(filePath());
+    return m_image;
+}
+
+void OVImageSource::setImage(const QImage &value)
+{
+    m_image = value;
+    m_thumbnailImage = QImage();
+    ++m_imageGeneration;
+    emit imageChanged();
+}
+
+QImage OVImageSource::thumbnailImage()
+{
+    if (m_thumbnailImage.isNull()) m_thumbnailImage = coverScaled(image(), kThumbnailSide, kThumbnailSide);
+    return m_thumbnailImage;
+}
+
+QImage OVImageSource::thunbnailImageWithImageSize(const QSizeF &size)
+{
+    return coverScaled(image(), size.width(), size.height());
+}
+
+double OVImageSource::durationForGifPath(const QString &path)
+{
+    SourceMediaServices &media = SourceMediaServices::shared();
+    m_gifcount = media.gifFrameCount(path);
+    double total = 0;
+    for (double delay : media.gifFrameDelays(path)) total += delay;
+    return total;
+}
+
+void OVImageSource::gifImageArrayForGifPath(const QString &path)
+{
+    m_gifImageArray = SourceMediaServices::shared().gifFrames(path);
+}
+
+double OVImageSource::gifImageDeleyTime(const QString &path, qint64 index)
+{
+    return SourceMediaServices::shared().gifFrameDelay(path, index);
+}
+
+QImage OVImageSource::gifWithAspect(double aspect) const
+{
+    if (m_gifImageArray.isEmpty()) return {};
+    const double position = double(m_gifcount) * aspect;
+    const qint64 index = std::isfinite(position) && position > -1 ? qint64(position) : 0;
+    if (index >= 0 && index < m_gifImageArray.size()) return m_gifImageArray.at(index);
+    return m_gifImageArray.last();
+}
+
+void OVImageSource::setImageType(qint32 value)
+{
+    m_imageType = value;
+    emit imageTypeChanged(value);
+}

@@ -1,0 +1,3 @@
+#include "app/model/sources/SourceProjectContext.h"
+
+SourceProjectContext::~SourceProjectContext() = default;

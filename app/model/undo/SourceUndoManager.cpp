@@ -1,0 +1,57 @@
+#include "app/model/undo/SourceUndoManager.h"
+
+#include "app/model/sources/OVSource.h"
+#include "app/model/sources/OVSourceParameter.h"
+#include "app/model/undo/OVUndoManager.h"
+#include "platform/foundation/UndoManager.h"
+
+#include <QtCore/QVariantMap>
+
+namespace {
+
+const QString kActionKeyFrames = QStringLiteral("keyFrames");
+const QString kName = QStringLiteral("name");
+const QString kArray = QStringLiteral("array");
+
+// The live keyframe list of the parameter record called `name`, or null.
+QVariantList *liveList(OVSourceParameter *parameter, const QString &name)
+{
+    if (!parameter) return nullptr;
+    if (name == QLatin1String("Position")) return &parameter->positionArray();
+    if (name == QLatin1String("Anchor")) return &parameter->anchorPointArray();
+    if (name == QLatin1String("Rotation")) return &parameter->rotateArray();
+    if (name == QLatin1String("Scale")) return &parameter->scaleArray();
+    if (name == QLatin1String("Opacity")) return &parameter->opacityAry();
+    if (name == QLatin1String("AudioLevel")) return &parameter->audioLevelArray();
+    return nullptr;
+}
+
+} // namespace
+
+SourceUndoManager::SourceUndoManager(QObject *parent) : QObject(parent) {}
+SourceUndoManager::~SourceUndoManager() = default;
+
+void SourceUndoManager::keyFrames(const QVariantList &records, const std::shared_ptr<OVSource> &source,
+                                  const QString &name)
+{
+    if (!m_undoManager) return;
+    // Keyframe records are values: the copy cannot be changed through the
+    // caller's list afterwards.
+    QVariantList copies;
+    copies.reserve(records.size());
+    for (const QVariant &record : records) copies.append(QVariant(record.toMap()));
+    m_undoManager->registerUndo(this, [this, source, copies, name] { undoSource(source, copies, name); });
+}
+
+void SourceUndoManager::undoSource(const std::shared_ptr<OVSource> &source, const QVariantList &records,
+                                   const QString &name)
+{
+    QVariantList *live = liveList(source ? source->parameter() : nullptr, name);
+    keyFrames(live ? *live : QVariantList{}, source, name);
+    if (live) {
+        live->clear();
+        for (const QVariant &record : records) live->append(record);
+    }
+    OVUndoManager::postNotice(kActionKeyFrames, QVariant::fromValue(source),
+                              QVariantMap{{kName, name}, {kArray, records}});
+}

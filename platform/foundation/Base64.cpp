@@ -1,0 +1,89 @@
+#include "platform/foundation/Base64.h"
+
+namespace platform {
+
+namespace {
+
+int alphabetValue(char c)
+{
+    if (c >= 'A' && c <= 'Z') return c - 'A';
+    if (c >= 'a' && c <= 'z') return c - 'a' + 26;
+    if (c >= '0' && c <= '9') return c - '0' + 52;
+    if (c == '+') return 62;
+    if (c == '/') return 63;
+    return -1;
+}
+
+bool isSkippedSpace(char16_t c)
+{
+    return c == u'\t' || c == u'\n' || c == u'\f' || c == u'\r' || c == u' ';
+}
+
+} // namespace
+
+QByteArray Base64::dataFromBase64String(const QString &text)
+{
+    QByteArray kept;
+    kept.reserve(text.size());
+    for (QChar c : text) {
+        if (c.unicode() < 128 && alphabetValue(char(c.unicode())) >= 0) kept.append(char(c.unicode()));
+    }
+    return QByteArray::fromBase64(kept, QByteArray::Base64Encoding);
+}
+
+QString Base64::base64EncodedString(const QByteArray &data)
+{
+    const QByteArray encoded = data.toBase64();
+    QString out;
+    out.reserve(encoded.size() + encoded.size() / 32);
+    for (qsizetype at = 0; at < encoded.size(); at += 64) {
+        if (at > 0) out += QLatin1String("\r\n");
+        out += QString::fromLatin1(encoded.mid(at, 64));
+    }
+    return out;
+}
+
+QString Base64::encodeBase64WithBytes(const char *bytes, qsizetype length)
+{
+    if (!bytes || length <= 0) return {};
+    return QString::fromLatin1(QByteArray::fromRawData(bytes, length).toBase64());
+}
+
+QString Base64::encodeBase64WithData(const QByteArray &data)
+{
+    return encodeBase64WithBytes(data.constData(), data.size());
+}
+
+std::optional<QByteArray> Base64::decodeBase64WithString(const QString &text)
+{
+    for (QChar c : text) {
+        if (c.unicode() > 127) return std::nullopt;
+    }
+    QByteArray out;
+    out.reserve(text.size() * 3 / 4 + 3);
+    quint32 bits = 0;
+    int bitCount = 0;
+    qsizetype groupIndex = 0;   // characters of the alphabet taken so far
+    for (qsizetype at = 0; at < text.size(); ++at) {
+        const char16_t c = text.at(at).unicode();
+        if (isSkippedSpace(c)) continue;
+        if (c == u'=') {
+            // Padding may not stand where a group's second character belongs.
+            const bool nextIsPadding = at + 1 < text.size() && text.at(at + 1) == QLatin1Char('=');
+            if (groupIndex % 4 == 1 && !nextIsPadding) return std::nullopt;
+            continue;
+        }
+        const int value = alphabetValue(char(c));
+        if (value < 0) return std::nullopt;
+        bits = (bits << 6) | quint32(value);
+        bitCount += 6;
+        ++groupIndex;
+        if (bitCount >= 8) {
+            bitCount -= 8;
+            out.append(char((bits >> bitCount) & 0xFF));
+        }
+    }
+    return out;
+}
+
+} // namespace platform

@@ -340,14 +340,14 @@ TEST_F(UndoManagerTest, EveryRecordedEditIsUndoneRedoneAndUndoneAgain)
                                                                         {QStringLiteral("type"), 1},
                                                                         {QStringLiteral("durations"), QVariantList{1.0}}});
              t.undoManager->backupAddTransition(transition, t.project->orbits()[0]);
-             t.project->orbits()[0]->transitionInfo().push_back(transition);
+             EXPECT_TRUE(t.project->addTransition(t.project->orbits()[0], transition));
          },
          transitions, {"notice transition"}},
         {"remove a transition",
          [](T &t) {
-             auto &list = t.project->orbits()[0]->transitionInfo();
-             t.undoManager->backupRemoveTransition(list.front(), t.project->orbits()[0]);
-             list.erase(list.begin());
+             const auto first = t.project->orbits()[0]->transitionInfo().front();
+             t.undoManager->backupRemoveTransition(first, t.project->orbits()[0]);
+             t.project->removeTransition(t.project->orbits()[0], first);
          },
          transitions, {"notice transition"}},
         {"transition durations",

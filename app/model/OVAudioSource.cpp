@@ -1,5 +1,6 @@
 #include "app/model/OVAudioSource.h"
 
+#include "app/model/RecordLayout.h"
 #include "app/model/SourceCoder.h"
 #include "app/model/SourceMediaServices.h"
 #include "app/model/StoredValue.h"
@@ -14,6 +15,11 @@ namespace {
 const QString kAudioType = QStringLiteral("audioType");
 const QString kAudioStartTime = QStringLiteral("audioStartTime");
 const QString kVolume = QStringLiteral("volume");
+
+const OVAudioSource &asAudio(const OVSource &source)
+{
+    return static_cast<const OVAudioSource &>(source);
+}
 
 std::optional<double> probedDuration(const QString &path)
 {
@@ -85,18 +91,16 @@ void OVAudioSource::readSourceInfo(const QVariantMap &info)
     m_volume = StoredValue::narrowedDouble(info.value(kVolume));
 }
 
-QVariantMap OVAudioSource::sourceInfoWithScale(float, const QString &projectPath)
+const RecordLayout &OVAudioSource::recordLayout() const
 {
-    prepareRecord(projectPath);
-    RecordState state;
-    baseRecordState(state);
-    state << m_audioType << m_audioStartTime << m_volume;
-    return rememberedRecord(state, [this](RecordWriter &writer) {
-        writer.put(kAudioStartTime, m_audioStartTime);
-        writer.put(kAudioType, qint64(quint32(m_audioType)));
-        writeBaseRecord(writer);
-        writer.put(kVolume, m_volume);
-    });
+    using S = const OVSource &;
+    static constexpr RecordField fields[] = {
+        {&kAudioType, [](S s) -> RecordValue { return qint64(quint32(asAudio(s).audioType())); }},
+        {&kAudioStartTime, [](S s) -> RecordValue { return asAudio(s).audioStartTime(); }},
+        {&kVolume, [](S s) -> RecordValue { return asAudio(s).volume(); }},
+    };
+    static const RecordLayout layout(baseRecordFields(), fields);
+    return layout;
 }
 
 void OVAudioSource::encodeWithCoder(SourceCoder &coder) const

@@ -17,7 +17,7 @@ public:
     static std::shared_ptr<OVTextSource> initWithSourceInfo(const QVariantMap &info);
     static std::shared_ptr<OVTextSource> initWithCoder(const SourceCoder &coder);
 
-    QVariantMap sourceInfoWithScale(float scale, const QString &projectPath) override;
+    const RecordLayout &recordLayout() const override;
     void encodeWithCoder(SourceCoder &coder) const override;
     QString archiveClassName() const override;
     std::shared_ptr<OVSource> copy() const override;

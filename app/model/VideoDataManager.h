@@ -102,12 +102,14 @@ public:
     static bool isFilterTransition(int32_t type);
     static bool isOnlyLastTransition(int32_t type);
     static bool enableOnlyHeadTransition(int32_t type);
-    // The transition list of one of the document's tracks; a track that is
-    // not in `orbits` is left alone (false, nothing changes).
-    // Appends the transition when the track allows it (isAllowAddTranstion).
-    bool addTransition(const std::shared_ptr<OrbitProperty> &orbit, const std::shared_ptr<OrbitTransition> &transition);
-    // Appends a transition that was on the track before, without the check
-    // (undo and redo bring back an earlier state of the track).
+    // The transition list of one of the document's tracks; each returns
+    // false and changes nothing for a track that is not in `orbits`.
+    // addTransition appends when the track allows it (isAllowAddTranstion);
+    // restoreTransition appends a transition that was on the track before,
+    // without the check (undo and redo bring back an earlier state);
+    // removeTransition takes the transition off.
+    bool addTransition(const std::shared_ptr<OrbitProperty> &orbit,
+                       const std::shared_ptr<OrbitTransition> &transition);
     bool restoreTransition(const std::shared_ptr<OrbitProperty> &orbit,
                            const std::shared_ptr<OrbitTransition> &transition);
     bool removeTransition(const std::shared_ptr<OrbitProperty> &orbit,

@@ -151,7 +151,7 @@ void BM_FillDocument(benchmark::State &state)
     for (auto _ : state) {
         state.PauseTiming();
         auto doc = std::make_unique<VideoDataManager>(empty.path());
-        doc->orbits().clear();
+        doc->setOrbits({});
         state.ResumeTiming();
         doc->fetchDataWithDict(project);
         benchmark::DoNotOptimize(doc->allSources().size());

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <limits>
 
 using quiblet::test::describeClips;
@@ -276,4 +277,37 @@ TEST_F(TracksTest, InsertingATrackMovesClipsNotAnnotations)
     doc->addOrbit();
     EXPECT_EQ(doc->orbits().size(), 4u);
     EXPECT_FALSE(doc->orbits().back()->isInvisible());
+}
+
+TEST_F(TracksTest, ATrackTransitionListChangesOnlyThroughItsDocument)
+{
+    // Track 0 holds a transition between its clips 0 and 1, which takes the
+    // tail of clip 0 and the head of clip 1.
+    const auto doc = ProjectBuilder().videos(0, {{"A", 2}, {"B", 2}, {"C", 2}}).transition(0, {0, 1}, 3, 1, {0.5}).load(folder());
+    const auto track = doc->orbits()[0];
+    const auto stranger = std::make_shared<OrbitProperty>();
+    const auto between = track->transitionInfo().front();
+    const auto headOfB = makeTransition({1}, 1, 1);
+    const auto tailOfB = makeTransition({1}, 2, 1);
+    struct Case {
+        const char *what;
+        std::function<bool()> operation;
+        bool answer;
+        QString transitions;
+    };
+    const Case cases[] = {
+        {"a free slot is taken", [&] { return doc->addTransition(track, tailOfB); }, true, QStringLiteral("3[0,1]=0.5 2[1]=1")},
+        {"a taken slot is refused", [&] { return doc->addTransition(track, headOfB); }, false, QStringLiteral("3[0,1]=0.5 2[1]=1")},
+        {"a track of no document is left alone", [&] { return doc->addTransition(stranger, headOfB); }, false, QStringLiteral("3[0,1]=0.5 2[1]=1")},
+        {"removal", [&] { return doc->removeTransition(track, between); }, true, QStringLiteral("2[1]=1")},
+        {"removal from a track of no document", [&] { return doc->removeTransition(stranger, tailOfB); }, false, QStringLiteral("2[1]=1")},
+        {"a restored transition skips the slot check", [&] { return doc->restoreTransition(track, headOfB); }, true, QStringLiteral("2[1]=1 1[1]=1")},
+        {"restoring nothing", [&] { return doc->restoreTransition(track, nullptr); }, false, QStringLiteral("2[1]=1 1[1]=1")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(c.operation(), c.answer);
+        EXPECT_EQ(quiblet::test::describeTransitions(*doc, 0), c.transitions);
+    }
+    EXPECT_TRUE(stranger->transitionInfo().empty());
 }

@@ -19,6 +19,7 @@
 #include "platform/foundation/StandardFolders.h"
 #include "platform/foundation/UndoManager.h"
 #include "tests/model/ProjectBuilder.h"
+#include "tests/model/UndoExpectations.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QStringList>
@@ -31,9 +32,11 @@
 using quiblet::test::describeClips;
 using quiblet::test::describeNames;
 using quiblet::test::describeTransitions;
+using quiblet::test::madeOneUndoGroup;
 using quiblet::test::makeSource;
 using quiblet::test::ProjectBuilder;
 using quiblet::test::sourceNamed;
+using quiblet::test::undoPostsExactly;
 
 namespace {
 
@@ -41,24 +44,6 @@ using SourcePtr = VideoDataManager::SourcePtr;
 using ProjectPtr = std::shared_ptr<VideoDataManager>;
 
 const QString kNotice = QStringLiteral("UndoManagerNotification");
-const QString kVariation = QStringLiteral("VideoSourcesVariation");
-
-QString text(const QVariant &value)
-{
-    if (value.canConvert<SourcePtr>() && value.value<SourcePtr>()) return value.value<SourcePtr>()->tagName();
-    if (value.typeId() == QMetaType::QVariantMap) {
-        QStringList parts;
-        const QVariantMap map = value.toMap();
-        for (auto it = map.begin(); it != map.end(); ++it) parts << it.key() + QLatin1Char('=') + text(it.value());
-        return QLatin1Char('{') + parts.join(QLatin1Char(',')) + QLatin1Char('}');
-    }
-    if (value.typeId() == QMetaType::QVariantList) {
-        QStringList parts;
-        for (const QVariant &item : value.toList()) parts << text(item);
-        return QLatin1Char('[') + parts.join(QLatin1Char(',')) + QLatin1Char(']');
-    }
-    return value.toString();
-}
 
 // A keyframe list as "t:value" pairs.
 QString keyFramesText(const QVariantList &list)
@@ -86,11 +71,6 @@ public:
             const QVariant &object = note.object;
             const QVariantMap notice = object.toMap();
             const QString action = notice.value(QStringLiteral("action")).toString();
-            QString line = QStringLiteral("notice ") + action;
-            if (notice.contains(QStringLiteral("data"))) line += QLatin1Char(' ') + text(notice.value(QStringLiteral("data")));
-            if (notice.contains(QStringLiteral("others")))
-                line += QLatin1Char(' ') + text(notice.value(QStringLiteral("others")));
-            log << line;
             const SourcePtr data = notice.value(QStringLiteral("data")).value<SourcePtr>();
             // The workspace applies the speed.
             if (action == QLatin1String("speed"))
@@ -100,18 +80,6 @@ public:
             if (action == QLatin1String("replaceSource"))
                 project->replaceOriginalSource(data, notice.value(QStringLiteral("others")).value<SourcePtr>());
         });
-        center.addObserver(this, kVariation, [this](const platform::Notification &note) {
-            const QVariant &object = note.object;
-            const QVariantMap variation = object.toMap();
-            log << QStringLiteral("variation ") + variation.value(QStringLiteral("operation")).toString()
-                       + QLatin1Char(' ') + text(variation.value(QStringLiteral("sources")))
-                       + QLatin1Char(' ') + variation.value(QStringLiteral("type")).toString();
-        });
-        for (const char *name : {"sketchUndo", "sketchRedo"})
-            center.addObserver(this, QString::fromLatin1(name), [this, name](const platform::Notification &note) {
-            const QVariant &object = note.object;
-                log << QString::fromLatin1(name) + QLatin1Char(' ') + text(object);
-            });
         open(ProjectBuilder()
                  .videos(0, {{"A", 3}, {"B", 2}, {"C", 4}})
                  .videos(1, {{"D", 2}})
@@ -171,7 +139,9 @@ public:
 
     OVUndoManager *undoManager = nullptr;
     ProjectPtr project;
-    QStringList log;
+    // The notices and variations posted, in order (sources by tag name).
+    quiblet::test::UndoNoticeLog notices;
+    QStringList &log = notices.lines;
     int projectCount = 0;
 };
 
@@ -340,14 +310,14 @@ TEST_F(UndoManagerTest, EveryRecordedEditIsUndoneRedoneAndUndoneAgain)
                                                                         {QStringLiteral("type"), 1},
                                                                         {QStringLiteral("durations"), QVariantList{1.0}}});
              t.undoManager->backupAddTransition(transition, t.project->orbits()[0]);
-             t.project->orbits()[0]->transitionInfo().push_back(transition);
+             EXPECT_TRUE(t.project->addTransition(t.project->orbits()[0], transition));
          },
          transitions, {"notice transition"}},
         {"remove a transition",
          [](T &t) {
-             auto &list = t.project->orbits()[0]->transitionInfo();
-             t.undoManager->backupRemoveTransition(list.front(), t.project->orbits()[0]);
-             list.erase(list.begin());
+             const auto first = t.project->orbits()[0]->transitionInfo().front();
+             t.undoManager->backupRemoveTransition(first, t.project->orbits()[0]);
+             t.project->removeTransition(t.project->orbits()[0], first);
          },
          transitions, {"notice transition"}},
         {"transition durations",
@@ -420,20 +390,14 @@ TEST_F(UndoManagerTest, EveryRecordedEditIsUndoneRedoneAndUndoneAgain)
         TearDown();
         SetUp();
         const QString before = row.state(*this);
-        row.edit(*this);
-        closeGroup();
+        ASSERT_TRUE(madeOneUndoGroup(*undoManager, [&] { row.edit(*this); }));
         const QString after = row.state(*this);
         ASSERT_NE(before, after);
-        ASSERT_TRUE(undoManager->manager()->canUndo());
 
-        log.clear();
-        undoManager->undo();
-        EXPECT_EQ(row.state(*this), before);
         // "data" names the source or is absent; the project and tracks show
         // as nothing here.
-        QStringList undoLog = log;
-        for (QString &line : undoLog) line = line.trimmed();
-        EXPECT_EQ(undoLog, row.undoLog);
+        EXPECT_TRUE(undoPostsExactly(*undoManager, notices, row.undoLog));
+        EXPECT_EQ(row.state(*this), before);
 
         undoManager->redo();
         EXPECT_EQ(row.state(*this), after);

@@ -36,11 +36,21 @@ public:
 
     bool isInvisible() const { return m_isInvisible; }
     void setIsInvisible(bool invisible) { m_isInvisible = invisible; }
-    TransitionList &transitionInfo() { return m_transitionInfo; }
     const TransitionList &transitionInfo() const { return m_transitionInfo; }
-    void setTransitionInfo(const TransitionList &transitions) { m_transitionInfo = transitions; }
 
 private:
+    // The list of a track in a project changes only through the document's
+    // operations, so that the undo and notification paths see every change.
+    friend class VideoDataManager;
+    void appendTransition(const std::shared_ptr<OrbitTransition> &transition)
+    {
+        m_transitionInfo.push_back(transition);
+    }
+    void removeTransition(const std::shared_ptr<OrbitTransition> &transition)
+    {
+        std::erase(m_transitionInfo, transition);
+    }
+
     bool m_isInvisible = false;
     TransitionList m_transitionInfo;
 };

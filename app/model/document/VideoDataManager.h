@@ -109,6 +109,18 @@ public:
     static bool isFilterTransition(int32_t type);
     static bool isOnlyLastTransition(int32_t type);
     static bool enableOnlyHeadTransition(int32_t type);
+    // The transition list of one of the document's tracks; each returns
+    // false and changes nothing for a track that is not in `orbits`.
+    // addTransition appends when the track allows it (isAllowAddTranstion);
+    // restoreTransition appends a transition that was on the track before,
+    // without the check (undo and redo bring back an earlier state);
+    // removeTransition takes the transition off.
+    bool addTransition(const std::shared_ptr<OrbitProperty> &orbit,
+                       const std::shared_ptr<OrbitTransition> &transition);
+    bool restoreTransition(const std::shared_ptr<OrbitProperty> &orbit,
+                           const std::shared_ptr<OrbitTransition> &transition);
+    bool removeTransition(const std::shared_ptr<OrbitProperty> &orbit,
+                          const std::shared_ptr<OrbitTransition> &transition);
 
     // ---- Inserting and moving (edits.cpp) ----
     void addSource(const SourcePtr &source);
@@ -143,13 +155,13 @@ public:
     void keyFramesWithSource(const SourcePtr &source, int64_t location, int64_t length);
 
     // ---- Accessors ----
-    SourceList &annotationsAry() { return m_annotationsAry; }
+    // The lists are read-only: they change only through the operations
+    // above and the setters below, the paths that editors record for undo
+    // (backup... first, then the operation) and that post the notices.
     const SourceList &annotationsAry() const { return m_annotationsAry; }
-    SourceList &videoMaterialAry() { return m_videoMaterialAry; }
     const SourceList &videoMaterialAry() const { return m_videoMaterialAry; }
-    TransitionList &transitionsOfMaterial() { return m_transitionsOfMaterial; }
+    const TransitionList &transitionsOfMaterial() const { return m_transitionsOfMaterial; }
     const SourceList &allSources() const { return m_allSources; }
-    OrbitList &orbits() { return m_orbits; }
     const OrbitList &orbits() const { return m_orbits; }
     void setOrbits(const OrbitList &orbits);
     double playDuration() const { return m_playDuration; }
@@ -171,9 +183,7 @@ public:
     void setCurrentTime(double seconds);
     SourcePtr currentSource() const { return m_currentSource; }
     void setCurrentSource(const SourcePtr &source);
-    QVariantList &sourceLibraryAry() { return m_sourceLibraryAry; }
     const QVariantList &sourceLibraryAry() const { return m_sourceLibraryAry; }
-    QVariantMap &videoInfo() { return m_videoInfo; }
     const QVariantMap &videoInfo() const { return m_videoInfo; }
     float scale() const { return m_scale; }
     void setScale(float scale) { m_scale = scale; }
@@ -200,6 +210,7 @@ private:
     void ensureTracksForClips();
     bool moveUnreadableFileAside();
     OrbitProperty *orbitAt(int64_t index) const;
+    bool hasOrbit(const std::shared_ptr<OrbitProperty> &orbit) const;
     qsizetype positionInOrder(const SourceList &order, const SourcePtr &source) const;
     QVariantMap summaryOf(const SourcePtr &clip);
     void refreshSummaries(const SourceList &order);

@@ -179,7 +179,7 @@ bool VideoDataManager::removeSource(const SourcePtr &source)
             const TransitionList transitions = orbit->transitionInfo();
             for (const auto &transition : transitions) {
                 if (transition->materialIndexs().contains(v))
-                    eraseValue(orbit->transitionInfo(), transition);
+                    orbit->removeTransition(transition);
                 else if (allPositionsAbove(*transition, v))
                     shiftPositions(*transition, -1);
             }

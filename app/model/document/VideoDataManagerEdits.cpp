@@ -138,7 +138,7 @@ void VideoDataManager::placeClipInTrack(const SourcePtr &clip)
     for (const auto &transition : transitions) {
         const auto &indexs = transition->materialIndexs();
         if (indexs.size() == 2 && indexs.at(1) == a)
-            eraseValue(orbit->transitionInfo(), transition);
+            orbit->removeTransition(transition);
         else if (allPositionsAtLeast(*transition, a))
             shiftPositions(*transition, 1);
     }
@@ -209,7 +209,7 @@ void VideoDataManager::restorePreparedMove(OrbitProperty &orbit, qsizetype posit
             shiftPositions(*transition, 1);
     }
     for (const auto &lifted : m_transitionsOfMaterial)
-        orbit.transitionInfo().push_back(lifted);
+        orbit.appendTransition(lifted);
     for (const auto &[weak, start] : m_preparedStarts) {
         if (const SourcePtr moved = weak.lock())
             moved->setStartTime(start);
@@ -251,7 +251,7 @@ void VideoDataManager::willMoveVideoMaterial(const SourcePtr &clip)
         const auto &indexs = transition->materialIndexs();
         if (indexs.contains(i)) {
             m_transitionsOfMaterial.push_back(transition);
-            eraseValue(orbit->transitionInfo(), transition);
+            orbit->removeTransition(transition);
         } else if (allPositionsAtLeast(*transition, i + 1)) {
             shiftPositions(*transition, -1);
         }
@@ -325,13 +325,13 @@ void VideoDataManager::moveVideoMaterialFromSource(const SourcePtr &clip, qsizet
     for (const auto &transition : transitions) {
         const auto &indexs = transition->materialIndexs();
         if (transition->location() == OrbitTransition::Between && indexs.size() >= 2 && indexs.at(1) == e)
-            eraseValue(destination->transitionInfo(), transition);
+            destination->removeTransition(transition);
         else if (allPositionsAtLeast(*transition, e))
             shiftPositions(*transition, 1);
     }
     for (const auto &transition : travelling) {
         transition->setMaterialIndexs({int64_t(e)});
-        destination->transitionInfo().push_back(transition);
+        destination->appendTransition(transition);
     }
 
     refreshSummaries(materialsWithOrbitIndex(d));

@@ -67,6 +67,35 @@ void VideoDataManager::insertOrbitWithIndex(int64_t index)
     }
 }
 
+bool VideoDataManager::hasOrbit(const std::shared_ptr<OrbitProperty> &orbit) const
+{
+    return orbit && std::find(m_orbits.begin(), m_orbits.end(), orbit) != m_orbits.end();
+}
+
+bool VideoDataManager::addTransition(const std::shared_ptr<OrbitProperty> &orbit,
+                                     const std::shared_ptr<OrbitTransition> &transition)
+{
+    return hasOrbit(orbit) && orbit->addTransition(transition);
+}
+
+bool VideoDataManager::restoreTransition(const std::shared_ptr<OrbitProperty> &orbit,
+                                         const std::shared_ptr<OrbitTransition> &transition)
+{
+    if (!hasOrbit(orbit) || !transition)
+        return false;
+    orbit->appendTransition(transition);
+    return true;
+}
+
+bool VideoDataManager::removeTransition(const std::shared_ptr<OrbitProperty> &orbit,
+                                        const std::shared_ptr<OrbitTransition> &transition)
+{
+    if (!hasOrbit(orbit))
+        return false;
+    orbit->removeTransition(transition);
+    return true;
+}
+
 VideoDataManager::SourceList VideoDataManager::materialsWithOrbitIndex(int64_t index) const
 {
     SourceList clips;

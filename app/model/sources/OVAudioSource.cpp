@@ -1,5 +1,6 @@
 #include "app/model/sources/OVAudioSource.h"
 
+#include "app/model/sources/RecordLayout.h"
 #include "app/model/sources/SourceCoder.h"
 #include "app/model/sources/SourceFactory.h"
 #include "app/model/sources/SourceMediaServices.h"
@@ -18,6 +19,11 @@ const QString kClassName = QStringLiteral("OVAudioSource");
 const QString kAudioType = QStringLiteral("audioType");
 const QString kAudioStartTime = QStringLiteral("audioStartTime");
 const QString kVolume = QStringLiteral("volume");
+
+const OVAudioSource &asAudio(const OVSource &source)
+{
+    return static_cast<const OVAudioSource &>(source);
+}
 
 std::optional<double> probedDuration(const QString &path)
 {
@@ -89,18 +95,16 @@ void OVAudioSource::readSourceInfo(const QVariantMap &info)
     m_volume = StoredValue::narrowedDouble(info.value(kVolume));
 }
 
-QVariantMap OVAudioSource::sourceInfoWithScale(float, const QString &projectPath)
+const RecordLayout &OVAudioSource::recordLayout() const
 {
-    prepareRecord(projectPath);
-    RecordState state;
-    baseRecordState(state);
-    state << m_audioType << m_audioStartTime << m_volume;
-    return rememberedRecord(state, [this](RecordWriter &writer) {
-        writer.put(kAudioStartTime, m_audioStartTime);
-        writer.put(kAudioType, qint64(quint32(m_audioType)));
-        writeBaseRecord(writer);
-        writer.put(kVolume, m_volume);
-    });
+    using S = const OVSource &;
+    static constexpr RecordField fields[] = {
+        {&kAudioType, [](S s) -> RecordValue { return qint64(quint32(asAudio(s).audioType())); }},
+        {&kAudioStartTime, [](S s) -> RecordValue { return asAudio(s).audioStartTime(); }},
+        {&kVolume, [](S s) -> RecordValue { return asAudio(s).volume(); }},
+    };
+    static const RecordLayout layout(baseRecordFields(), fields);
+    return layout;
 }
 
 void OVAudioSource::encodeWithCoder(SourceCoder &coder) const

@@ -24,7 +24,7 @@ public:
     static void registerKind(SourceFactory &factory);
 
     void setFilePath(const QString &path) override;
-    QVariantMap sourceInfoWithScale(float scale, const QString &projectPath) override;
+    const RecordLayout &recordLayout() const override;
     void encodeWithCoder(SourceCoder &coder) const override;
     QString archiveClassName() const override;
     std::shared_ptr<OVSource> copy() const override;

@@ -1,6 +1,7 @@
 #include "app/model/sources/OVImageSource.h"
 
 #include "app/model/sources/Model.h"
+#include "app/model/sources/RecordLayout.h"
 #include "app/model/sources/SourceCoder.h"
 #include "app/model/sources/SourceFactory.h"
 #include "app/model/sources/SourceMediaServices.h"
@@ -26,6 +27,11 @@ const QString kGifExtension = QStringLiteral("gif");
 const QString kSketchExtension = QStringLiteral(".png");
 const QSizeF kLoadSize(1080, 1080);
 constexpr double kThumbnailSide = 100.0;
+
+const OVImageSource &asImage(const OVSource &source)
+{
+    return static_cast<const OVImageSource &>(source);
+}
 
 QImage loadPicture(const QString &path)
 {
@@ -136,7 +142,7 @@ void OVImageSource::readGifFrames()
     m_gifImageArray = media.gifFrames(filePath());
 }
 
-QVariantMap OVImageSource::sourceInfoWithScale(float, const QString &projectPath)
+QVariantMap OVImageSource::sourceInfoWithScale(float scale, const QString &projectPath)
 {
     if (m_imageType == ImageSketch && !projectPath.isEmpty()) {
         // The sketch's picture lives in the project folder under its
@@ -148,16 +154,19 @@ QVariantMap OVImageSource::sourceInfoWithScale(float, const QString &projectPath
         const QImage picture = m_image;
         if (!picture.isNull()) writeTiff(picture, path);
     }
-    prepareRecord(projectPath);
-    RecordState state;
-    baseRecordState(state);
-    state << m_imageType << m_isGif << m_gifDuration;
-    return rememberedRecord(state, [this](RecordWriter &writer) {
-        writeBaseRecord(writer);
-        writer.put(kImageType, qint64(quint32(m_imageType)));
-        writer.put(kIsGif, m_isGif);
-        writer.put(kGifDuration, m_gifDuration);
-    });
+    return OVSource::sourceInfoWithScale(scale, projectPath);
+}
+
+const RecordLayout &OVImageSource::recordLayout() const
+{
+    using S = const OVSource &;
+    static constexpr RecordField fields[] = {
+        {&kImageType, [](S s) -> RecordValue { return qint64(quint32(asImage(s).imageType())); }},
+        {&kIsGif, [](S s) -> RecordValue { return asImage(s).isGif(); }},
+        {&kGifDuration, [](S s) -> RecordValue { return asImage(s).gifDuration(); }},
+    };
+    static const RecordLayout layout(baseRecordFields(), fields);
+    return layout;
 }
 
 void OVImageSource::encodeWithCoder(SourceCoder &coder) const

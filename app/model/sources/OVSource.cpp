@@ -1,7 +1,12 @@
 #include "app/model/sources/OVSource.h"
 
 #include "app/model/sources/Model.h"
+#include "app/model/sources/OVAudioSource.h"
+#include "app/model/sources/OVImageSource.h"
 #include "app/model/sources/OVSourceParameter.h"
+#include "app/model/sources/OVTextSource.h"
+#include "app/model/sources/OVVideoSource.h"
+#include "app/model/sources/RecordLayout.h"
 #include "app/model/sources/SourceCoder.h"
 #include "app/model/sources/SourceFactory.h"
 #include "app/model/sources/SourceMediaServices.h"
@@ -18,8 +23,6 @@
 #include <QtCore/QSet>
 
 #include <cmath>
-#include <cstring>
-#include <type_traits>
 
 namespace {
 
@@ -87,32 +90,6 @@ public:
 
 private:
     T (*m_read)(const QString &);
-    QString m_text;
-    T m_value;
-};
-
-// The other way: the text of the last frame, crop or size one field
-// wrote, made again only when the value differs in any bit (values too
-// close for QRectF's fuzzy equality still have texts of their own).
-template <typename T> class LastGeometryText {
-    static_assert(std::is_trivially_copyable_v<T> && sizeof(T) % sizeof(double) == 0);
-
-public:
-    explicit LastGeometryText(QString (*write)(const T &))
-        : m_write(write)
-    {
-    }
-    QString operator()(const T &value)
-    {
-        if (m_text.isNull() || std::memcmp(&value, &m_value, sizeof(T)) != 0) {
-            m_text = m_write(value);
-            m_value = value;
-        }
-        return m_text;
-    }
-
-private:
-    QString (*m_write)(const T &);
     QString m_text;
     T m_value;
 };
@@ -288,9 +265,43 @@ std::shared_ptr<OVSource> OVSource::makeSameKind() const
 QVariantMap OVSource::sourceInfoWithScale(float, const QString &projectPath)
 {
     prepareRecord(projectPath);
-    RecordState state;
-    baseRecordState(state);
-    return rememberedRecord(state, [this](RecordWriter &writer) { writeBaseRecord(writer); });
+    return rememberedRecord();
+}
+
+std::span<const RecordField> OVSource::baseRecordFields()
+{
+    using S = const OVSource &;
+    static constexpr RecordField fields[] = {
+        {&kBaseFrame, [](S s) -> RecordValue { return s.m_baseFrame; }},
+        {&kCropRect, [](S s) -> RecordValue { return s.m_cropRect; }},
+        {&kCropType, [](S s) -> RecordValue { return qint64(quint32(s.m_cropType)); }},
+        {&kDuration, [](S s) -> RecordValue { return s.m_duration; }},
+        {&kExportSize, [](S s) -> RecordValue { return s.m_exportSize; }},
+        {&kFilePath, [](S s) -> RecordValue { return s.m_filePath; }, RecordField::UnlessNullText},
+        {&kOpacity, [](S s) -> RecordValue { return double(s.m_opacity); }},
+        {&kOrbitIndex, [](S s) -> RecordValue { return qint64(s.m_orbitIndex); }},
+        // What originalDuration() answers once prepareRecord has probed.
+        {&kOriginalDuration,
+         [](S s) -> RecordValue {
+             return s.m_sourceType == TypeVideo || s.m_sourceType == TypeAudio ? s.m_originalDuration : s.m_duration;
+         }},
+        {&kParameterSaveName, [](S s) -> RecordValue { return s.m_parameterSaveName; }},
+        {&kRoteAngle, [](S s) -> RecordValue { return s.m_roteAngle; }},
+        {&kSourceID, [](S s) -> RecordValue { return s.m_sourceID; }, RecordField::UnlessNullText},
+        {&kSourceInitialScale, [](S s) -> RecordValue { return s.m_sourceInitialScale; }},
+        {&kStartTime, [](S s) -> RecordValue { return s.m_startTime; }},
+        {&kTagName, [](S s) -> RecordValue { return s.m_tagName; }, RecordField::UnlessNullText},
+        {&kTranstionStartTime, [](S s) -> RecordValue { return s.m_transtionStartTime; }},
+        {&kTrimLocation, [](S s) -> RecordValue { return s.m_trimLocation; }},
+        {&kType, [](S s) -> RecordValue { return qint64(quint32(s.m_sourceType)); }},
+    };
+    return fields;
+}
+
+const RecordLayout &OVSource::recordLayout() const
+{
+    static const RecordLayout layout(baseRecordFields(), {});
+    return layout;
 }
 
 void OVSource::prepareRecord(const QString &projectPath)
@@ -303,47 +314,19 @@ void OVSource::prepareRecord(const QString &projectPath)
     }
 }
 
-// Every value writeBaseRecord reads, in the same order.
-void OVSource::baseRecordState(RecordState &state) const
+QVariantMap OVSource::rememberedRecord()
 {
-    state << m_baseFrame << m_cropRect << m_cropType << m_duration << m_exportSize << m_filePath << m_opacity
-          << m_orbitIndex << m_originalDuration << m_parameterSaveName << m_roteAngle << m_sourceID
-          << m_sourceInitialScale << m_startTime << m_tagName << m_transtionStartTime << m_trimLocation
-          << m_sourceType;
-}
-
-void OVSource::writeBaseRecord(RecordWriter &writer) const
-{
-    // What originalDuration() answers once prepareRecord has probed.
-    const double original = m_sourceType == TypeVideo || m_sourceType == TypeAudio ? m_originalDuration : m_duration;
-    // Put in key order: a project's save rewrites thousands of these.
-    const auto putText = [&writer](const QString &key, const QString &text) {
-        if (text.isNull())
-            writer.drop(key);
-        else
-            writer.put(key, text);
-    };
-    thread_local LastGeometryText<QRectF> frames(platform::stringFromRect);
-    thread_local LastGeometryText<QRectF> crops(platform::stringFromRect);
-    thread_local LastGeometryText<QSizeF> sizes(platform::stringFromSize);
-    writer.put(kBaseFrame, frames(m_baseFrame));
-    writer.put(kCropRect, crops(m_cropRect));
-    writer.put(kCropType, qint64(quint32(m_cropType)));
-    writer.put(kDuration, m_duration);
-    writer.put(kExportSize, sizes(m_exportSize));
-    putText(kFilePath, m_filePath);
-    writer.put(kOpacity, double(m_opacity));
-    writer.put(kOrbitIndex, m_orbitIndex);
-    writer.put(kOriginalDuration, original);
-    writer.put(kParameterSaveName, m_parameterSaveName);
-    writer.put(kRoteAngle, m_roteAngle);
-    putText(kSourceID, m_sourceID);
-    writer.put(kSourceInitialScale, m_sourceInitialScale);
-    writer.put(kStartTime, m_startTime);
-    putText(kTagName, m_tagName);
-    writer.put(kTranstionStartTime, m_transtionStartTime);
-    writer.put(kTrimLocation, m_trimLocation);
-    writer.put(kType, qint64(quint32(m_sourceType)));
+    const RecordLayout &layout = recordLayout();
+    RecordState state;
+    layout.addState(*this, state);
+    const QByteArrayView bytes = state.bytes();
+    if (m_recordState.isEmpty() || QByteArrayView(m_recordState) != bytes) {
+        RecordWriter writer(m_record);
+        layout.write(*this, writer);
+        m_recordState.resize(bytes.size());
+        std::copy(bytes.begin(), bytes.end(), m_recordState.begin());
+    }
+    return m_record;
 }
 
 QString OVSource::parameterFilePathWithProjectPath(const QString &projectPath) const

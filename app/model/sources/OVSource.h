@@ -16,6 +16,7 @@
 // Every setter of a stored property notifies its signal on every
 // assignment, equal values included.
 
+#include "app/model/sources/RecordField.h"
 #include "app/model/sources/RecordState.h"
 #include "app/model/sources/RecordWriter.h"
 #include "app/model/sources/SourceType.h"
@@ -30,8 +31,10 @@
 #include <algorithm>
 #include <limits>
 #include <memory>
+#include <span>
 
 class OVSourceParameter;
+class RecordLayout;
 class SourceCoder;
 class SourceFactory;
 class SourceProjectContext;
@@ -87,8 +90,11 @@ public:
     // --- Stored forms ----------------------------------------------------
     // The Source entry record. At the first save (no parameterSaveName) it
     // names and writes the parameter file into the project folder. `scale`
-    // has no effect.
+    // has no effect. The record holds the fields of recordLayout().
     virtual QVariantMap sourceInfoWithScale(float scale, const QString &projectPath);
+    // The stored values of this kind's Source entry record: the base's
+    // table and the kind's.
+    virtual const RecordLayout &recordLayout() const;
     // Replaces `parameter` with the record of the parameter file when the
     // folder holds it; leaves it unchanged otherwise.
     void readParameterWithProjectPath(const QString &projectPath);
@@ -272,29 +278,18 @@ protected:
     // not in use by another source of this process.
     static QString makeParameterSaveName(const QString &projectPath);
 
-    // The Source entry record in three steps, so that the kinds add their
-    // keys: prepareRecord does the file work of a save (probing the
-    // original length, naming and writing the parameter file);
-    // baseRecordState and writeBaseRecord give the base part's values and
-    // keys; rememberedRecord hands out the record made last time while the
-    // state (which must hold every value the record is made from) is
-    // unchanged, and otherwise has `write` rewrite it.
-    void prepareRecord(const QString &projectPath);
-    void baseRecordState(RecordState &state) const;
-    void writeBaseRecord(RecordWriter &writer) const;
-    template <typename Write> QVariantMap rememberedRecord(const RecordState &state, Write write)
-    {
-        const QByteArrayView bytes = state.bytes();
-        if (m_recordState.isEmpty() || QByteArrayView(m_recordState) != bytes) {
-            RecordWriter writer(m_record);
-            write(writer);
-            m_recordState.resize(bytes.size());
-            std::copy(bytes.begin(), bytes.end(), m_recordState.begin());
-        }
-        return m_record;
-    }
+    // The base's rows of the Source entry record; a kind's recordLayout()
+    // joins them with its own table.
+    static std::span<const RecordField> baseRecordFields();
 
 private:
+    // The file work of a save: probing the original length, naming and
+    // writing the parameter file.
+    void prepareRecord(const QString &projectPath);
+    // The record made last time while the state of its fields is
+    // unchanged; otherwise that record rewritten.
+    QVariantMap rememberedRecord();
+
     QString m_sourceID;
     QString m_filePath;
     QString m_tagName;

@@ -1,6 +1,7 @@
 #include "app/model/sources/OVTextSource.h"
 
 #include "app/model/sources/OVSourceParameter.h"
+#include "app/model/sources/RecordLayout.h"
 #include "app/model/sources/SourceCoder.h"
 #include "app/model/sources/SourceFactory.h"
 #include "app/model/sources/StoredValue.h"
@@ -11,6 +12,11 @@ namespace {
 const QString kClassName = QStringLiteral("OVTextSource");
 const QString kText = QStringLiteral("text");
 const QString kAnimationTextType = QStringLiteral("animationTextType");
+
+const OVTextSource &asText(const OVSource &source)
+{
+    return static_cast<const OVTextSource &>(source);
+}
 } // namespace
 
 std::shared_ptr<OVTextSource> OVTextSource::init()
@@ -50,20 +56,15 @@ void OVTextSource::readSourceInfo(const QVariantMap &info)
     m_text = StoredValue::stringValue(info.value(kText));
 }
 
-QVariantMap OVTextSource::sourceInfoWithScale(float, const QString &projectPath)
+const RecordLayout &OVTextSource::recordLayout() const
 {
-    prepareRecord(projectPath);
-    RecordState state;
-    baseRecordState(state);
-    state << m_text << m_animationTextType;
-    return rememberedRecord(state, [this](RecordWriter &writer) {
-        writer.put(kAnimationTextType, qint64(quint32(m_animationTextType)));
-        writeBaseRecord(writer);
-        if (m_text.isNull())
-            writer.drop(kText);
-        else
-            writer.put(kText, m_text);
-    });
+    using S = const OVSource &;
+    static constexpr RecordField fields[] = {
+        {&kText, [](S s) -> RecordValue { return asText(s).text(); }, RecordField::UnlessNullText},
+        {&kAnimationTextType, [](S s) -> RecordValue { return qint64(quint32(asText(s).animationTextType())); }},
+    };
+    static const RecordLayout layout(baseRecordFields(), fields);
+    return layout;
 }
 
 void OVTextSource::encodeWithCoder(SourceCoder &coder) const

@@ -22,7 +22,7 @@ public:
     // Registers the kind for the type 4 and its class name.
     static void registerKind(SourceFactory &factory);
 
-    QVariantMap sourceInfoWithScale(float scale, const QString &projectPath) override;
+    const RecordLayout &recordLayout() const override;
     void encodeWithCoder(SourceCoder &coder) const override;
     QString archiveClassName() const override;
     std::shared_ptr<OVSource> copy() const override;

@@ -1,6 +1,7 @@
 #include "app/model/sources/OVVideoSource.h"
 
 #include "app/model/sources/OVSourceParameter.h"
+#include "app/model/sources/RecordLayout.h"
 #include "app/model/sources/SourceCoder.h"
 #include "app/model/sources/SourceFactory.h"
 #include "app/model/sources/StoredValue.h"
@@ -43,6 +44,11 @@ QSet<QString> &runningExtractions()
 double usableSpeed(double stored)
 {
     return std::isfinite(stored) && stored > 0 ? stored : 1.0;
+}
+
+const OVVideoSource &asVideo(const OVSource &source)
+{
+    return static_cast<const OVVideoSource &>(source);
 }
 
 bool fileExists(const QString &path)
@@ -132,21 +138,16 @@ void OVVideoSource::readSourceInfo(const QVariantMap &info)
     m_isRewind = StoredValue::boolValue(info.value(kIsRewind));
 }
 
-QVariantMap OVVideoSource::sourceInfoWithScale(float, const QString &projectPath)
+const RecordLayout &OVVideoSource::recordLayout() const
 {
-    prepareRecord(projectPath);
-    RecordState state;
-    baseRecordState(state);
-    state << m_audioFilePath << m_speed << m_isRewind;
-    return rememberedRecord(state, [this](RecordWriter &writer) {
-        if (m_audioFilePath.isNull())
-            writer.drop(kAudioFilePath);
-        else
-            writer.put(kAudioFilePath, m_audioFilePath);
-        writeBaseRecord(writer);
-        writer.put(kSpeed, m_speed);
-        writer.put(kIsRewind, m_isRewind);
-    });
+    using S = const OVSource &;
+    static constexpr RecordField fields[] = {
+        {&kAudioFilePath, [](S s) -> RecordValue { return asVideo(s).audioFilePath(); }, RecordField::UnlessNullText},
+        {&kSpeed, [](S s) -> RecordValue { return asVideo(s).speed(); }},
+        {&kIsRewind, [](S s) -> RecordValue { return asVideo(s).isRewind(); }},
+    };
+    static const RecordLayout layout(baseRecordFields(), fields);
+    return layout;
 }
 
 void OVVideoSource::encodeWithCoder(SourceCoder &coder) const

@@ -531,8 +531,7 @@ void OVUndoManager::backupAddTransition(const TransitionPtr &transition, const O
 void OVUndoManager::removeTransition(const TransitionPtr &transition, const OrbitPtr &orbit)
 {
     backupRemoveTransition(transition, orbit);
-    auto &list = orbit->transitionInfo();
-    list.erase(std::remove(list.begin(), list.end(), transition), list.end());
+    if (const ProjectPtr project = currentProject()) project->removeTransition(orbit, transition);
     postNotice(QStringLiteral("transition"), {});
 }
 
@@ -545,7 +544,7 @@ void OVUndoManager::backupRemoveTransition(const TransitionPtr &transition, cons
 void OVUndoManager::addTransition(const TransitionPtr &transition, const OrbitPtr &orbit)
 {
     backupAddTransition(transition, orbit);
-    orbit->transitionInfo().push_back(transition);
+    if (const ProjectPtr project = currentProject()) project->restoreTransition(orbit, transition);
     postNotice(QStringLiteral("transition"), {});
 }
 

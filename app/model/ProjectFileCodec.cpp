@@ -2,6 +2,7 @@
 
 #include "platform/foundation/DoubleTextCache.h"
 #include "platform/foundation/PropertyList.h"
+#include "platform/foundation/PropertyListText.h"
 
 #include <QtCore/QFile>
 #include <QtCore/QSaveFile>
@@ -48,7 +49,7 @@ public:
         Tag tag;
         if (!skipMisc() || !readTag(tag) || tag.closing || tag.empty || tag.name != "plist")
             return {};
-        if (!skipMisc() || !readTag(tag) || tag.closing)
+        if (!skipMisc() || !readTag(tag) || tag.closing || tag.attributes)
             return {};
         QVariant root = value(tag, 0);
         if (!root.isValid())
@@ -63,6 +64,8 @@ private:
         std::string_view name;
         bool closing = false;
         bool empty = false;
+        // Anything between the name and the end of the tag.
+        bool attributes = false;
     };
 
     bool lookingAt(std::string_view text) const
@@ -121,6 +124,7 @@ private:
             return false;
         char quote = 0;
         tag.empty = false;
+        tag.attributes = false;
         for (; m_p < m_end; ++m_p) {
             const char c = *m_p;
             if (quote) {
@@ -131,8 +135,11 @@ private:
             } else if (c == '>') {
                 tag.empty = m_p[-1] == '/';
                 ++m_p;
-                return !(tag.closing && tag.empty);
+                // A closing tag is its name alone.
+                return !(tag.closing && (tag.empty || tag.attributes));
             }
+            if (!isSpace(c) && !(c == '/' && m_p + 1 < m_end && m_p[1] == '>'))
+                tag.attributes = true;
         }
         return false;
     }
@@ -286,7 +293,7 @@ private:
 
     QVariant value(const Tag &open, int depth)
     {
-        if (depth > kMaxDepth)
+        if (depth > kMaxDepth || open.attributes)
             return {};
         const std::string_view name = open.name;
         if (name == "dict")
@@ -309,10 +316,11 @@ private:
         if (name == "real" && !open.empty)
             return real();
         if (name == "data") {
-            QString s;
-            if (!open.empty && !text(name, s))
+            std::string_view base64;
+            if (!open.empty && !rawText(name, base64))
                 return {};
-            return QByteArray::fromBase64(s.toLatin1());
+            const auto bytes = platform::PropertyListText::data(base64);
+            return bytes ? QVariant(*bytes) : QVariant();
         }
         return {};
     }
@@ -329,7 +337,7 @@ private:
                 return {};
             if (tag.closing)
                 return tag.name == "dict" ? QVariant(QVariantMap(std::move(map))) : QVariant();
-            if (tag.name != "key")
+            if (tag.name != "key" || tag.attributes)
                 return {};
             QString key;
             if (!tag.empty && !keyText(key, previous, previous))
@@ -366,26 +374,9 @@ private:
     QVariant integer()
     {
         std::string_view digits;
-        if (!rawText("integer", digits) || digits.empty())
+        if (!rawText("integer", digits))
             return {};
-        const char *b = digits.data();
-        const char *e = b + digits.size();
-        if (*b == '+')
-            ++b;
-        if (*b == '-') {
-            int64_t v = 0;
-            const auto [end, error] = std::from_chars(b, e, v);
-            if (error != std::errc() || end != e)
-                return {};
-            return QVariant::fromValue<qint64>(v);
-        }
-        // Values above the signed range keep their bits, as the platform's
-        // reader gives them.
-        uint64_t v = 0;
-        const auto [end, error] = std::from_chars(b, e, v);
-        if (error != std::errc() || end != e)
-            return {};
-        return QVariant::fromValue<qint64>(qint64(v));
+        return platform::PropertyListText::integer(digits);
     }
 
     QVariant real()
@@ -396,10 +387,8 @@ private:
         double v = 0;
         if (simpleDecimal(digits, v))
             return v;
-        const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), v);
-        if (error != std::errc() || end != digits.data() + digits.size())
-            return {};
-        return v;
+        const std::optional<double> general = platform::PropertyListText::real(digits);
+        return general ? QVariant(*general) : QVariant();
     }
 
     // Most reals are short decimals ("2.5", "0.75", "1234.5"): with at most
@@ -776,16 +765,19 @@ QVariant ProjectFileCodec::readFile(const QString &path)
     // Parsed straight from the mapped file; the map lives until the file
     // object closes, after the values are made.
     const qint64 size = file.size();
-    if (uchar *mapped = size > 0 ? file.map(0, size) : nullptr) {
-        const QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char *>(mapped), qsizetype(size));
-        const QVariant fast = parseXml(bytes);
-        if (fast.isValid())
-            return fast;
-        return platform::PropertyList::readData(QByteArray(bytes.constData(), bytes.size()));
-    }
-    const QByteArray bytes = file.readAll();
+    if (uchar *mapped = size > 0 ? file.map(0, size) : nullptr)
+        return readData(QByteArray::fromRawData(reinterpret_cast<const char *>(mapped), qsizetype(size)));
+    return readData(file.readAll());
+}
+
+QVariant ProjectFileCodec::readData(const QByteArray &bytes)
+{
     const QVariant fast = parseXml(bytes);
-    return fast.isValid() ? fast : platform::PropertyList::readData(bytes);
+    if (fast.isValid())
+        return fast;
+    // The platform's reader gets its own copy: the bytes may be a mapped
+    // file that goes away with it.
+    return platform::PropertyList::readData(QByteArray(bytes.constData(), bytes.size()));
 }
 
 bool ProjectFileCodec::writeFile(const QString &path, const QVariant &value, qsizetype sizeHint)

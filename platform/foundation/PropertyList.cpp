@@ -3,6 +3,7 @@
 #include "platform/foundation/PropertyListText.h"
 
 #include <QtCore/QDateTime>
+#include <QtCore/QFile>
 #include <QtCore/QSaveFile>
 #include <QtCore/QTimeZone>
 

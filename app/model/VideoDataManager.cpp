@@ -6,6 +6,7 @@
 #include "app/model/Model.h"
 #include "app/model/OVSource.h"
 #include "app/model/ProjectFileCodec.h"
+#include "app/model/ProjectFolderFiles.h"
 #include "app/model/StoredValue.h"
 #include "app/model/VideoDataUndoRecorder.h"
 #include "platform/foundation/GeometryText.h"
@@ -102,6 +103,8 @@ VideoDataManager::VideoDataManager(const QString &folderPath, QObject *parent)
     if (root.typeId() == QMetaType::QVariantMap) {
         m_fileSizeHint = QFileInfo(filePath).size();
         fetchDataWithDict(root.toMap());
+        // Saves cut short by a killed process left their temporaries.
+        ProjectFolderFiles::removeInterruptedSaves(m_projectPath);
     } else {
         if (QFileInfo::exists(filePath)) {
             m_unreadableFile = true;

@@ -27,6 +27,10 @@
 namespace {
 
 constexpr int kMaxDepth = 512;
+constexpr std::string_view kDeclaration = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
+constexpr std::string_view kPlainDeclaration = "<?xml version=\"1.0\"?>";
+constexpr std::string_view kDocumentType = "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" "
+                                           "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">";
 
 bool isSpace(char c)
 {
@@ -73,6 +77,14 @@ private:
         return size_t(m_end - m_p) >= text.size() && std::memcmp(m_p, text.data(), text.size()) == 0;
     }
 
+    bool skipExactly(std::string_view text)
+    {
+        if (!lookingAt(text))
+            return false;
+        m_p += text.size();
+        return true;
+    }
+
     bool skipPast(std::string_view terminator)
     {
         const std::string_view rest(m_p, size_t(m_end - m_p));
@@ -92,15 +104,17 @@ private:
             // Nearly always the next element: no declaration or comment.
             if (m_end - m_p > 1 && m_p[0] == '<' && m_p[1] != '?' && m_p[1] != '!')
                 return true;
+            // The declaration and the document type only in the form every
+            // writer of property lists gives them; anything else, damaged
+            // or not, is the platform reader's to judge.
             if (lookingAt("<?")) {
-                if (!skipPast("?>"))
+                if (!skipExactly(kDeclaration) && !skipExactly(kPlainDeclaration))
                     return false;
             } else if (lookingAt("<!--")) {
                 if (!skipPast("-->"))
                     return false;
-            } else if (lookingAt("<!DOCTYPE")) {
-                // The property-list document type has no internal subset.
-                if (!skipPast(">"))
+            } else if (lookingAt("<!")) {
+                if (!skipExactly(kDocumentType))
                     return false;
             } else {
                 return true;

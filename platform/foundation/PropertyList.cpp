@@ -90,6 +90,21 @@ QVariant integerOf(plist_t node)
 // impossible dates by wrapping). Property lists whose texts other readers
 // refuse or read differently are refused here. The scan looks at every
 // start tag of those elements, so one inside a comment counts too.
+// XML has no NUL character, raw or as a reference, and libplist stops the
+// process on a string or key that holds one.
+bool hasNulCharacter(const QByteArray &bytes)
+{
+    if (bytes.contains('\0')) return true;
+    for (qsizetype at = bytes.indexOf("&#"); at >= 0; at = bytes.indexOf("&#", at + 2)) {
+        qsizetype p = at + 2;
+        const bool hex = p < bytes.size() && (bytes[p] == 'x' || bytes[p] == 'X');
+        if (hex) ++p;
+        while (p < bytes.size() && bytes[p] == '0') ++p;
+        if (p < bytes.size() && bytes[p] == ';' && p > at + 2 + (hex ? 1 : 0)) return true;
+    }
+    return false;
+}
+
 bool scalarTextsAreStrict(const QByteArray &bytes)
 {
     const std::string_view xml(bytes.constData(), size_t(bytes.size()));
@@ -158,11 +173,11 @@ QVariant toVariant(plist_t node, int depth)
         return list;
     }
     case PLIST_STRING: {
-        char *text = nullptr;
-        plist_get_string_val(node, &text);
-        QString result = QString::fromUtf8(text ? text : "");
-        std::free(text);
-        return result;
+        // By pointer and length: libplist asserts that a copied string has
+        // no NUL inside, which a binary list may well hold.
+        uint64_t length = 0;
+        const char *text = plist_get_string_ptr(node, &length);
+        return QString::fromUtf8(text ? text : "", text ? qsizetype(length) : 0);
     }
     case PLIST_UINT:
         return integerOf(node);
@@ -274,7 +289,7 @@ QVariant PropertyList::readData(const QByteArray &bytes)
 {
     if (bytes.isEmpty() || bytes.size() > INT32_MAX) return {};
     const bool binary = plist_is_binary(bytes.constData(), uint32_t(bytes.size()));
-    if (!binary && !scalarTextsAreStrict(bytes)) return {};
+    if (!binary && (hasNulCharacter(bytes) || !scalarTextsAreStrict(bytes))) return {};
     plist_t root = nullptr;
     plist_from_memory(bytes.constData(), uint32_t(bytes.size()), &root);
     PlistPtr owner(root);

@@ -267,6 +267,11 @@ TEST(PropertyList, IllFormedScalarTextsAreRefused)
         {"<date>2001-13-45T99:00:00Z</date>", false},
         {"<date>garbage</date>", false},
         {"<date>2024-02-29</date>", false},
+        // XML has no NUL character; libplist would stop the process on it.
+        {"<string>a&#0;b</string>", false},
+        {"<string>a&#x000;b</string>", false},
+        {"<dict><key>a&#0;</key><true/></dict>", false},
+        {"<string>a&#10;b</string>", true},
     };
     QStringList readable;
     for (const Row &row : rows) {
@@ -295,4 +300,14 @@ print('OK')
 )PY"),
                                   readable);
     EXPECT_EQ(python.out.trimmed(), "OK") << python.err.toStdString();
+}
+
+// A binary list may hold a NUL inside a string: libplist keeps the part
+// before it, and reading it no longer stops the process.
+TEST(PropertyList, BinaryStringsWithNulAreRead)
+{
+    const auto binary = runPython(QStringLiteral(
+        "import plistlib, sys\nsys.stdout.buffer.write(plistlib.dumps({'s': 'a\\x00b'}, fmt=plistlib.FMT_BINARY))\n"));
+    ASSERT_TRUE(binary.ok()) << binary.err.toStdString();
+    EXPECT_EQ(PropertyList::readData(binary.out).toMap().value(QStringLiteral("s")).toString(), QStringLiteral("a"));
 }

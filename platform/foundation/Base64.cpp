@@ -56,34 +56,17 @@ QString Base64::encodeBase64WithData(const QByteArray &data)
 
 std::optional<QByteArray> Base64::decodeBase64WithString(const QString &text)
 {
+    QByteArray kept;
+    kept.reserve(text.size());
     for (QChar c : text) {
         if (c.unicode() > 127) return std::nullopt;
+        if (!isSkippedSpace(c.unicode())) kept.append(char(c.unicode()));
     }
-    QByteArray out;
-    out.reserve(text.size() * 3 / 4 + 3);
-    quint32 bits = 0;
-    int bitCount = 0;
-    qsizetype groupIndex = 0;   // characters of the alphabet taken so far
-    for (qsizetype at = 0; at < text.size(); ++at) {
-        const char16_t c = text.at(at).unicode();
-        if (isSkippedSpace(c)) continue;
-        if (c == u'=') {
-            // Padding may not stand where a group's second character belongs.
-            const bool nextIsPadding = at + 1 < text.size() && text.at(at + 1) == QLatin1Char('=');
-            if (groupIndex % 4 == 1 && !nextIsPadding) return std::nullopt;
-            continue;
-        }
-        const int value = alphabetValue(char(c));
-        if (value < 0) return std::nullopt;
-        bits = (bits << 6) | quint32(value);
-        bitCount += 6;
-        ++groupIndex;
-        if (bitCount >= 8) {
-            bitCount -= 8;
-            out.append(char((bits >> bitCount) & 0xFF));
-        }
-    }
-    return out;
+    // Qt's decoder refuses foreign characters and "=" anywhere but at the
+    // end of the last group.
+    auto result = QByteArray::fromBase64Encoding(kept, QByteArray::Base64Encoding | QByteArray::AbortOnBase64DecodingErrors);
+    if (!result) return std::nullopt;
+    return std::move(result.decoded);
 }
 
 } // namespace platform

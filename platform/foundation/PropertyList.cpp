@@ -1,13 +1,18 @@
 #include "platform/foundation/PropertyList.h"
 
+#include "platform/foundation/PropertyListText.h"
+
 #include <QtCore/QDateTime>
+#include <QtCore/QFile>
 #include <QtCore/QSaveFile>
 #include <QtCore/QTimeZone>
 
 #include <plist/plist.h>
 
 #include <cstdlib>
+#include <limits>
 #include <memory>
+#include <string_view>
 
 namespace platform {
 namespace {
@@ -22,6 +27,117 @@ const QDateTime &referenceDate()
 {
     static const QDateTime date(QDate(2001, 1, 1), QTime(0, 0), QTimeZone::utc());
     return date;
+}
+
+// The XML text of one node: libplist 2.2 gives dates only as 32-bit
+// seconds and integers only as their 64 bits, while its XML text keeps
+// every date and the sign of every integer.
+QByteArray xmlTextOf(plist_t node)
+{
+    char *xml = nullptr;
+    uint32_t length = 0;
+    plist_to_xml(node, &xml, &length);
+    QByteArray text(xml ? xml : "", qsizetype(length));
+    plist_to_xml_free(xml);
+    return text;
+}
+
+// A node made by libplist's reader from one XML element: the only way in
+// libplist 2.2 to get a date beyond 32-bit seconds or an integer above the
+// signed range that is written back as the same digits.
+plist_t nodeFromElement(const QByteArray &element)
+{
+    const QByteArray xml = "<plist version=\"1.0\">" + element + "</plist>";
+    plist_t node = nullptr;
+    plist_from_xml(xml.constData(), uint32_t(xml.size()), &node);
+    return node;
+}
+
+QVariant dateOf(plist_t node)
+{
+    int32_t sec = 0, usec = 0;
+    plist_get_date_val(node, &sec, &usec);
+    // Seconds beyond 32 bits come back as the lowest value: read the text.
+    if (sec != std::numeric_limits<int32_t>::min() && sec != std::numeric_limits<int32_t>::max())
+        return referenceDate().addMSecs(qint64(sec) * 1000 + usec / 1000);
+    const QByteArray xml = xmlTextOf(node);
+    const qsizetype open = xml.indexOf("<date>");
+    if (open < 0) return {};
+    const qsizetype close = xml.indexOf("</date>", open);
+    if (close < 0) return {};
+    // libplist writes years below 1000 without leading zeros.
+    QByteArray text = xml.mid(open + 6, close - open - 6);
+    const qsizetype dash = text.indexOf('-');
+    if (dash >= 1 && dash < 4) text.prepend(QByteArray(4 - dash, '0'));
+    const QDateTime date = PropertyListText::date(std::string_view(text.constData(), size_t(text.size())));
+    return date.isValid() ? QVariant(date) : QVariant();
+}
+
+QVariant integerOf(plist_t node)
+{
+    uint64_t value = 0;
+    plist_get_uint_val(node, &value);
+    // The library keeps every integer in 64 bits; negative values are
+    // stored in two's complement, so read them back as signed, and values
+    // above the signed range as unsigned.
+    if (value > uint64_t(std::numeric_limits<qint64>::max()) && !xmlTextOf(node).contains("<integer>-"))
+        return QVariant::fromValue<qulonglong>(value);
+    return QVariant::fromValue<qint64>(qint64(value));
+}
+
+// libplist reads number, data and date texts leniently ("010" as octal 8,
+// "12abc" as 12, an empty <real/> as 0, damaged Base64 by skipping,
+// impossible dates by wrapping). Property lists whose texts other readers
+// refuse or read differently are refused here. The scan looks at every
+// start tag of those elements, so one inside a comment counts too.
+// XML has no NUL character, raw or as a reference, and libplist stops the
+// process on a string or key that holds one.
+bool hasNulCharacter(const QByteArray &bytes)
+{
+    if (bytes.contains('\0')) return true;
+    for (qsizetype at = bytes.indexOf("&#"); at >= 0; at = bytes.indexOf("&#", at + 2)) {
+        qsizetype p = at + 2;
+        const bool hex = p < bytes.size() && (bytes[p] == 'x' || bytes[p] == 'X');
+        if (hex) ++p;
+        while (p < bytes.size() && bytes[p] == '0') ++p;
+        if (p < bytes.size() && bytes[p] == ';' && p > at + 2 + (hex ? 1 : 0)) return true;
+    }
+    return false;
+}
+
+bool scalarTextsAreStrict(const QByteArray &bytes)
+{
+    const std::string_view xml(bytes.constData(), size_t(bytes.size()));
+    struct Kind {
+        std::string_view tag;
+        bool (*valid)(std::string_view);
+        bool mayBeEmpty;
+    };
+    static const Kind kinds[] = {
+        {"<integer", [](std::string_view text) { return PropertyListText::integer(text).isValid(); }, false},
+        {"<real", [](std::string_view text) { return PropertyListText::real(text).has_value(); }, false},
+        {"<data", [](std::string_view text) { return PropertyListText::data(text).has_value(); }, true},
+        {"<date", [](std::string_view text) { return PropertyListText::date(text).isValid(); }, false},
+    };
+    for (size_t at = xml.find('<'); at != std::string_view::npos; at = xml.find('<', at + 1)) {
+        for (const Kind &kind : kinds) {
+            if (xml.compare(at, kind.tag.size(), kind.tag) != 0) continue;
+            const size_t nameEnd = at + kind.tag.size();
+            if (nameEnd >= xml.size()) return false;
+            if (std::string_view(" \t\r\n/>").find(xml[nameEnd]) == std::string_view::npos) continue;
+            const size_t close = xml.find('>', nameEnd);
+            if (close == std::string_view::npos) return false;
+            if (xml[close - 1] == '/') {
+                if (!kind.mayBeEmpty) return false;
+                continue;
+            }
+            const size_t end = xml.find('<', close + 1);
+            if (end == std::string_view::npos) return false;
+            const std::string_view text = xml.substr(close + 1, end - close - 1);
+            if (text.find('&') != std::string_view::npos || !kind.valid(text)) return false;
+        }
+    }
+    return true;
 }
 
 QVariant toVariant(plist_t node, int depth)
@@ -57,19 +173,14 @@ QVariant toVariant(plist_t node, int depth)
         return list;
     }
     case PLIST_STRING: {
-        char *text = nullptr;
-        plist_get_string_val(node, &text);
-        QString result = QString::fromUtf8(text ? text : "");
-        std::free(text);
-        return result;
+        // By pointer and length: libplist asserts that a copied string has
+        // no NUL inside, which a binary list may well hold.
+        uint64_t length = 0;
+        const char *text = plist_get_string_ptr(node, &length);
+        return QString::fromUtf8(text ? text : "", text ? qsizetype(length) : 0);
     }
-    case PLIST_UINT: {
-        // The library keeps every integer in 64 bits; negative values are
-        // stored in two's complement, so read them back as signed.
-        uint64_t value = 0;
-        plist_get_uint_val(node, &value);
-        return QVariant::fromValue<qint64>(qint64(value));
-    }
+    case PLIST_UINT:
+        return integerOf(node);
     case PLIST_REAL: {
         double value = 0;
         plist_get_real_val(node, &value);
@@ -85,11 +196,8 @@ QVariant toVariant(plist_t node, int depth)
         const char *bytes = plist_get_data_ptr(node, &length);
         return QByteArray(bytes ? bytes : "", qsizetype(length));
     }
-    case PLIST_DATE: {
-        int32_t sec = 0, usec = 0;
-        plist_get_date_val(node, &sec, &usec);
-        return referenceDate().addMSecs(qint64(sec) * 1000 + usec / 1000);
-    }
+    case PLIST_DATE:
+        return dateOf(node);
     case PLIST_UID: {
         uint64_t value = 0;
         plist_get_uid_val(node, &value);
@@ -146,8 +254,11 @@ plist_t fromVariant(const QVariant &value, int depth)
     case QMetaType::ULong:
     case QMetaType::ULongLong:
     case QMetaType::UShort:
-    case QMetaType::UChar:
-        return plist_new_uint(value.toULongLong());
+    case QMetaType::UChar: {
+        const qulonglong n = value.toULongLong();
+        if (n <= qulonglong(std::numeric_limits<qint64>::max())) return plist_new_uint(n);
+        return nodeFromElement("<integer>" + QByteArray::number(n) + "</integer>");
+    }
     case QMetaType::Double:
     case QMetaType::Float:
         return plist_new_real(value.toDouble());
@@ -160,7 +271,12 @@ plist_t fromVariant(const QVariant &value, int depth)
         qint64 sec = ms / 1000;
         qint64 rem = ms % 1000;
         if (rem < 0) { rem += 1000; --sec; }
-        return plist_new_date(int32_t(sec), int32_t(rem * 1000));
+        if (sec > std::numeric_limits<int32_t>::min() && sec < std::numeric_limits<int32_t>::max())
+            return plist_new_date(int32_t(sec), int32_t(rem * 1000));
+        // Beyond 32-bit seconds the date is written in whole seconds, as
+        // the XML form holds it anyway.
+        const QByteArray text = PropertyListText::dateText(value.toDateTime());
+        return text.isEmpty() ? nullptr : nodeFromElement("<date>" + text + "</date>");
     }
     default:
         return nullptr;
@@ -172,6 +288,8 @@ plist_t fromVariant(const QVariant &value, int depth)
 QVariant PropertyList::readData(const QByteArray &bytes)
 {
     if (bytes.isEmpty() || bytes.size() > INT32_MAX) return {};
+    const bool binary = plist_is_binary(bytes.constData(), uint32_t(bytes.size()));
+    if (!binary && (hasNulCharacter(bytes) || !scalarTextsAreStrict(bytes))) return {};
     plist_t root = nullptr;
     plist_from_memory(bytes.constData(), uint32_t(bytes.size()), &root);
     PlistPtr owner(root);

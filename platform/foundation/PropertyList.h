@@ -2,9 +2,15 @@
 // Property lists read into and written from QVariant.
 //
 // Types: dictionary <-> QVariantMap, array <-> QVariantList, string <-> QString,
-// integer <-> qint64 (any integral QVariant on write), real <-> double (float on
-// write too), boolean <-> bool, data <-> QByteArray, date <-> QDateTime (UTC).
-// Reading takes XML and binary property lists; writing produces XML.
+// integer <-> qint64, or qulonglong above the signed range (any integral
+// QVariant on write, unsigned values written as the same digits), real <->
+// double (float on write too), boolean <-> bool, data <-> QByteArray, date <->
+// QDateTime (UTC; read for years 1 to 9999, written for years 1000 to 9999,
+// in whole seconds beyond the 32-bit range of seconds from 2001).
+// Reading takes XML and binary property lists; writing produces XML. XML
+// whose integer, real, data or date texts are not well formed (leading
+// zeros, trailing characters, Base64 with bad padding, impossible dates) is
+// refused rather than guessed at.
 // "None" is an invalid QVariant. Callable from any thread.
 
 #include <QtCore/QByteArray>

@@ -9,6 +9,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 
 #include <zip.h>
 
@@ -268,6 +269,9 @@ std::optional<ZipArchive::Entry> ZipArchive::entry(const QString &name) const
 
 namespace {
 
+// Not a libzip code: an entry that gives more than its declared size.
+constexpr int kOversizedEntry = -1;
+
 // An open entry that closes itself.
 struct EntryReader {
     zip_file_t *file = nullptr;
@@ -301,16 +305,27 @@ static bool readEntryBlocks(zip *archive, int index, const QByteArray &password,
         if (*zipError == ZIP_ER_OK) *zipError = ZIP_ER_OPEN;
         return false;
     }
+    // The declared size bounds the data: one byte more means a forged
+    // size, and the read stops there.
+    const zip_uint64_t declared = (st.valid & ZIP_STAT_SIZE) ? st.size : 0;
+    zip_uint64_t total = 0;
     QByteArray block(64 * 1024, Qt::Uninitialized);
     for (;;) {
         // The CRC is compared when the read reaches the entry's end.
-        const zip_int64_t n = zip_fread(reader.file, block.data(), static_cast<zip_uint64_t>(block.size()));
+        const zip_uint64_t left = declared - total;
+        const zip_uint64_t room = left < zip_uint64_t(block.size()) ? left + 1 : zip_uint64_t(block.size());
+        const zip_int64_t n = zip_fread(reader.file, block.data(), room);
         if (n < 0) {
             *zipError = zip_error_code_zip(zip_file_get_error(reader.file));
             if (*zipError == ZIP_ER_OK) *zipError = ZIP_ER_READ;
             return false;
         }
         if (n == 0) break;
+        total += zip_uint64_t(n);
+        if (total > declared) {
+            *zipError = kOversizedEntry;
+            return false;
+        }
         if (!sink(block.constData(), n)) return false;
     }
     const int closeError = zip_fclose(reader.file);
@@ -344,7 +359,7 @@ std::optional<QByteArray> ZipArchive::readEntry(int index, qint64 maxSize)
         &code);
     if (ok) return data;
     if (tooLarge) fail(ErrorKind::InvalidArgument, QStringLiteral("entry larger than %1 bytes").arg(maxSize));
-    else failFromLibzip(code, QStringLiteral("cannot read entry %1").arg(index));
+    else failToRead(code, QStringLiteral("cannot read entry %1").arg(index));
     return std::nullopt;
 }
 
@@ -366,7 +381,7 @@ bool ZipArchive::extractEntry(int index, const QString &destinationPath)
     if (!ok) {
         out.cancelWriting();
         if (writeFailed) return fail(ErrorKind::WriteFailed, QStringLiteral("cannot write \"%1\"").arg(destinationPath));
-        return failFromLibzip(code, QStringLiteral("cannot extract entry %1").arg(index));
+        return failToRead(code, QStringLiteral("cannot extract entry %1").arg(index));
     }
     if (!out.commit()) return fail(ErrorKind::WriteFailed, QStringLiteral("cannot write \"%1\"").arg(destinationPath));
     return true;
@@ -393,6 +408,23 @@ QStringList ZipArchive::extractFlat(const QString &folder)
         }
     }
     return written;
+}
+
+qint64 ZipArchive::declaredSize() const
+{
+    qint64 total = 0;
+    for (const Entry &item : entries()) {
+        if (item.size > std::numeric_limits<qint64>::max() - total) return std::numeric_limits<qint64>::max();
+        total += item.size;
+    }
+    return total;
+}
+
+bool ZipArchive::failToRead(int code, const QString &context)
+{
+    if (code == kOversizedEntry)
+        return fail(ErrorKind::Damaged, context + QStringLiteral(": more data than its declared size"));
+    return failFromLibzip(code, context);
 }
 
 } // namespace platform

@@ -11,7 +11,10 @@
 // Reading: the password is used only for entries marked encrypted. Each
 // entry is checked while it is read: a wrong password fails when the entry
 // is opened (or, for the 1 in 256 passwords that pass the check byte, on
-// the CRC), damaged data fail on the CRC; extraction then leaves no file.
+// the CRC), damaged data fail on the CRC, and reading stops as soon as an
+// entry gives more data than its declared (central directory) size, so a
+// forged size never lets an entry grow unbounded; extraction then leaves
+// no file.
 //
 // Entry names come from outside: extractFlat() writes only entries whose
 // names are plain file names, so nothing lands outside its folder.
@@ -37,7 +40,7 @@ public:
         NotFound,        // no file at the path, or no such entry
         NotAnArchive,    // the file is not a ZIP archive
         WrongPassword,   // an encrypted entry without or with a wrong password
-        Damaged,         // CRC mismatch or undecodable data
+        Damaged,         // CRC mismatch, undecodable data, more data than declared
         ReadFailed,      // the archive or a file to add cannot be read
         WriteFailed,     // the destination cannot be written
         InvalidArgument, // an empty or duplicate entry name, a closed archive ...
@@ -88,6 +91,8 @@ public:
     // archive order; a name met twice is replaced by its later entry when
     // that one reads correctly.
     QStringList extractFlat(const QString &folder);
+    // The sum of the declared sizes of the entries.
+    qint64 declaredSize() const;
 
     // A name that is one path component: not empty, not "." or "..", no
     // "/", "\\" or NUL, at most 255 bytes of UTF-8.
@@ -100,6 +105,7 @@ private:
     ZipArchive(struct zip *archive, bool writing, const QString &path, const QString &password);
     bool fail(ErrorKind kind, const QString &message);
     bool failFromLibzip(int zipErrorCode, const QString &context);
+    bool failToRead(int code, const QString &context);
     bool addSource(const QString &entryName, void *source);
     bool writeEmptyArchive();
 

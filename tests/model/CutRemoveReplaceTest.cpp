@@ -116,9 +116,10 @@ TEST_F(CutRemoveReplaceTest, CutTimingByKindAndRefusals)
                    .load(folder());
     // A clip at speed 2: the offset counts twice in media time.
     EXPECT_EQ(doc->bladeSource(sourceNamed(*doc, "V"), 2)->trimLocation(), 5.0);
-    // Audio: the second part's trim is the offset itself.
+    // Audio: media time continues across the cut, so the second part's
+    // trim is the first part's trim plus the offset.
     const SourcePtr music = doc->bladeSource(sourceNamed(*doc, "M"), 1.5);
-    EXPECT_EQ(music->trimLocation(), 1.5);
+    EXPECT_EQ(music->trimLocation(), 2.25);
     EXPECT_EQ(music->startTime(), 2.5);
     EXPECT_EQ(music->duration(), 2.5);
     const SourcePtr text = doc->bladeSource(sourceNamed(*doc, "T1"), 1);
@@ -134,6 +135,44 @@ TEST_F(CutRemoveReplaceTest, CutTimingByKindAndRefusals)
     EXPECT_EQ(doc->bladeSource(makeSource("Z", 4, 0, 3), 1), nullptr);
     EXPECT_EQ(describeNames(doc->allSources()), before);
     EXPECT_EQ(m_variations.size(), 3);
+}
+
+TEST_F(CutRemoveReplaceTest, MediaTimeContinuesAcrossACut)
+{
+    // The second part starts in the media where the first part stops:
+    // trim + offset, the offset counted at the clip's speed for video.
+    struct Row {
+        const char *what;
+        bool audio;
+        double trim;
+        double speed;
+        double at;
+        double secondTrim;
+    } const rows[] = {
+        {"trimmed sound", true, 2.0, 1.0, 1.5, 3.5},
+        {"untrimmed sound", true, 0.0, 1.0, 1.5, 1.5},
+        {"trimmed clip at speed 1", false, 2.0, 1.0, 1.5, 3.5},
+        {"trimmed clip at speed 0.5", false, 2.0, 0.5, 1.5, 2.75},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.what);
+        ProjectBuilder builder;
+        if (row.audio) {
+            builder.annotation("S", 0, 4, 3, {{QStringLiteral("trimLocation"), row.trim}});
+        } else {
+            builder.clip(0, "S", 0, 4).with(
+                "S", {{QStringLiteral("trimLocation"), row.trim}, {QStringLiteral("speed"), row.speed}});
+        }
+        auto doc = builder.load(folder());
+        const SourcePtr second = doc->bladeSource(sourceNamed(*doc, "S"), row.at);
+        ASSERT_NE(second, nullptr);
+        EXPECT_DOUBLE_EQ(second->trimLocation(), row.secondTrim);
+        EXPECT_DOUBLE_EQ(sourceNamed(*doc, "S")->trimLocation(), row.trim);
+        // A second cut of the second part continues from there.
+        const SourcePtr third = doc->bladeSource(second, 1.0);
+        ASSERT_NE(third, nullptr);
+        EXPECT_DOUBLE_EQ(third->trimLocation(), row.secondTrim + 1.0 * (row.audio ? 1.0 : row.speed));
+    }
 }
 
 TEST_F(CutRemoveReplaceTest, CuttingMovesAndShortensTransitions)

@@ -252,6 +252,10 @@ TEST(Base64, StrictDecoding)
         {"YWJj", true, "abc"},   {" YW\tJj\r\n", true, "abc"}, {"YQ==", true, "a"}, {"YWI=", true, "ab"},
         {"", true, ""},          {"Y=", false, ""},            {"Y==", false, ""},  {"YW*j", false, ""},
         {"YWJjZA", true, "abcd"}, {"Y", true, ""},
+        // Padding closes the data: nothing may follow it, and it fills a
+        // group exactly.
+        {"QUJD=REVG", false, ""}, {"QQ==QQ==", false, ""}, {"YQ=", false, ""}, {"YQ===", false, ""},
+        {"====", false, ""},     {"YQ", true, "a"},
     };
     for (const Row &row : rows) {
         const auto decoded = Base64::decodeBase64WithString(QString::fromLatin1(row.text));

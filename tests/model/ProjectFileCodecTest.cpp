@@ -212,3 +212,37 @@ print(bad[:5] if bad else 'OK')
 )"), {readPath, writtenPath});
     EXPECT_EQ(python.out.trimmed(), "OK") << python.err.toStdString();
 }
+
+// Integers above the signed range stay unsigned and are written back as the
+// same digits; texts the platform's reader refuses or reads otherwise are
+// left to it (the fast reader gives nothing for them), so both give one
+// answer.
+TEST(ProjectFileCodecTest, IntegersAndIllFormedTextsGiveThePlatformsAnswer)
+{
+    const auto inPlist = [](const char *body) {
+        return QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n") + body + "\n</plist>\n";
+    };
+    const QByteArray unsignedMax = inPlist("<integer>18446744073709551615</integer>");
+    const QVariant big = ProjectFileCodec::parseXml(unsignedMax);
+    EXPECT_EQ(big.typeId(), QMetaType::ULongLong);
+    EXPECT_EQ(big.toULongLong(), std::numeric_limits<qulonglong>::max());
+    EXPECT_EQ(big, platform::PropertyList::readData(unsignedMax));
+    EXPECT_TRUE(ProjectFileCodec::xmlData(big).contains("<integer>18446744073709551615</integer>"));
+    EXPECT_EQ(ProjectFileCodec::parseXml(inPlist("<integer>-1</integer>")).typeId(), QMetaType::LongLong);
+
+    const char *const leftToThePlatform[] = {
+        "<integer>007</integer>",
+        "<integer>12abc</integer>",
+        "<real>1.5x</real>",
+        "<data>QUJD=REVG</data>",
+        "<data>QUJ</data>",
+        "<dict><key>a</key><true/></dict junk>",
+        "<dict id=\"1\"><key>a</key><true/></dict>",
+        "<date>2024-01-02T03:04:05Z</date>",
+    };
+    for (const char *body : leftToThePlatform) {
+        const QByteArray xml = inPlist(body);
+        EXPECT_FALSE(ProjectFileCodec::parseXml(xml).isValid()) << body;
+        EXPECT_EQ(ProjectFileCodec::readData(xml), platform::PropertyList::readData(xml)) << body;
+    }
+}

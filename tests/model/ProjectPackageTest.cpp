@@ -1,11 +1,14 @@
+#include "app/model/document/VideoDataManager.h"
 #include "app/model/store/ProjectPackage.h"
 #include "platform/foundation/PropertyList.h"
 #include "platform/foundation/UserDefaults.h"
 #include "tests/support/ExternalTool.h"
 
+#include <QtCore/QDateTime>
 #include <QtCore/QDir>
 #include <QtCore/QDirIterator>
 #include <QtCore/QFile>
+#include <QtCore/QFileInfo>
 #include <QtCore/QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -247,4 +250,119 @@ TEST_F(ProjectPackageTest, NothingIsWrittenWithoutAProjectFile)
     EXPECT_TRUE(ProjectPackage::writePackage(project, dir.filePath(QStringLiteral("none.zip"))).isEmpty());
     EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("none.qbp"))));
     EXPECT_FALSE(ProjectPackage::repointSources(project));
+}
+
+// Temporaries of saves cut short by a killed process ("quiblet.plist" and a
+// dot and six letters, as QSaveFile names them) are never packed, and a
+// project that loads removes the stale ones of its own files. Names that
+// only look alike stay, and so does a temporary that may still be written.
+TEST_F(ProjectPackageTest, InterruptedSavesAreNeitherPackedNorKept)
+{
+    const QStringList interrupted{
+        QStringLiteral("quiblet.plist.AbCdEf"),
+        QStringLiteral("1700000000123.plist.QwErTy"),
+        QStringLiteral("0A1B2C3D-4E5F-6071-8293-A4B5C6D7E8F9.png.zzzzzz"),
+    };
+    const QStringList alike{
+        QStringLiteral("notes.txt.AbCdEf"), QStringLiteral("quiblet.plist.AbC"), QStringLiteral("quiblet.plist.Ab1dEf"),
+        QStringLiteral("quiblet.plist.AbCdEfG"), QStringLiteral("xquiblet.plist.AbCdEf"),
+    };
+    const QDateTime longAgo = QDateTime::currentDateTimeUtc().addSecs(-3600);
+    for (const QString &name : interrupted + alike) {
+        QFile file(project + QLatin1Char('/') + name);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("<?xml version=\"1.0\"?><plist><di");
+        ASSERT_TRUE(file.flush());
+        ASSERT_TRUE(file.setFileTime(longAgo, QFileDevice::FileModificationTime));
+    }
+    const QString fresh = QStringLiteral("quiblet.plist.NowNow");
+    write(QStringLiteral("Projects/Trip/") + fresh, "being written");
+
+    // Packing leaves them all out; zipinfo lists what the package holds.
+    const QString packagePath = ProjectPackage::writePackage(project, dir.filePath(QStringLiteral("Trip.qbp")));
+    ASSERT_FALSE(packagePath.isEmpty());
+    const auto listing = runTool(QStringLiteral("zipinfo"), {QStringLiteral("-1"), packagePath});
+    ASSERT_TRUE(listing.ok()) << listing.err.constData();
+    const QStringList entries = QString::fromUtf8(listing.out).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    for (const QString &name : interrupted + QStringList{fresh}) EXPECT_FALSE(entries.contains(name)) << name.toStdString();
+    for (const QString &name : alike) EXPECT_TRUE(entries.contains(name)) << name.toStdString();
+    EXPECT_TRUE(entries.contains(QStringLiteral("quiblet.plist")));
+    EXPECT_TRUE(entries.contains(QStringLiteral("1700000000123.plist")));
+
+    // Loading removes the stale ones and nothing else.
+    { const VideoDataManager document(project); }
+    for (const QString &name : interrupted) EXPECT_FALSE(QFile::exists(project + QLatin1Char('/') + name)) << name.toStdString();
+    for (const QString &name : alike + QStringList{fresh})
+        EXPECT_TRUE(QFile::exists(project + QLatin1Char('/') + name)) << name.toStdString();
+}
+
+// A package may declare more than the limit (a setting) or the free disk:
+// it is refused before anything is written. An entry whose data outgrow its
+// declared size is stopped and leaves no file.
+TEST_F(ProjectPackageTest, UnpackingIsBoundedByDeclaredSizesLimitAndDisk)
+{
+    EXPECT_EQ(ProjectPackage::maxUnpackedSize(), qint64(4) << 30);
+    const QString bomb = dir.filePath(QStringLiteral("bomb.qbp"));
+    const QString forged = dir.filePath(QStringLiteral("forged.qbp"));
+    const QString huge = dir.filePath(QStringLiteral("huge.qbp"));
+    const auto made = runPython(QStringLiteral(R"PY(
+import struct, sys, zipfile
+project = b'<?xml version="1.0"?><plist version="1.0"><dict/></plist>'
+# 8 MiB of zeros deflate to a few kilobytes.
+with zipfile.ZipFile(sys.argv[1], 'w', zipfile.ZIP_DEFLATED) as z:
+    z.writestr('quiblet.plist', project)
+    z.writestr('media.mov', bytes(8 << 20))
+# The central directory says 100 bytes; the data hold 1 MiB.
+with zipfile.ZipFile(sys.argv[2], 'w', zipfile.ZIP_DEFLATED) as z:
+    z.writestr('quiblet.plist', project)
+    z.writestr('media.mov', bytes(1 << 20))
+data = bytearray(open(sys.argv[2], 'rb').read())
+at = data.rfind(b'PK\x01\x02')
+assert data[at + 46:at + 55] == b'media.mov'
+struct.pack_into('<I', data, at + 24, 100)
+local = data.rfind(b'PK\x03\x04')
+struct.pack_into('<I', data, local + 22, 100)
+open(sys.argv[2], 'wb').write(bytes(data))
+# A thousand small entries that each declare almost 4 GiB: terabytes.
+with zipfile.ZipFile(sys.argv[3], 'w', zipfile.ZIP_STORED) as z:
+    z.writestr('quiblet.plist', project)
+    for i in range(1000):
+        z.writestr('part%d.bin' % i, b'x')
+data = bytearray(open(sys.argv[3], 'rb').read())
+at = data.find(b'PK\x01\x02')
+while at >= 0:
+    struct.pack_into('<I', data, at + 24, 0xFFFFFFF0)
+    at = data.find(b'PK\x01\x02', at + 4)
+open(sys.argv[3], 'wb').write(bytes(data))
+)PY"),
+                                {bomb, forged, huge});
+    ASSERT_TRUE(made.ok()) << made.err.constData();
+    ASSERT_LT(QFileInfo(bomb).size(), 64 * 1024);
+
+    auto &defaults = platform::UserDefaults::standard();
+    const QStringList both{QStringLiteral("media.mov"), QStringLiteral("quiblet.plist")};
+    struct Row {
+        const char *what;
+        QString package;
+        qint64 limit;
+        bool unpacks;
+        QStringList left;
+    } const rows[] = {
+        {"within the default limit", bomb, 0, true, both},
+        {"declared sizes above the limit", bomb, 4 << 20, false, {}},
+        {"a limit just above the declared sizes", bomb, (8 << 20) + 1024, true, both},
+        {"an entry larger than it declares", forged, 0, true, {QStringLiteral("quiblet.plist")}},
+        {"declared sizes beyond the free disk", huge, qint64(1) << 62, false, {}},
+    };
+    int n = 0;
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.what);
+        if (row.limit > 0) defaults.setObject(ProjectPackage::maxUnpackedSizeKey(), row.limit);
+        else defaults.removeObjectForKey(ProjectPackage::maxUnpackedSizeKey());
+        const QString target = dir.filePath(QStringLiteral("unpacked/%1").arg(n++));
+        QDir().mkpath(target);
+        EXPECT_EQ(ProjectPackage::unpack(row.package, target), row.unpacks);
+        EXPECT_EQ(QDir(target).entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot), row.left);
+    }
+    defaults.removeObjectForKey(ProjectPackage::maxUnpackedSizeKey());
 }

@@ -2,6 +2,7 @@
 
 #include "platform/foundation/DoubleTextCache.h"
 #include "platform/foundation/PropertyList.h"
+#include "platform/foundation/PropertyListText.h"
 
 #include <QtCore/QFile>
 #include <QtCore/QSaveFile>
@@ -26,6 +27,10 @@
 namespace {
 
 constexpr int kMaxDepth = 512;
+constexpr std::string_view kDeclaration = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
+constexpr std::string_view kPlainDeclaration = "<?xml version=\"1.0\"?>";
+constexpr std::string_view kDocumentType = "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" "
+                                           "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">";
 
 bool isSpace(char c)
 {
@@ -48,7 +53,7 @@ public:
         Tag tag;
         if (!skipMisc() || !readTag(tag) || tag.closing || tag.empty || tag.name != "plist")
             return {};
-        if (!skipMisc() || !readTag(tag) || tag.closing)
+        if (!skipMisc() || !readTag(tag) || tag.closing || tag.attributes)
             return {};
         QVariant root = value(tag, 0);
         if (!root.isValid())
@@ -63,11 +68,21 @@ private:
         std::string_view name;
         bool closing = false;
         bool empty = false;
+        // Anything between the name and the end of the tag.
+        bool attributes = false;
     };
 
     bool lookingAt(std::string_view text) const
     {
         return size_t(m_end - m_p) >= text.size() && std::memcmp(m_p, text.data(), text.size()) == 0;
+    }
+
+    bool skipExactly(std::string_view text)
+    {
+        if (!lookingAt(text))
+            return false;
+        m_p += text.size();
+        return true;
     }
 
     bool skipPast(std::string_view terminator)
@@ -89,15 +104,17 @@ private:
             // Nearly always the next element: no declaration or comment.
             if (m_end - m_p > 1 && m_p[0] == '<' && m_p[1] != '?' && m_p[1] != '!')
                 return true;
+            // The declaration and the document type only in the form every
+            // writer of property lists gives them; anything else, damaged
+            // or not, is the platform reader's to judge.
             if (lookingAt("<?")) {
-                if (!skipPast("?>"))
+                if (!skipExactly(kDeclaration) && !skipExactly(kPlainDeclaration))
                     return false;
             } else if (lookingAt("<!--")) {
                 if (!skipPast("-->"))
                     return false;
-            } else if (lookingAt("<!DOCTYPE")) {
-                // The property-list document type has no internal subset.
-                if (!skipPast(">"))
+            } else if (lookingAt("<!")) {
+                if (!skipExactly(kDocumentType))
                     return false;
             } else {
                 return true;
@@ -121,6 +138,7 @@ private:
             return false;
         char quote = 0;
         tag.empty = false;
+        tag.attributes = false;
         for (; m_p < m_end; ++m_p) {
             const char c = *m_p;
             if (quote) {
@@ -131,8 +149,11 @@ private:
             } else if (c == '>') {
                 tag.empty = m_p[-1] == '/';
                 ++m_p;
-                return !(tag.closing && tag.empty);
+                // A closing tag is its name alone.
+                return !(tag.closing && (tag.empty || tag.attributes));
             }
+            if (!isSpace(c) && !(c == '/' && m_p + 1 < m_end && m_p[1] == '>'))
+                tag.attributes = true;
         }
         return false;
     }
@@ -286,7 +307,7 @@ private:
 
     QVariant value(const Tag &open, int depth)
     {
-        if (depth > kMaxDepth)
+        if (depth > kMaxDepth || open.attributes)
             return {};
         const std::string_view name = open.name;
         if (name == "dict")
@@ -309,10 +330,11 @@ private:
         if (name == "real" && !open.empty)
             return real();
         if (name == "data") {
-            QString s;
-            if (!open.empty && !text(name, s))
+            std::string_view base64;
+            if (!open.empty && !rawText(name, base64))
                 return {};
-            return QByteArray::fromBase64(s.toLatin1());
+            const auto bytes = platform::PropertyListText::data(base64);
+            return bytes ? QVariant(*bytes) : QVariant();
         }
         return {};
     }
@@ -329,7 +351,7 @@ private:
                 return {};
             if (tag.closing)
                 return tag.name == "dict" ? QVariant(QVariantMap(std::move(map))) : QVariant();
-            if (tag.name != "key")
+            if (tag.name != "key" || tag.attributes)
                 return {};
             QString key;
             if (!tag.empty && !keyText(key, previous, previous))
@@ -366,26 +388,9 @@ private:
     QVariant integer()
     {
         std::string_view digits;
-        if (!rawText("integer", digits) || digits.empty())
+        if (!rawText("integer", digits))
             return {};
-        const char *b = digits.data();
-        const char *e = b + digits.size();
-        if (*b == '+')
-            ++b;
-        if (*b == '-') {
-            int64_t v = 0;
-            const auto [end, error] = std::from_chars(b, e, v);
-            if (error != std::errc() || end != e)
-                return {};
-            return QVariant::fromValue<qint64>(v);
-        }
-        // Values above the signed range keep their bits, as the platform's
-        // reader gives them.
-        uint64_t v = 0;
-        const auto [end, error] = std::from_chars(b, e, v);
-        if (error != std::errc() || end != e)
-            return {};
-        return QVariant::fromValue<qint64>(qint64(v));
+        return platform::PropertyListText::integer(digits);
     }
 
     QVariant real()
@@ -396,10 +401,8 @@ private:
         double v = 0;
         if (simpleDecimal(digits, v))
             return v;
-        const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), v);
-        if (error != std::errc() || end != digits.data() + digits.size())
-            return {};
-        return v;
+        const std::optional<double> general = platform::PropertyListText::real(digits);
+        return general ? QVariant(*general) : QVariant();
     }
 
     // Most reals are short decimals ("2.5", "0.75", "1234.5"): with at most
@@ -776,16 +779,19 @@ QVariant ProjectFileCodec::readFile(const QString &path)
     // Parsed straight from the mapped file; the map lives until the file
     // object closes, after the values are made.
     const qint64 size = file.size();
-    if (uchar *mapped = size > 0 ? file.map(0, size) : nullptr) {
-        const QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char *>(mapped), qsizetype(size));
-        const QVariant fast = parseXml(bytes);
-        if (fast.isValid())
-            return fast;
-        return platform::PropertyList::readData(QByteArray(bytes.constData(), bytes.size()));
-    }
-    const QByteArray bytes = file.readAll();
+    if (uchar *mapped = size > 0 ? file.map(0, size) : nullptr)
+        return readData(QByteArray::fromRawData(reinterpret_cast<const char *>(mapped), qsizetype(size)));
+    return readData(file.readAll());
+}
+
+QVariant ProjectFileCodec::readData(const QByteArray &bytes)
+{
     const QVariant fast = parseXml(bytes);
-    return fast.isValid() ? fast : platform::PropertyList::readData(bytes);
+    if (fast.isValid())
+        return fast;
+    // The platform's reader gets its own copy: the bytes may be a mapped
+    // file that goes away with it.
+    return platform::PropertyList::readData(QByteArray(bytes.constData(), bytes.size()));
 }
 
 bool ProjectFileCodec::writeFile(const QString &path, const QVariant &value, qsizetype sizeHint)

@@ -4,6 +4,8 @@
 
 #include "app/model/document/DocumentProjectContext.h"
 #include "app/model/document/ProjectFileCodec.h"
+#include "app/model/document/ProjectFolderFiles.h"
+#include "app/model/document/VideoDataUndoRecorder.h"
 #include "app/model/sources/Model.h"
 #include "app/model/sources/OVSource.h"
 #include "app/model/sources/StoredValue.h"
@@ -101,6 +103,8 @@ VideoDataManager::VideoDataManager(const QString &folderPath, QObject *parent)
     if (root.typeId() == QMetaType::QVariantMap) {
         m_fileSizeHint = QFileInfo(filePath).size();
         fetchDataWithDict(root.toMap());
+        // Saves cut short by a killed process left their temporaries.
+        ProjectFolderFiles::removeInterruptedSaves(m_projectPath);
     } else {
         if (QFileInfo::exists(filePath)) {
             m_unreadableFile = true;

@@ -120,7 +120,8 @@ VideoDataManager::SourcePtr VideoDataManager::bladeSource(const SourcePtr &sourc
         const double speed = video ? video->speed() : 1.0;
         second->setTrimLocation(source->trimLocation() + time * speed);
     } else if (source->sourceType() == kAudioType) {
-        second->setTrimLocation(time);
+        // Media time continues across the cut (a sound has no speed).
+        second->setTrimLocation(source->trimLocation() + time);
     }
     if (second->parameter())
         second->parameter()->clearKeyFrames();

@@ -1,5 +1,6 @@
 #include "app/model/store/ProjectPackage.h"
 
+#include "app/model/document/ProjectFolderFiles.h"
 #include "app/model/document/VideoDataManager.h"
 
 #include "platform/foundation/PropertyList.h"
@@ -10,6 +11,7 @@
 #include <QtCore/QFileInfo>
 #include <QtCore/QHash>
 #include <QtCore/QSet>
+#include <QtCore/QStorageInfo>
 #include <QtCore/QVariantList>
 #include <QtCore/QVariantMap>
 
@@ -21,6 +23,9 @@ namespace {
 const QString kProjectFileName = QStringLiteral("quiblet.plist");
 const QString kPackageExtension = QStringLiteral("qbp");
 const QString kPasswordKey = QStringLiteral("projectPackagePassword");
+const QString kMaxUnpackedSizeKey = QStringLiteral("projectPackageMaxUnpackedSize");
+// The most a package may unpack to unless the setting says otherwise.
+constexpr qint64 kDefaultMaxUnpackedSize = qint64(4) << 30;
 // The password every copy of the application ships with.
 const QString kShippedPassword = QStringLiteral("mova80916257");
 
@@ -112,8 +117,7 @@ QString ProjectPackage::writePackage(const QString &projectFolder, const QString
     // 1. The files of the project folder under their own names.
     EntryNames names;
     QList<QPair<QString, QString>> entries; // entry name, file
-    const QFileInfoList files =
-        folder.entryInfoList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+    const QFileInfoList files = ProjectFolderFiles::projectFiles(projectFolder);
     const QString packageFile = QFileInfo(packagePath).absoluteFilePath();
     for (const QFileInfo &file : files) {
         // A package written into its own project folder never packs its
@@ -175,10 +179,26 @@ bool ProjectPackage::exportDocumentToFilePath(VideoDataManager &document, const 
     return !writePackage(document.projectPath(), path).isEmpty();
 }
 
+QString ProjectPackage::maxUnpackedSizeKey() { return kMaxUnpackedSizeKey; }
+
+qint64 ProjectPackage::maxUnpackedSize()
+{
+    auto &defaults = platform::UserDefaults::standard();
+    defaults.registerDefault(kMaxUnpackedSizeKey, kDefaultMaxUnpackedSize);
+    return defaults.integerForKey(kMaxUnpackedSizeKey);
+}
+
 bool ProjectPackage::unpack(const QString &packagePath, const QString &folder)
 {
     auto archive = ZipArchive::open(packagePath, password());
     if (!archive) return false;
+    // A small package may declare gigabytes: refuse it before writing
+    // anything when it would not fit the limit or the disk.
+    const qint64 declared = archive->declaredSize();
+    const QStorageInfo storage(folder);
+    if (declared > maxUnpackedSize() || !storage.isValid() || declared > storage.bytesAvailable()) return false;
+    // An entry that holds more than it declares is stopped there and, like
+    // a damaged one, leaves no file.
     return archive->extractFlat(folder).contains(kProjectFileName);
 }
 

@@ -5,7 +5,8 @@
 // password encryption under the package password (a setting, the same in
 // every copy of the application so that a package opens anywhere).
 //
-// Entries: the files of the project folder (not its sub-folders), then the
+// Entries: the files of the project folder (not its sub-folders, nor the
+// temporaries of interrupted saves: ProjectFolderFiles), then the
 // media file of every source that has one and, for a video, its extracted
 // sound. Different files with the same name (two cameras' IMG_0001.MOV)
 // get unique entry names ("IMG_0001 1.MOV"), and the package's project file
@@ -40,10 +41,18 @@ public:
     // written, when the save or the package fails.
     static bool exportDocumentToFilePath(VideoDataManager &document, const QString &path);
 
+    // The setting that bounds what a package may unpack to, in bytes, and
+    // its value (4 GiB unless the setting says otherwise).
+    static QString maxUnpackedSizeKey();
+    static qint64 maxUnpackedSize();
+
     // Extracts the package's entries with plain file names into `folder`
     // (which must exist). True when the project file "quiblet.plist" was
     // extracted whole; entries that fail (wrong password, damage) leave no
-    // file and are skipped.
+    // file and are skipped. A package whose entries declare more than
+    // maxUnpackedSize() or the free space of the folder's disk is refused
+    // before anything is written; an entry that holds more data than it
+    // declares is stopped there and leaves no file, as a damaged one.
     static bool unpack(const QString &packagePath, const QString &folder);
 
     // Points every source recorded in the project file of `projectFolder`

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 using platform::PropertyList;
 using quiblet::test::runPython;
 
@@ -162,4 +164,150 @@ TEST(PropertyList, FailedWriteLeavesTheOldFileWhole)
     EXPECT_FALSE(PropertyList::writeFile(path, bad));
     EXPECT_FALSE(PropertyList::writeFile(dir.filePath(QStringLiteral("no/such/folder/doc.plist")), sampleDocument()));
     EXPECT_EQ(PropertyList::readFile(path).toMap().value("integer").toLongLong(), -42);
+}
+
+// Dates beyond 32-bit seconds from 2001 and integers above the signed range
+// read exactly and write back as the same text, both ways with plistlib.
+TEST(PropertyList, FarDatesAndUnsignedIntegersMatchPython)
+{
+    QTemporaryDir dir;
+    const char script[] = R"PY(
+import plistlib, sys, datetime
+doc = {'old': datetime.datetime(1869, 3, 4, 5, 6, 7), 'far': datetime.datetime(2199, 12, 31, 23, 59, 59),
+       'first': datetime.datetime(1, 1, 1, 0, 0, 0), 'edge': datetime.datetime(1901, 12, 13, 20, 45, 51),
+       'max': 2**64 - 1, 'top': 2**63, 'signedMax': 2**63 - 1, 'min': -2**63, 'minusOne': -1}
+for path, fmt in ((sys.argv[1], plistlib.FMT_XML), (sys.argv[2], plistlib.FMT_BINARY)):
+    with open(path, 'wb') as f: plistlib.dump(doc, f, fmt=fmt)
+)PY";
+    const QString xml = dir.filePath(QStringLiteral("x.plist"));
+    const QString binary = dir.filePath(QStringLiteral("b.plist"));
+    ASSERT_TRUE(runPython(QString::fromUtf8(script), {xml, binary}).ok());
+    const auto utc = [](int y, int mo, int d, int h, int mi, int s) {
+        return QDateTime(QDate(y, mo, d), QTime(h, mi, s), QTimeZone::utc());
+    };
+    for (const QString &path : {xml, binary}) {
+        SCOPED_TRACE(path.toStdString());
+        const QVariantMap doc = PropertyList::readFile(path).toMap();
+        EXPECT_EQ(doc.value("old").toDateTime(), utc(1869, 3, 4, 5, 6, 7));
+        EXPECT_EQ(doc.value("far").toDateTime(), utc(2199, 12, 31, 23, 59, 59));
+        EXPECT_EQ(doc.value("first").toDateTime(), utc(1, 1, 1, 0, 0, 0));
+        EXPECT_EQ(doc.value("edge").toDateTime(), utc(1901, 12, 13, 20, 45, 51));
+        EXPECT_EQ(doc.value("max").typeId(), QMetaType::ULongLong);
+        EXPECT_EQ(doc.value("max").toULongLong(), std::numeric_limits<qulonglong>::max());
+        EXPECT_EQ(doc.value("top").typeId(), QMetaType::ULongLong);
+        EXPECT_EQ(doc.value("top").toULongLong(), qulonglong(1) << 63);
+        EXPECT_EQ(doc.value("signedMax").typeId(), QMetaType::LongLong);
+        EXPECT_EQ(doc.value("signedMax").toLongLong(), std::numeric_limits<qint64>::max());
+        EXPECT_EQ(doc.value("min").toLongLong(), std::numeric_limits<qint64>::min());
+        EXPECT_EQ(doc.value("minusOne").typeId(), QMetaType::LongLong);
+        EXPECT_EQ(doc.value("minusOne").toLongLong(), -1);
+
+        // Written back, plistlib reads the same values. A year below 1000
+        // has no four-digit text: such a date cannot be written.
+        EXPECT_TRUE(PropertyList::xmlData(doc).isEmpty());
+        QVariantMap writable = doc;
+        writable.remove(QStringLiteral("first"));
+        const QString again = dir.filePath(QStringLiteral("again.plist"));
+        ASSERT_TRUE(PropertyList::writeFile(again, writable));
+        const auto check = runPython(QStringLiteral(R"PY(
+import plistlib, sys, datetime
+a = plistlib.load(open(sys.argv[1], 'rb'))
+b = plistlib.load(open(sys.argv[2], 'rb'))
+del a['first']
+assert a == b, (a, b)
+print('OK')
+)PY"),
+                                     {path, again});
+        EXPECT_EQ(check.out.trimmed(), "OK") << check.err.toStdString();
+    }
+    // Values made here rather than read.
+    const QVariantMap made{{QStringLiteral("u"), QVariant::fromValue<qulonglong>(18446744073709551615ULL)},
+                           {QStringLiteral("d"), QVariant(utc(2500, 6, 1, 12, 0, 0))}};
+    const QByteArray text = PropertyList::xmlData(made);
+    EXPECT_TRUE(text.contains("<integer>18446744073709551615</integer>")) << text.constData();
+    EXPECT_TRUE(text.contains("<date>2500-06-01T12:00:00Z</date>")) << text.constData();
+    EXPECT_EQ(PropertyList::readData(text), QVariant(made));
+}
+
+// libplist alone reads these texts leniently ("010" as octal, "12abc" as
+// 12, impossible dates wrapped); plistlib refuses or reads them otherwise.
+// They are refused. Their well-formed neighbours read as plistlib reads them.
+TEST(PropertyList, IllFormedScalarTextsAreRefused)
+{
+    struct Row {
+        const char *element;
+        bool readable;
+    } const rows[] = {
+        {"<integer>7</integer>", true},
+        {"<integer> -0 </integer>", true},
+        {"<integer>+12</integer>", true},
+        {"<integer>007</integer>", false},
+        {"<integer>010</integer>", false},
+        {"<integer>0x10</integer>", false},
+        {"<integer>12abc</integer>", false},
+        {"<integer/>", false},
+        {"<integer></integer>", false},
+        {"<integer>-9223372036854775809</integer>", false},
+        {"<integer>18446744073709551616</integer>", false},
+        {"<integer>1&#48;</integer>", false},
+        {"<real>1.5</real>", true},
+        {"<real>.5</real>", true},
+        {"<real>1.5x</real>", false},
+        {"<real/>", false},
+        {"<real>0x1p3</real>", false},
+        {"<data>QUJD</data>", true},
+        {"<data/>", true},
+        {"<data>\n\tQUJD\n\tREVG\n</data>", true},
+        {"<data>QUJD=REVG</data>", false},
+        {"<data>QQ==QQ==</data>", false},
+        {"<data>QUJ</data>", false},
+        {"<data>Q*UJD</data>", false},
+        {"<date>2024-02-29T12:00:00Z</date>", true},
+        {"<date>2023-02-29T12:00:00Z</date>", false},
+        {"<date>2001-13-45T99:00:00Z</date>", false},
+        {"<date>garbage</date>", false},
+        {"<date>2024-02-29</date>", false},
+        // XML has no NUL character; libplist would stop the process on it.
+        {"<string>a&#0;b</string>", false},
+        {"<string>a&#x000;b</string>", false},
+        {"<dict><key>a&#0;</key><true/></dict>", false},
+        {"<string>a&#10;b</string>", true},
+    };
+    QStringList readable;
+    for (const Row &row : rows) {
+        const QByteArray xml = QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n")
+            + row.element + "\n</plist>\n";
+        const QVariant value = PropertyList::readData(xml);
+        EXPECT_EQ(value.isValid(), row.readable) << row.element;
+        if (value.isValid()) {
+            readable << QString::fromUtf8(xml)
+                     << QString::fromUtf8(value.typeId() == QMetaType::QByteArray ? value.toByteArray().toHex()
+                                                                                  : value.toString().toUtf8());
+        }
+    }
+    // plistlib reads every row we read, to the same value.
+    const auto python = runPython(QStringLiteral(R"PY(
+import plistlib, sys
+args = sys.argv[1:]
+for xml, ours in zip(args[0::2], args[1::2]):
+    v = plistlib.loads(xml.encode())
+    if isinstance(v, bytes): theirs = v.hex()
+    elif isinstance(v, float): theirs = repr(v); ours = repr(float(ours))
+    elif hasattr(v, 'isoformat'): theirs = v.isoformat(); ours = ours[:19]
+    else: theirs = str(v)
+    assert theirs == ours, (xml, theirs, ours)
+print('OK')
+)PY"),
+                                  readable);
+    EXPECT_EQ(python.out.trimmed(), "OK") << python.err.toStdString();
+}
+
+// A binary list may hold a NUL inside a string: libplist keeps the part
+// before it, and reading it no longer stops the process.
+TEST(PropertyList, BinaryStringsWithNulAreRead)
+{
+    const auto binary = runPython(QStringLiteral(
+        "import plistlib, sys\nsys.stdout.buffer.write(plistlib.dumps({'s': 'a\\x00b'}, fmt=plistlib.FMT_BINARY))\n"));
+    ASSERT_TRUE(binary.ok()) << binary.err.toStdString();
+    EXPECT_EQ(PropertyList::readData(binary.out).toMap().value(QStringLiteral("s")).toString(), QStringLiteral("a"));
 }

@@ -380,3 +380,45 @@ TEST_F(ZipArchiveTest, OpenReportsMissingFilesAndNonArchives)
     EXPECT_FALSE(reader->readEntry(7));
     EXPECT_EQ(reader->lastError(), ZipArchive::ErrorKind::NotFound);
 }
+
+// The central directory's sizes bound every read: an entry whose data hold
+// more than it declares (stored or deflated, a forged size) is stopped at
+// its declared size and, as a damaged one, leaves no file.
+TEST_F(ZipArchiveTest, AnEntryLargerThanItDeclaresIsStopped)
+{
+    const QString archive = path(QStringLiteral("forged.zip"));
+    const auto made = runPython(QStringLiteral(R"PY(
+import struct, sys, zipfile
+with zipfile.ZipFile(sys.argv[1], 'w') as z:
+    z.writestr('a.txt', b'first')
+    z.writestr('stored.bin', b'y' * 5000, zipfile.ZIP_STORED)
+    z.writestr('deflated.bin', bytes(300000), zipfile.ZIP_DEFLATED)
+    z.writestr('z.txt', b'last')
+data = bytearray(open(sys.argv[1], 'rb').read())
+for name, size in ((b'stored.bin', 100), (b'deflated.bin', 1000)):
+    at = data.find(b'PK\x01\x02')
+    while data[at + 46:at + 46 + len(name)] != name:
+        at = data.find(b'PK\x01\x02', at + 4)
+    struct.pack_into('<I', data, at + 24, size)
+open(sys.argv[1], 'wb').write(bytes(data))
+)PY"),
+                                {archive});
+    ASSERT_TRUE(made.ok()) << made.err.constData();
+    auto reader = ZipArchive::open(archive);
+    ASSERT_TRUE(reader);
+    EXPECT_EQ(reader->declaredSize(), 5 + 100 + 1000 + 4);
+    for (int index : {1, 2}) {
+        SCOPED_TRACE(index);
+        EXPECT_FALSE(reader->readEntry(index));
+        EXPECT_EQ(reader->lastError(), ZipArchive::ErrorKind::Damaged);
+        EXPECT_TRUE(reader->errorString().contains(QStringLiteral("declared size"))) << reader->errorString().toStdString();
+        EXPECT_FALSE(reader->extractEntry(index, path(QStringLiteral("one.bin"))));
+        EXPECT_EQ(reader->lastError(), ZipArchive::ErrorKind::Damaged);
+        EXPECT_FALSE(QFile::exists(path(QStringLiteral("one.bin"))));
+    }
+    const QString out = path(QStringLiteral("out"));
+    QDir().mkpath(out);
+    const QStringList whole{QStringLiteral("a.txt"), QStringLiteral("z.txt")};
+    EXPECT_EQ(reader->extractFlat(out), whole);
+    EXPECT_EQ(QDir(out).entryList(QDir::Files | QDir::Hidden), whole);
+}

@@ -3,12 +3,16 @@
 #include "app/model/editor/GeneralModel.h"
 #include "app/model/store/OVQuibletManager.h"
 #include "app/render/FFmpegSourceMediaServices.h"
+#include "platform/foundation/HeapTuning.h"
 
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QMainWindow>
 
 int main(int argc, char *argv[])
 {
+    // The sketch canvases draw on Mesa's software rasteriser, which frees and
+    // allocates its vertex stores on every draw: keep freed memory mapped.
+    platform::retainFreedHeapForDrawing();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quiblet"));
     QApplication::setOrganizationName(QStringLiteral("Quiblet"));

@@ -4,6 +4,9 @@
 // cleared layer (not timed) and ends with glFinish, so the figure includes
 // the rasterising.
 //   xvfb-run -a -s "-screen 0 1920x1080x24" build/bin/strokara_dab_bench
+// With --retain_freed_heap it first makes the allocator setting the
+// application makes at start-up (platform::retainFreedHeapForDrawing), so
+// the two runs show what the setting is worth.
 
 #include "strokara/gl/ESContext.h"
 #include "strokara/gl/GLFunctions.h"
@@ -11,11 +14,14 @@
 #include "strokara/gl/TexturesTool.h"
 #include "strokara/render/ESLineRender.h"
 
+#include "platform/foundation/HeapTuning.h"
+
 #include <QtGui/QGuiApplication>
 
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -93,13 +99,33 @@ void paintStroke(benchmark::State &state)
 
 BENCHMARK(paintStroke)->Arg(4)->Arg(16)->Arg(64)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// Takes --retain_freed_heap out of the arguments; true when it was there.
+bool takeRetainFlag(int &argc, char **argv)
+{
+    const char *const flag = "--retain_freed_heap";
+    bool found = false;
+    int kept = 0;
+    for (int i = 0; i < argc; ++i) {
+        if (i > 0 && std::strcmp(argv[i], flag) == 0)
+            found = true;
+        else
+            argv[kept++] = argv[i];
+    }
+    argc = kept;
+    argv[kept] = nullptr;
+    return found;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
+    const bool retainHeap = takeRetainFlag(argc, argv);
+    if (retainHeap) platform::retainFreedHeapForDrawing();
     QGuiApplication app(argc, argv);
     strokara::ResourceLocator::setRootDirectory(QStringLiteral(QUIBLET_RESOURCES_DIR));
     benchmark::Initialize(&argc, argv);
+    benchmark::AddCustomContext("freed_heap", retainHeap ? "retained" : "glibc default");
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     canvas().render.reset();

@@ -1,11 +1,16 @@
 #include "strokara/brush/BrushDynamics.h"
 
+#include "strokara/brush/BrushDynamicsState.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdlib>
 
 namespace {
+
+using strokara::BrushDynamicsState;
+using PositionMemory = BrushDynamicsState::PositionMemory;
 
 constexpr double kPi = 3.14159265358979323846;
 constexpr int32_t kTableSize = 1024;
@@ -49,7 +54,8 @@ constexpr std::array<int32_t, kTableSize> makeIntTable()
 constexpr std::array<float, kTableSize> FloatValue = makeFloatTable();
 constexpr std::array<int32_t, kTableSize> IntValue = makeIntTable();
 
-bool isDebug = false;
+// The debug switch and remembered values: the current canvas's, or the default.
+BrushDynamicsState &state() { return BrushDynamicsState::current(); }
 
 int32_t tableSlot(int64_t index)
 {
@@ -60,7 +66,7 @@ int32_t tableSlot(int64_t index)
 // The random number of a rule that takes a dab index.
 double randomFor(int64_t index)
 {
-    return isDebug ? FloatValue[tableSlot(index)] : drand48();
+    return state().isDebug ? FloatValue[tableSlot(index)] : drand48();
 }
 
 double clampTo(double v, double lo, double hi) { return std::max(lo, std::min(v, hi)); }
@@ -111,12 +117,6 @@ uint32_t distributionCount(LPPoint dab, uint32_t count, float tingle, int32_t in
     return toUnsigned(n);
 }
 
-struct PositionMemory {
-    LPPosition last = {0.0f, 0.0f};
-    bool seen = false;
-    int64_t repeat = 0;
-};
-
 LPPosition positionTingle(PositionMemory &memory, LPPoint dab, float distribution, bool twoAxes, int32_t index,
                           float direction, LPControlParams control)
 {
@@ -130,7 +130,7 @@ LPPosition positionTingle(PositionMemory &memory, LPPoint dab, float distributio
     }
     double phi = 0.0;
     if (twoAxes) {
-        const double q = isDebug ? FloatValue[tableSlot(index + 64 * memory.repeat)] : drand48();
+        const double q = state().isDebug ? FloatValue[tableSlot(index + 64 * memory.repeat)] : drand48();
         phi = 2.0 * kPi * q;
     }
     const double s = std::sin(direction), c = std::cos(direction);
@@ -138,9 +138,6 @@ LPPosition positionTingle(PositionMemory &memory, LPPoint dab, float distributio
     return LPPosition{static_cast<float>(dab.position.x + along * s + across * c),
                       static_cast<float>(dab.position.y + along * c - across * s)};
 }
-
-PositionMemory functionPositionMemory;
-PositionMemory blockPositionMemory;
 
 RgbType colorTingle(LPPoint dab, RgbType color, RgbType back, float tingle, int32_t index, LPControlParams control)
 {
@@ -243,34 +240,27 @@ float flowTingle(LPPoint dab, float flow, float tingle, float decay, float minFl
     return static_cast<float>(b * f);
 }
 
-struct AngleMemory {
-    float last = 0.0f;
-};
-
-float radian(AngleMemory &memory, LPPosition from, LPPosition to)
+float radian(float &last, LPPosition from, LPPosition to)
 {
     const double dx = double(to.x) - from.x;
     const double dy = double(to.y) - from.y;
     if (std::fabs(dx) >= 0.00001) {
         double angle = std::atan(dy / dx);
         if (dx < -0.00001) angle -= kPi;
-        memory.last = static_cast<float>(angle);
+        last = static_cast<float>(angle);
     } else if (dy < -0.00001) {
-        memory.last = static_cast<float>(-kPi / 2.0);
+        last = static_cast<float>(-kPi / 2.0);
     } else if (dy > 0.00001) {
-        memory.last = static_cast<float>(kPi / 2.0);
+        last = static_cast<float>(kPi / 2.0);
     }
-    return memory.last;
+    return last;
 }
-
-AngleMemory functionAngleMemory;
-AngleMemory blockAngleMemory;
 
 // The shared callable forms.
 LPPosition positionBlock(LPPoint dab, float distribution, bool twoAxes, int32_t index, float direction,
                          LPControlParams control)
 {
-    return positionTingle(blockPositionMemory, dab, distribution, twoAxes, index, direction, control);
+    return positionTingle(state().blockPosition, dab, distribution, twoAxes, index, direction, control);
 }
 
 float roundnessBlock(LPPoint dab, float roundness, float tingle, float, int32_t index, LPControlParams control)
@@ -295,7 +285,7 @@ float flowBlock(LPPoint dab, float flow, float tingle, float decay, float minFlo
     return flowTingle(dab, flow, tingle, decay, minFlow, maxFlow, index, control, false);
 }
 
-float radianOfBlock(LPPosition from, LPPosition to) { return radian(blockAngleMemory, from, to); }
+float radianOfBlock(LPPosition from, LPPosition to) { return radian(state().blockAngle, from, to); }
 
 } // namespace
 
@@ -348,8 +338,8 @@ RgbType Hsv_to_Rgb(HsvType hsv)
     }
 }
 
-void SetDebugModel(bool flag) { isDebug = flag; }
-bool IsDebugModel(void) { return isDebug; }
+void SetDebugModel(bool flag) { state().isDebug = flag; }
+bool IsDebugModel(void) { return state().isDebug; }
 float PreRandD(int32_t index) { return FloatValue[tableSlot(index)]; }
 int32_t PreRandI(int32_t index) { return IntValue[tableSlot(index)]; }
 
@@ -361,7 +351,7 @@ uint32_t DistributionCountTingle(LPPoint dab, uint32_t count, float tingle, int3
 LPPosition PositionTingle(LPPoint dab, float distribution, bool twoAxes, int32_t index, float direction,
                           LPControlParams control)
 {
-    return positionTingle(functionPositionMemory, dab, distribution, twoAxes, index, direction, control);
+    return positionTingle(state().functionPosition, dab, distribution, twoAxes, index, direction, control);
 }
 
 RgbType ColorTingle(LPPoint dab, RgbType color, RgbType back, float tingle, int32_t index, LPControlParams control)
@@ -412,7 +402,7 @@ float RadiusTingle(float halfSize, float floor, float tingle)
     return static_cast<float>(halfSize - (halfSize - floor) * drand48() * tingle);
 }
 
-float Radian(LPPosition from, LPPosition to) { return radian(functionAngleMemory, from, to); }
+float Radian(LPPosition from, LPPosition to) { return radian(state().functionAngle, from, to); }
 
 const DistributionCountTingleFn distributionCountTingleBlock = &distributionCount;
 const PositionTingleFn positionTingleBlock = &positionBlock;

@@ -14,7 +14,9 @@
 // Random numbers: while the debug switch is on, rules that take a dab index
 // use the fixed table PreRandD(index); otherwise drand48(). RadiusTingle and
 // HSVTingle always use drand48(). Module state (debug switch, last angles,
-// remembered positions) is process-wide; call from the painting thread only.
+// remembered positions) is the current BrushDynamicsState: a canvas's own
+// while it paints, else the process's default; call from the painting
+// thread only.
 
 #include "strokara/stroke/LPTypes.h"
 

@@ -1,5 +1,6 @@
 #include "strokara/canvas/OVDrawView.h"
 
+#include "strokara/canvas/CanvasPaintState.h"
 #include "strokara/canvas/OVDrawViewRects.h"
 #include "strokara/gl/ESContext.h"
 #include "strokara/gl/GLErrorLog.h"
@@ -39,7 +40,7 @@ QRectF CGRectApplyScale(QRectF rect, QSizeF scale)
 }
 
 OVDrawView::OVDrawView(QSizeF canvasSize, QWidget *parent)
-    : QWidget(parent)
+    : QWidget(parent), m_paintState(std::make_unique<CanvasPaintState>())
 {
     setAttribute(Qt::WA_OpaquePaintEvent, false);
     resize(QSize(int(canvasSize.width()), int(canvasSize.height())));
@@ -162,6 +163,7 @@ void OVDrawView::setUp(QSizeF canvasSize)
 
 void OVDrawView::setUpParameterBlocks()
 {
+    const CanvasPaintState::Scope paintScope(*m_paintState);
     m_subLineParaObj = std::make_unique<LPParaObj>(lpDefaultParaObj);
     m_lineParaObj = std::make_unique<LPParaObj>(lpDefaultParaObj);
 
@@ -198,6 +200,7 @@ void OVDrawView::selectSubLineBlock() { lpSetParaObj(m_subLineParaObj.get()); }
 
 void OVDrawView::setBothBlocks(int32_t id, float value)
 {
+    const CanvasPaintState::Scope paintScope(*m_paintState);
     selectSubLineBlock();
     lpSetPropertyf(id, value);
     selectLineBlock();
@@ -334,6 +337,7 @@ void OVDrawView::clearSmudgeBuffer()
 
 QRectF OVDrawView::drawPoints(const LPPoint *points, unsigned count, int layerType)
 {
+    const CanvasPaintState::Scope paintScope(*m_paintState);
     ESLineRender *renderer = layerType == 1   ? m_extenRender.get()
                              : layerType == 3 ? static_cast<ESLineRender *>(m_smudgeRender.get())
                                               : m_subRender.get();
@@ -355,6 +359,7 @@ void OVDrawView::updateImage(bool online) { updateImage(online, isSmudgeType());
 
 void OVDrawView::updateImage(bool online, bool smudge)
 {
+    const CanvasPaintState::Scope paintScope(*m_paintState);
     m_edited = true;
     const QRectF r = m_tempRect;
     if (r.width() == 0 || r.height() == 0 || !m_context || !m_esRender) return;
@@ -413,6 +418,7 @@ void OVDrawView::resetWithRenderRect(QRectF r)
 
 void OVDrawView::updateSmudgeBGTexture()
 {
+    const CanvasPaintState::Scope paintScope(*m_paintState);
     if (!m_context || !m_smudgeRender || !m_esRender) return;
     clearSmudgeBuffer();
     m_context->beginRenderForType(ESContext::Smudge);

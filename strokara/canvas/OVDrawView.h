@@ -13,8 +13,12 @@
 // (canvas = view / scale). The widget paints the read-back picture upright,
 // stretched to its rectangle.
 //
-// Main thread only. Every canvas of a process shares the stroke engine's and
-// the dab renderers' process-wide state, so canvases paint one at a time.
+// Main thread only. Each canvas keeps its own stroke engine and brush
+// dynamics state and makes it current around its painting, so the input
+// events of several canvases may interleave. What stays one per process:
+// the dab renderers' stroke direction (kept from batch to batch, shared by
+// every dab renderer) and the recognition driver's stroke memory (a stroke
+// on one canvas is the previous stroke of the next one on another).
 
 #include "strokara/brush/BrushTarget.h"
 #include "strokara/canvas/OVDrawViewDelegate.h"
@@ -41,6 +45,7 @@
 namespace strokara {
 
 class CanvasHistory;
+struct CanvasPaintState;
 class ESContext;
 class ESImageRender;
 class ESLineRender;
@@ -451,6 +456,7 @@ private:
     std::unique_ptr<ESSmudgeRender> m_smudgeRender;
     std::unique_ptr<LPParaObj> m_lineParaObj;
     std::unique_ptr<LPParaObj> m_subLineParaObj;
+    std::unique_ptr<CanvasPaintState> m_paintState;
     std::unique_ptr<TexturesTool> m_textureTool;
     std::unique_ptr<CanvasHistory> m_undoManager;
     CanvasRecognition m_recognition;

@@ -2,6 +2,7 @@
 
 #include "strokara/canvas/OVDrawView.h"
 
+#include "strokara/canvas/CanvasPaintState.h"
 #include "strokara/canvas/OVDrawViewRects.h"
 #include "strokara/gl/ESContext.h"
 #include "strokara/render/ESImageRender.h"
@@ -246,6 +247,7 @@ void OVDrawView::finishWithoutDrawing(QPointF viewPoint)
 
 void OVDrawView::drawingWithBeginPoint(QPointF point, float pressure, float altitude, bool)
 {
+    const CanvasPaintState::Scope paintScope(*m_paintState);
     m_lineRenderRect = m_subLineRenderRect = QRectF();
     m_isAppendLine = false;
     if (m_delegate) m_delegate->drawViewWillDrawBegin(this, point);
@@ -288,6 +290,7 @@ QRectF OVDrawView::drawLaidDabs(bool subLine, bool skipFirst, bool takeDabs)
 
 void OVDrawView::drawingWithMoveToPoint(QPointF point, float pressure, float altitude, bool online)
 {
+    const CanvasPaintState::Scope paintScope(*m_paintState);
     if (m_delegate) m_delegate->drawViewWillDrawMove(this, point);
     const QPointF c = canvasPoint(point);
     if (std::fabs(c.x() - m_lastRenderObject.x()) < 1 && std::fabs(c.y() - m_lastRenderObject.y()) < 1) return;
@@ -328,6 +331,7 @@ void OVDrawView::drawingWithMoveToPoint(QPointF point, float pressure, float alt
 
 void OVDrawView::drawingWithEndPoint(QPointF point, float pressure, float altitude, bool online)
 {
+    const CanvasPaintState::Scope paintScope(*m_paintState);
     if (enableRecogition()) {
         if (m_delegate) m_delegate->drawViewWillDrawEnd(this, point);
         m_isAppendLine = true;

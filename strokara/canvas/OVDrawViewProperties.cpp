@@ -3,6 +3,7 @@
 
 #include "strokara/canvas/OVDrawView.h"
 
+#include "strokara/canvas/CanvasPaintState.h"
 #include "strokara/gl/ESContext.h"
 #include "strokara/gl/TexturesTool.h"
 #include "strokara/render/ESImageRender.h"
@@ -81,6 +82,7 @@ void OVDrawView::setFlow(float value)
 
 void OVDrawView::setRadius(float value)
 {
+    const CanvasPaintState::Scope paintScope(*m_paintState);
     m_radius = std::clamp(value, 2.0f, 1280.0f);
     selectLineBlock();
     lpSetPropertyf(1, m_radius);
@@ -91,6 +93,7 @@ void OVDrawView::setRadius(float value)
 
 void OVDrawView::setTrackNum(uint64_t value)
 {
+    const CanvasPaintState::Scope paintScope(*m_paintState);
     m_trackNum = value;
     selectLineBlock();
     lpSetPropertyi(17, int32_t(value));
@@ -226,6 +229,7 @@ void OVDrawView::setMaskImage(const QImage &value)
 
 void OVDrawView::setPointsDistanceEnabled(bool value)
 {
+    const CanvasPaintState::Scope paintScope(*m_paintState);
     m_pointsDistanceEnabled = value;
     selectLineBlock();
     lpSetPropertyb(2, value);
@@ -233,6 +237,7 @@ void OVDrawView::setPointsDistanceEnabled(bool value)
 
 void OVDrawView::setPointsDistance(float value)
 {
+    const CanvasPaintState::Scope paintScope(*m_paintState);
     m_pointsDistance = atLeast(value, 0.01f);
     selectLineBlock();
     lpSetPropertyf(3, m_pointsDistance);
@@ -240,6 +245,7 @@ void OVDrawView::setPointsDistance(float value)
 
 void OVDrawView::setSmoothEnabled(bool value)
 {
+    const CanvasPaintState::Scope paintScope(*m_paintState);
     m_smoothEnabled = value;
     const bool smooth = value && m_brushType != 2;
     selectSubLineBlock();
@@ -294,6 +300,7 @@ void OVDrawView::setStrokeControlValue(float value)
 
 void OVDrawView::setRadiusTingle(float value)
 {
+    const CanvasPaintState::Scope paintScope(*m_paintState);
     m_radiusTingle = value;
     selectLineBlock();
     lpSetPropertyf(5, value);
@@ -502,6 +509,7 @@ void OVDrawView::setSlTextureImage(const QImage &value)
 
 void OVDrawView::setSubLineBlockRadius(float value)
 {
+    const CanvasPaintState::Scope paintScope(*m_paintState);
     m_slRadius = value;
     selectSubLineBlock();
     lpSetPropertyf(1, value);
@@ -515,6 +523,7 @@ void OVDrawView::setSlRadius(float value)
 
 void OVDrawView::setSlPointsDistance(float value)
 {
+    const CanvasPaintState::Scope paintScope(*m_paintState);
     m_slPointsDistance = atLeast(value, 0.01f);
     selectSubLineBlock();
     lpSetPropertyf(3, m_slPointsDistance);

@@ -2,6 +2,7 @@
 
 #include "strokara/canvas/OVDrawView.h"
 
+#include "strokara/canvas/CanvasPaintState.h"
 #include "strokara/canvas/OVDrawViewRects.h"
 #include "strokara/stroke/LineProcess.h"
 
@@ -11,6 +12,7 @@ namespace strokara {
 
 bool OVDrawView::drawShape(const RecognitionResult &shape)
 {
+    const CanvasPaintState::Scope paintScope(*m_paintState);
     if (!m_recognition.canDrawShape(shape)) return false;
     const std::vector<LPPoint> dabs = m_recognition.dabsForShape(shape, m_radius);
     const bool repeated = needRepeatedlyRender();

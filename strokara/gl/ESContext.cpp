@@ -1,6 +1,5 @@
 #include "strokara/gl/ESContext.h"
 
-#include "strokara/gl/DrawHeap.h"
 #include "strokara/gl/GLErrorLog.h"
 #include "strokara/gl/GLFunctions.h"
 
@@ -81,7 +80,6 @@ private:
 
 ESContext::ESContext()
 {
-    retainFreedHeapForDrawing();
     const QSurfaceFormat format = canvasFormat();
     m_surface = std::make_unique<QOffscreenSurface>();
     m_surface->setFormat(format);

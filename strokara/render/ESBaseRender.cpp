@@ -255,8 +255,7 @@ QRectF ESBaseRender::drawPoints(const LPPoint *points, unsigned count)
 
     // The core profile draws only from a bound vertex array: use the program's own.
     gl->glBindVertexArray(m_program->vertexArrayObject());
-    gl->glBindBuffer(GL_ARRAY_BUFFER, m_program->vertexBuffer());
-    gl->glBufferData(GL_ARRAY_BUFFER, sizeof(kUnitSquare), kUnitSquare, GL_DYNAMIC_DRAW);
+    m_vertexBuffer.upload(gl, kUnitSquare, sizeof(kUnitSquare));
     const GLuint position = m_program->attributeIndex(QStringLiteral("a_position"));
     if (position != GLuint(-1)) {
         gl->glVertexAttribPointer(position, 2, GL_FLOAT, GL_FALSE, 4 * sizeof(float), nullptr);

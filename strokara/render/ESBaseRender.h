@@ -10,6 +10,7 @@
 
 #include "strokara/gl/ESProgram.h"
 #include "strokara/gl/TextureObject.h"
+#include "strokara/render/DynamicVertexBuffer.h"
 #include "strokara/render/ESProgromObject.h"
 #include "strokara/stroke/LPTypes.h"
 
@@ -132,6 +133,8 @@ protected:
     QSizeF m_bufferSize;
     int m_lineProcessType = 0;
     bool m_needScissor = false;
+    // The vertices of each draw, written in place.
+    DynamicVertexBuffer m_vertexBuffer;
 };
 
 } // namespace strokara

@@ -192,7 +192,6 @@ QRectF ESImageRender::drawPoints(const LPPoint *points, unsigned count)
     };
 
     gl->glBindVertexArray(program.vertexArrayObject());
-    gl->glBindBuffer(GL_ARRAY_BUFFER, program.vertexBuffer());
     const GLuint position = program.attributeIndex(QStringLiteral("a_position"));
     const GLuint texCoord = program.attributeIndex(QStringLiteral("a_texCoord"));
     const auto pointAttributes = [&] {
@@ -257,7 +256,7 @@ QRectF ESImageRender::drawPoints(const LPPoint *points, unsigned count)
                           std::max(0, int(std::nearbyint(float(maxY - minY)))));
         }
         STROKARA_LOG_GL_ERRORS();
-        gl->glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(sizeof(vertices)), vertices.data(), GL_DYNAMIC_DRAW);
+        m_vertexBuffer.upload(gl, vertices.data(), GLsizeiptr(sizeof(vertices)));
         pointAttributes();
         STROKARA_LOG_GL_ERRORS();
         gl->glDrawArrays(GL_TRIANGLE_FAN, 0, 4);

@@ -287,7 +287,6 @@ QRectF ESLineRender::drawPoints(const LPPoint *points, unsigned count)
     program.use();
     const auto uniform = [&program](const char *name) { return GLint(program.uniformIndex(QLatin1String(name))); };
     gl->glBindVertexArray(program.vertexArrayObject());
-    gl->glBindBuffer(GL_ARRAY_BUFFER, program.vertexBuffer());
 
     gl->glUniform1i(uniform("u_useMask"), useMask ? 1 : 0);
     if (useMask && m_maskTexture && m_maskTexture->useAtPosition(m_maskTexturePositon)) {
@@ -426,8 +425,7 @@ QRectF ESLineRender::drawPoints(const LPPoint *points, unsigned count)
             gl->glScissor(int(std::nearbyint(minX)), int(std::nearbyint(bufferHeight - maxY)),
                           std::max(0, int(std::nearbyint(maxX - minX))), std::max(0, int(std::nearbyint(maxY - minY))));
         }
-        gl->glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertices.size() * sizeof(float)), vertices.data(),
-                         GL_DYNAMIC_DRAW);
+        m_vertexBuffer.upload(gl, vertices.data(), GLsizeiptr(vertices.size() * sizeof(float)));
         const struct {
             const char *name;
             GLint size;

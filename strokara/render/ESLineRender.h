@@ -8,8 +8,9 @@
 // The caller binds the layer's framebuffer, sets blend model 1, calls
 // drawPoints and finishes the pass; resetLineProporty opens each stroke.
 // The stroke direction (currentRadian) is shared by every dab renderer of
-// the process: canvases paint one at a time, on the main thread, with their
-// context current.
+// the process, also across canvases (each canvas keeps its own stroke
+// engine and brush dynamics state, not this); all painting runs on the main
+// thread with the canvas's context current.
 
 #include "strokara/render/ESBaseRender.h"
 

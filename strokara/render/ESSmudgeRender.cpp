@@ -216,7 +216,6 @@ QRectF ESSmudgeRender::drawSmudge(const LPPoint *points, unsigned count, const T
     program.use();
     const auto uniform = [&program](const char *name) { return GLint(program.uniformIndex(QLatin1String(name))); };
     gl->glBindVertexArray(program.vertexArrayObject());
-    gl->glBindBuffer(GL_ARRAY_BUFFER, program.vertexBuffer());
     Quad quad;
 
     if (!colourVaries) gl->glUniform4f(uniform("a_color"), m_red, m_green, m_blue, 1.0f);
@@ -344,11 +343,8 @@ QRectF ESSmudgeRender::drawSmudge(const LPPoint *points, unsigned count, const T
                               std::max(0, int(std::nearbyint(maxX - minX))),
                               std::max(0, int(std::nearbyint(maxY - minY))));
             }
-            if (copyPickUp) {
-                bindPickUpCopy(pickUpBox, QSize(int(texW), int(texH)));
-                gl->glBindBuffer(GL_ARRAY_BUFFER, program.vertexBuffer());
-            }
-            gl->glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(sizeof(quad.v)), quad.v, GL_DYNAMIC_DRAW);
+            if (copyPickUp) bindPickUpCopy(pickUpBox, QSize(int(texW), int(texH)));
+            m_vertexBuffer.upload(gl, quad.v, GLsizeiptr(sizeof(quad.v)));
             pointAttributes(gl, program);
             gl->glDrawArrays(GL_TRIANGLE_FAN, 0, 4);
             STROKARA_LOG_GL_ERRORS();
@@ -369,7 +365,6 @@ QRectF ESSmudgeRender::drawShow(const LPPoint *points, unsigned count, const Tex
     program.use();
     const auto uniform = [&program](const char *name) { return GLint(program.uniformIndex(QLatin1String(name))); };
     gl->glBindVertexArray(program.vertexArrayObject());
-    gl->glBindBuffer(GL_ARRAY_BUFFER, program.vertexBuffer());
     const QSizeF source = bind(m_smudgePos);
     const float texW = float(source.width()), texH = float(source.height());
     gl->glUniform1i(uniform("u_brushTexture"), unitNumber(m_smudgePos));
@@ -397,7 +392,7 @@ QRectF ESSmudgeRender::drawShow(const LPPoint *points, unsigned count, const Tex
             gl->glScissor(int(std::nearbyint(minX)), int(std::nearbyint(bufferHeight - maxY)),
                           std::max(0, int(std::nearbyint(maxX - minX))), std::max(0, int(std::nearbyint(maxY - minY))));
         }
-        gl->glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(sizeof(quad.v)), quad.v, GL_DYNAMIC_DRAW);
+        m_vertexBuffer.upload(gl, quad.v, GLsizeiptr(sizeof(quad.v)));
         pointAttributes(gl, program);
         gl->glDrawArrays(GL_TRIANGLE_FAN, 0, 4);
         STROKARA_LOG_GL_ERRORS();

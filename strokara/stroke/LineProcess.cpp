@@ -1,5 +1,7 @@
 #include "strokara/stroke/LineProcess.h"
 
+#include "strokara/stroke/StrokeEngineState.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -64,33 +66,28 @@ constexpr LPParaObj defaultBlock()
     return block;
 }
 
-// Process-wide state of the engine.
-struct EngineState {
-    LPParaObj *block = nullptr;     // the current block; NULL = lpDefaultParaObj
-    LPTrace trace = {nullptr, 0, 0};
-    LPPoint *points = nullptr;      // output of the last append call
-    uint32_t numberOfPoints = 0;
-    bool pointsOwned = false;       // true until the caller fetches `points`
-    float newSegPressure = 1.0f;
-    float newSegAltitude = 1.0f;
-    float newSegSpeed = 1.0f;
-    bool needStartDur = false;
-    bool needEnd = false;
-    float radiusFloor = 0.0f;
-    bool randomSeeded = false;
+using strokara::StrokeEngineState;
+
+// The state the engine works on: the current canvas's, or the default one.
+StrokeEngineState &engine() { return StrokeEngineState::current(); }
+
+// The random numbers' own state; like the platform generator behind them,
+// one per process.
+struct RandomState {
+    bool seeded = false;
     bool haveGaussianSpare = false;
     float gaussianSpare = 0.0f;
 };
 
-EngineState &engine()
+RandomState &randomState()
 {
-    static EngineState state;
+    static RandomState state;
     return state;
 }
 
 LPParaObj &current()
 {
-    EngineState &e = engine();
+    StrokeEngineState &e = engine();
     return e.block ? *e.block : lpDefaultParaObj;
 }
 
@@ -171,7 +168,7 @@ float clamp01(float v) { return std::max(0.0f, std::min(v, 1.0f)); }
 // Replaces the published output; an array nobody fetched is released.
 void publish(LPPoint *points, uint32_t count)
 {
-    EngineState &e = engine();
+    StrokeEngineState &e = engine();
     if (e.pointsOwned) std::free(e.points);
     e.points = points;
     e.numberOfPoints = count;
@@ -226,7 +223,7 @@ void lpInitParaObj(LPParaObj *block)
 
 LPParaObj *lpSetParaObj(LPParaObj *block)
 {
-    EngineState &e = engine();
+    StrokeEngineState &e = engine();
     LPParaObj *previous = e.block ? e.block : &lpDefaultParaObj;
     e.block = block == &lpDefaultParaObj ? nullptr : block;
     return previous;
@@ -249,7 +246,7 @@ void *lpGetPropertyPointer(int32_t id) { return fieldPointer(current(), id); }
 
 void lpStartLineWithParams(LPPosition position, float pressure, float altitude)
 {
-    EngineState &e = engine();
+    StrokeEngineState &e = engine();
     LPParaObj &b = current();
     e.needStartDur = false;
     e.needEnd = false;
@@ -283,7 +280,7 @@ void lpStartLineWithPressure(LPPosition position, float pressure) { lpStartLineW
 
 uint32_t lpAppendingLineWithParams(bool isEnd, LPPosition position, float pressure, float altitude)
 {
-    EngineState &e = engine();
+    StrokeEngineState &e = engine();
     LPParaObj &b = current();
     const int32_t oldState = b.segState;
 
@@ -380,7 +377,7 @@ uint32_t lpAppendingLineWithPressure(bool isEnd, LPPosition position, float pres
 
 uint32_t lpGetLastLineSegmentPoints1V(LPPoint **out)
 {
-    EngineState &e = engine();
+    StrokeEngineState &e = engine();
     const uint32_t count = e.numberOfPoints;
     if (!out) return count;
     if (!e.pointsOwned) {
@@ -396,7 +393,7 @@ uint32_t lpGetLastLineSegmentPoints1V(LPPoint **out)
 
 float lpDoStroke(LPPosition position, LPTrace *trace, float s, float length)
 {
-    EngineState &e = engine();
+    StrokeEngineState &e = engine();
     LPParaObj &b = current();
     const float q = length > 0.0f ? s / length : 1.0f;
     const float R = b.radius;
@@ -629,10 +626,10 @@ float lpGetTInBezierGivenLengthAndParam(float A, float B, float C, float length,
 
 float lpRandom(void)
 {
-    EngineState &e = engine();
-    if (!e.randomSeeded) {
+    RandomState &r = randomState();
+    if (!r.seeded) {
         std::srand(static_cast<unsigned>(std::time(nullptr)));
-        e.randomSeeded = true;
+        r.seeded = true;
     }
     // Rounding the quotient to float could give 1.0 for the largest values.
     const float value = static_cast<float>(static_cast<double>(std::rand()) / 2147483648.0);
@@ -643,10 +640,10 @@ float lpUniformRandom(float low, float high) { return low + lpRandom() * (high -
 
 float lpGaussianRandom(float mean, float deviation)
 {
-    EngineState &e = engine();
-    if (e.haveGaussianSpare) {
-        e.haveGaussianSpare = false;
-        return mean + deviation * e.gaussianSpare;
+    RandomState &r = randomState();
+    if (r.haveGaussianSpare) {
+        r.haveGaussianSpare = false;
+        return mean + deviation * r.gaussianSpare;
     }
     double u1, u2, S;
     do {
@@ -655,8 +652,8 @@ float lpGaussianRandom(float mean, float deviation)
         S = u1 * u1 + u2 * u2;
     } while (S <= 0.0 || S >= 1.0);
     const double scale = std::sqrt(-2.0 * std::log(S) / S);
-    e.gaussianSpare = static_cast<float>(u2 * scale);
-    e.haveGaussianSpare = true;
+    r.gaussianSpare = static_cast<float>(u2 * scale);
+    r.haveGaussianSpare = true;
     return mean + deviation * static_cast<float>(u1 * scale);
 }
 

@@ -3,10 +3,12 @@
 // pressure, pen tilt) into dabs laid along a smoothed path, each with its
 // own radius and the pressure, tilt and speed that held at that place.
 //
-// The engine keeps process-wide state (the current parameter block, the one
-// dab trace, the published output, the targets of the piece being laid and
-// the taper flags). It is not reentrant: every call comes from the thread
-// that paints, the canvas's main thread.
+// The engine works on the current StrokeEngineState (the current parameter
+// block, the dab trace, the published output, the targets of the piece
+// being laid, the taper flags and the radius floor): a canvas makes its own
+// current around its calls; other callers share the process's default
+// state. It is not reentrant: every call comes from the thread that paints,
+// the canvas's main thread.
 //
 // Property ids of a parameter block:
 //   1 radius (float)            2 pointsDistanceEnabled (bool)

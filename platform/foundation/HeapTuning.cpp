@@ -1,4 +1,4 @@
-#include "strokara/gl/DrawHeap.h"
+#include "platform/foundation/HeapTuning.h"
 
 #include <mutex>
 
@@ -6,7 +6,7 @@
 #include <malloc.h>
 #endif
 
-namespace strokara {
+namespace platform {
 
 void retainFreedHeapForDrawing()
 {
@@ -23,4 +23,4 @@ void retainFreedHeapForDrawing()
 #endif
 }
 
-} // namespace strokara
+} // namespace platform

@@ -29,9 +29,4 @@ ToolResult runPython(const QString &script, const QStringList &arguments)
     return runTool(QStringLiteral("python3"), QStringList{QStringLiteral("-c"), script} + arguments);
 }
 
-QString testDataPath(const QString &relative)
-{
-    return QStringLiteral(QUIBLET_TEST_DATA_ROOT "/") + relative;
-}
-
 } // namespace quiblet::test

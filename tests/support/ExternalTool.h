@@ -21,7 +21,4 @@ ToolResult runTool(const QString &program, const QStringList &arguments,
 // Runs a Python 3 snippet with the given arguments (sys.argv[1:]).
 ToolResult runPython(const QString &script, const QStringList &arguments = {});
 
-// The path of a file under tests/data.
-QString testDataPath(const QString &relative);
-
 } // namespace quiblet::test

@@ -53,7 +53,7 @@ public:
     explicit VideoDataManager(const QString &folderPath, QObject *parent = nullptr);
     ~VideoDataManager() override;
 
-    // ---- Project file (document.cpp) ----
+    // ---- Project file (VideoDataManager.cpp) ----
     // Reads the project file again; when it can be read the lists are
     // emptied and refilled from it, otherwise nothing changes.
     bool update();
@@ -91,7 +91,7 @@ public:
     // only while the document lives.
     const std::shared_ptr<DocumentProjectContext> &projectContext() const { return m_projectContext; }
 
-    // ---- Tracks and transitions (tracks.cpp) ----
+    // ---- Tracks and transitions (VideoDataManagerTracks.cpp) ----
     void addOrbit();
     // Inserts a track; clips on that track or above move up by one.
     void insertOrbitWithIndex(int64_t index);
@@ -122,7 +122,7 @@ public:
     bool removeTransition(const std::shared_ptr<OrbitProperty> &orbit,
                           const std::shared_ptr<OrbitTransition> &transition);
 
-    // ---- Inserting and moving (edits.cpp) ----
+    // ---- Inserting and moving (VideoDataManagerEdits.cpp) ----
     void addSource(const SourcePtr &source);
     // relativeType 0: position in the source list; otherwise in the clip
     // list (track clip) or the annotation list (annotation).
@@ -137,7 +137,7 @@ public:
     SourcePtr previousSourceWithSource(const SourcePtr &source) const;
     double videoMeterialLength() const;
 
-    // ---- Cutting, removing, replacing (cuts.cpp) ----
+    // ---- Cutting, removing, replacing (VideoDataManagerCuts.cpp) ----
     // Cuts the source at `time` seconds from its start (strictly inside it)
     // and returns the second part; none for an offset outside the source or a
     // source that is not in the document.

@@ -27,13 +27,17 @@ function(quiblet_pch target)
   target_precompile_headers(${target} PRIVATE ${QUIBLET_PCH_HEADERS})
 endfunction()
 
-# quiblet_library(<name> <STATIC|SHARED> DIR <folder> [EXCLUDE <regex>] LIBS <...>)
-# Every .cpp below the folder belongs to the library; headers are included
-# by their path from the repository's top folder.
+# quiblet_library(<name> <STATIC|SHARED> DIR <folder> [ONLY <regex>] [EXCLUDE <regex>] LIBS <...>)
+# Every .cpp below the folder belongs to the library (only those matching
+# ONLY, none matching EXCLUDE); headers are included by their path from the
+# repository's top folder.
 function(quiblet_library name kind)
-  cmake_parse_arguments(ARG "" "DIR;EXCLUDE" "LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "DIR;ONLY;EXCLUDE" "LIBS" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS
     ${ARG_DIR}/*.cpp ${ARG_DIR}/*.h)
+  if(ARG_ONLY)
+    list(FILTER sources INCLUDE REGEX "${ARG_ONLY}")
+  endif()
   if(ARG_EXCLUDE)
     list(FILTER sources EXCLUDE REGEX "${ARG_EXCLUDE}")
   endif()

@@ -16,6 +16,7 @@
 // Main thread only. Every canvas of a process shares the stroke engine's and
 // the dab renderers' process-wide state, so canvases paint one at a time.
 
+#include "strokara/StrokaraExport.h"
 #include "strokara/brush/BrushTarget.h"
 #include "strokara/canvas/OVDrawViewDelegate.h"
 #include "strokara/recognize/CanvasRecognition.h"
@@ -50,11 +51,14 @@ class TexturesTool;
 // Geometry with a divisor: (nearest(w / sw), nearest(h / sh)) in double
 // precision; points are narrowed to single precision before rounding.
 // Ties round to even.
-QSizeF CGSizeApplyScale(QSizeF size, QSizeF scale);
-QPointF CGPointApplyScale(QPointF point, QSizeF scale);
-QRectF CGRectApplyScale(QRectF rect, QSizeF scale);
+STROKARA_EXPORT QSizeF CGSizeApplyScale(QSizeF size, QSizeF scale);
+STROKARA_EXPORT QPointF CGPointApplyScale(QPointF point, QSizeF scale);
+STROKARA_EXPORT QRectF CGRectApplyScale(QRectF rect, QSizeF scale);
 
-class OVDrawView : public QWidget, public BrushTarget, public ShapeDrawingTarget, private CanvasHistoryDelegate {
+class STROKARA_EXPORT OVDrawView : public QWidget,
+                                   public BrushTarget,
+                                   public ShapeDrawingTarget,
+                                   private CanvasHistoryDelegate {
     Q_OBJECT
 
 public:

@@ -1,8 +1,24 @@
 # Shared settings for every target of the project.
 
+# Folders whose targets do not get -Wsuggest-override yet: their overrides
+# are still being marked. Remove a folder from the list once its code is
+# clean.
+set(QUIBLET_OVERRIDE_PENDING_DIRS ${PROJECT_SOURCE_DIR}/app)
+
 # Warnings for our own code; -Werror when the build asks for it (scripts/test does).
+# Every override is marked `override`: gcc checks it with -Wsuggest-override,
+# clang with -Winconsistent-missing-override (on by default).
 function(quiblet_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wshadow)
+  set(suggest_override ON)
+  foreach(dir IN LISTS QUIBLET_OVERRIDE_PENDING_DIRS)
+    if(CMAKE_CURRENT_SOURCE_DIR STREQUAL dir OR CMAKE_CURRENT_SOURCE_DIR MATCHES "^${dir}/")
+      set(suggest_override OFF)
+    endif()
+  endforeach()
+  if(suggest_override AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    target_compile_options(${target} PRIVATE $<$<COMPILE_LANGUAGE:CXX>:-Wsuggest-override>)
+  endif()
   if(QUIBLET_WERROR)
     target_compile_options(${target} PRIVATE -Werror)
   endif()
@@ -27,13 +43,17 @@ function(quiblet_pch target)
   target_precompile_headers(${target} PRIVATE ${QUIBLET_PCH_HEADERS})
 endfunction()
 
-# quiblet_library(<name> <STATIC|SHARED> DIR <folder> [EXCLUDE <regex>] LIBS <...>)
-# Every .cpp below the folder belongs to the library; headers are included
-# by their path from the repository's top folder.
+# quiblet_library(<name> <STATIC|SHARED> DIR <folder> [ONLY <regex>] [EXCLUDE <regex>] LIBS <...>)
+# Every .cpp below the folder belongs to the library (only those matching
+# ONLY, none matching EXCLUDE); headers are included by their path from the
+# repository's top folder.
 function(quiblet_library name kind)
-  cmake_parse_arguments(ARG "" "DIR;EXCLUDE" "LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "DIR;ONLY;EXCLUDE" "LIBS" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS
     ${ARG_DIR}/*.cpp ${ARG_DIR}/*.h)
+  if(ARG_ONLY)
+    list(FILTER sources INCLUDE REGEX "${ARG_ONLY}")
+  endif()
   if(ARG_EXCLUDE)
     list(FILTER sources EXCLUDE REGEX "${ARG_EXCLUDE}")
   endif()

@@ -18,6 +18,7 @@
 // while it paints, else the process's default; call from the painting
 // thread only.
 
+#include "strokara/StrokaraExport.h"
 #include "strokara/stroke/LPTypes.h"
 
 #include <stdbool.h>
@@ -39,18 +40,18 @@ typedef struct HsvType {
     float v;
 } HsvType;
 
-RgbType RgbTypeMake(float r, float g, float b);
-HsvType HsvTypeMake(float h, float s, float v);
+STROKARA_EXPORT RgbType RgbTypeMake(float r, float g, float b);
+STROKARA_EXPORT HsvType HsvTypeMake(float h, float s, float v);
 // A. R. Smith's hexcone conversion, hue in 0..1. A grey gives hue 0 and pure
 // red hue 1.0; Hsv_to_Rgb takes a sextant value of exactly 0 as 0.01.
-HsvType Rgb_to_Hsv(RgbType rgb);
-RgbType Hsv_to_Rgb(HsvType hsv);
+STROKARA_EXPORT HsvType Rgb_to_Hsv(RgbType rgb);
+STROKARA_EXPORT RgbType Hsv_to_Rgb(HsvType hsv);
 
-void SetDebugModel(bool flag);
-bool IsDebugModel(void);
+STROKARA_EXPORT void SetDebugModel(bool flag);
+STROKARA_EXPORT bool IsDebugModel(void);
 // The fixed debug tables: floats in [0, 1) and integers in 0..1023.
-float PreRandD(int32_t index);
-int32_t PreRandI(int32_t index);
+STROKARA_EXPORT float PreRandD(int32_t index);
+STROKARA_EXPORT int32_t PreRandI(int32_t index);
 
 typedef uint32_t (*DistributionCountTingleFn)(LPPoint dab, uint32_t count, float tingle, int32_t index,
                                               LPControlParams control);
@@ -72,34 +73,38 @@ typedef float (*FlowTingleFn)(LPPoint dab, float flow, float tingle, float decay
 typedef float (*RadiusTingleFn)(float halfSize, float floor, float tingle);
 typedef float (*RadianFn)(LPPosition from, LPPosition to);
 
-uint32_t DistributionCountTingle(LPPoint dab, uint32_t count, float tingle, int32_t index, LPControlParams control);
-LPPosition PositionTingle(LPPoint dab, float distribution, bool twoAxes, int32_t index, float direction,
-                          LPControlParams control);
-RgbType ColorTingle(LPPoint dab, RgbType color, RgbType back, float tingle, int32_t index, LPControlParams control);
-RgbType HSVTingle(RgbType color, float hueTingle, float saturationTingle, float brightnessTingle);
-float RadianTingle(LPPoint dab, float angle, float direction, float tingle, bool follow, int32_t index,
-                   LPControlParams control);
-float RoundnessTingle(LPPoint dab, float roundness, float tingle, float unused, int32_t index,
-                      LPControlParams control);
-uint32_t TextureIndexTingle(LPPoint dab, uint32_t count, bool random, int32_t index, LPControlParams control);
-float OpacityTingle(float opacity, float tingle, int32_t type, int32_t length, float floor, int32_t index,
-                    LPControlParams pressureAltitudeSpeed);
-float FlowTingle(LPPoint dab, float flow, float tingle, float decay, float minFlow, float maxFlow, int32_t index,
-                 LPControlParams control);
-float RadiusTingle(float halfSize, float floor, float tingle);
-float Radian(LPPosition from, LPPosition to);
+STROKARA_EXPORT uint32_t DistributionCountTingle(LPPoint dab, uint32_t count, float tingle, int32_t index,
+                                                 LPControlParams control);
+STROKARA_EXPORT LPPosition PositionTingle(LPPoint dab, float distribution, bool twoAxes, int32_t index,
+                                          float direction, LPControlParams control);
+STROKARA_EXPORT RgbType ColorTingle(LPPoint dab, RgbType color, RgbType back, float tingle, int32_t index,
+                                    LPControlParams control);
+STROKARA_EXPORT RgbType HSVTingle(RgbType color, float hueTingle, float saturationTingle,
+                                  float brightnessTingle);
+STROKARA_EXPORT float RadianTingle(LPPoint dab, float angle, float direction, float tingle, bool follow,
+                                   int32_t index, LPControlParams control);
+STROKARA_EXPORT float RoundnessTingle(LPPoint dab, float roundness, float tingle, float unused, int32_t index,
+                                      LPControlParams control);
+STROKARA_EXPORT uint32_t TextureIndexTingle(LPPoint dab, uint32_t count, bool random, int32_t index,
+                                            LPControlParams control);
+STROKARA_EXPORT float OpacityTingle(float opacity, float tingle, int32_t type, int32_t length, float floor,
+                                    int32_t index, LPControlParams pressureAltitudeSpeed);
+STROKARA_EXPORT float FlowTingle(LPPoint dab, float flow, float tingle, float decay, float minFlow,
+                                 float maxFlow, int32_t index, LPControlParams control);
+STROKARA_EXPORT float RadiusTingle(float halfSize, float floor, float tingle);
+STROKARA_EXPORT float Radian(LPPosition from, LPPosition to);
 
-extern const DistributionCountTingleFn distributionCountTingleBlock;
-extern const PositionTingleFn positionTingleBlock;
-extern const ColorTingleFn colorTingleBlock;
-extern const HSVTingleFn hsvTingleBlock;
-extern const RadianTingleFn radianTingleBlock;
-extern const RoundnessTingleFn roundnessTingleBlock;
-extern const TextureIndexTingleFn textureIndexTingleBlock;
-extern const OpacityTingleFn opacityTingleBlock;
-extern const FlowTingleFn flowTingleBlock;
-extern const RadiusTingleFn radiusTingleBlock;
-extern const RadianFn radianBlock;
+extern STROKARA_EXPORT const DistributionCountTingleFn distributionCountTingleBlock;
+extern STROKARA_EXPORT const PositionTingleFn positionTingleBlock;
+extern STROKARA_EXPORT const ColorTingleFn colorTingleBlock;
+extern STROKARA_EXPORT const HSVTingleFn hsvTingleBlock;
+extern STROKARA_EXPORT const RadianTingleFn radianTingleBlock;
+extern STROKARA_EXPORT const RoundnessTingleFn roundnessTingleBlock;
+extern STROKARA_EXPORT const TextureIndexTingleFn textureIndexTingleBlock;
+extern STROKARA_EXPORT const OpacityTingleFn opacityTingleBlock;
+extern STROKARA_EXPORT const FlowTingleFn flowTingleBlock;
+extern STROKARA_EXPORT const RadiusTingleFn radiusTingleBlock;
+extern STROKARA_EXPORT const RadianFn radianBlock;
 
 #ifdef __cplusplus
 }

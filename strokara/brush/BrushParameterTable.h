@@ -74,6 +74,11 @@ struct BrushAccess {
     void (BrushTarget::*set)(Arg);
 };
 
+// BrushAccess{&BrushTarget::radius, &BrushTarget::setRadius} deduces both
+// types from the pair; compilers without aggregate deduction need the guide.
+template <typename T, typename Arg>
+BrushAccess(T (BrushTarget::*)() const, void (BrushTarget::*)(Arg)) -> BrushAccess<T, Arg>;
+
 using BrushPropertyAccess = std::variant<std::monostate,
     BrushAccess<bool>,
     BrushAccess<int32_t>,

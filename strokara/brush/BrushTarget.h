@@ -5,6 +5,7 @@
 //
 // Called on the thread that drives the canvas (the main thread).
 
+#include "strokara/StrokaraExport.h"
 #include "strokara/stroke/LPTypes.h"
 
 #include <QtCore/QList>
@@ -16,7 +17,7 @@
 
 namespace strokara {
 
-class BrushTarget {
+class STROKARA_EXPORT BrushTarget {
 public:
     virtual ~BrushTarget() = default;
 

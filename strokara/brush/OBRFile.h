@@ -15,6 +15,8 @@
 // Plain C functions on standard file streams; they keep no state and may be
 // called from any thread, one thread per stream.
 
+#include "strokara/StrokaraExport.h"
+
 #include <stdbool.h>
 #include <stdint.h>
 #include <stdio.h>
@@ -89,39 +91,40 @@ typedef struct _OBRInfo {
 
 // Creates (or empties) the file for writing and reading. Prints
 // "filename not NULL!" or "Open file(%s) error!" and returns NULL on failure.
-FILE *OBRCreate(const char *path);
+STROKARA_EXPORT FILE *OBRCreate(const char *path);
 // Opens an existing file for reading; NULL (with the same messages) on failure.
-FILE *OBROpen(const char *path);
-int OBRClose(FILE *file);
+STROKARA_EXPORT FILE *OBROpen(const char *path);
+STROKARA_EXPORT int OBRClose(FILE *file);
 
 // Moves to the start of the file and writes the 12 header bytes.
-bool AddOBRInfo(FILE *file, int32_t version, int32_t flag, int32_t count);
+STROKARA_EXPORT bool AddOBRInfo(FILE *file, int32_t version, int32_t flag, int32_t count);
 // Moves to the start of the file and reads the header; all 0 when there is
 // no file or the file is shorter than a header.
-OBRInfo ReadOBRInfo(FILE *file);
+STROKARA_EXPORT OBRInfo ReadOBRInfo(FILE *file);
 
 // Writes the name length and the name bytes (a NULL name is written empty).
-bool AddBrushName(FILE *file, const char *name);
+STROKARA_EXPORT bool AddBrushName(FILE *file, const char *name);
 // Reads a brush name into new memory the caller frees with free(). A length
 // of 0 gives an empty name; a negative length, a length beyond the end of the
 // file or a file that ends first give NULL and move to the end of the file.
-char *ReadBrushName(FILE *file);
+STROKARA_EXPORT char *ReadBrushName(FILE *file);
 
 // Writes one parameter record, followed by the text (type 0x1009: the hex
 // text value.stringValue) or the data (type 0x100A) it carries. A setter
 // name longer than 39 bytes is written as its first 39 bytes. The record
 // does not take over the memory it points to.
-bool AddValue(FILE *file, int32_t paramID, const char *method, int32_t type, OBRParamValue value);
+STROKARA_EXPORT bool AddValue(FILE *file, int32_t paramID, const char *method, int32_t type,
+                              OBRParamValue value);
 
 // Reads the next parameter record. The text or data it carries is new
 // memory owned by the caller (OBRFreeParamData releases it). Returns an end
 // record (id 0) at the end of the list, with no file, and for a record that
 // is damaged or cut short; in the last two cases the stream is moved to the
 // end of the file.
-OBRParamData NextParamData(FILE *file);
+STROKARA_EXPORT OBRParamData NextParamData(FILE *file);
 
 // Releases the text or data a record read by NextParamData carries.
-void OBRFreeParamData(OBRParamData *data);
+STROKARA_EXPORT void OBRFreeParamData(OBRParamData *data);
 
 #ifdef __cplusplus
 }

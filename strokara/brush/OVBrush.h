@@ -4,6 +4,7 @@
 // typed accessor per brush property, converted as the brush parameter table
 // says. A missing entry gives 0, false or none.
 
+#include "strokara/StrokaraExport.h"
 #include "strokara/stroke/LPTypes.h"
 
 #include <QtCore/QList>
@@ -16,7 +17,7 @@
 
 namespace strokara {
 
-class OVBrush {
+class STROKARA_EXPORT OVBrush {
 public:
     OVBrush() = default;
     explicit OVBrush(QVariantList params) : m_params(std::move(params)) {}

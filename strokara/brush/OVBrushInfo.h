@@ -2,6 +2,7 @@
 // Read accessors of one brush entry: a QVariantMap with "BrushName",
 // "BrushVersion" and "BrushParams", as the brush manager reads from files.
 
+#include "strokara/StrokaraExport.h"
 #include "strokara/brush/OVBrush.h"
 
 #include <QtCore/QVariantMap>
@@ -10,7 +11,7 @@
 
 namespace strokara {
 
-class OVBrushInfo {
+class STROKARA_EXPORT OVBrushInfo {
 public:
     explicit OVBrushInfo(QVariantMap entry) : m_entry(std::move(entry)) {}
 

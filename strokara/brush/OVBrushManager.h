@@ -3,6 +3,7 @@
 // and brush files. Class operations only; it keeps nothing between calls.
 // Call on the thread that drives the target (the main thread).
 
+#include "strokara/StrokaraExport.h"
 #include "strokara/brush/OBRFile.h"
 
 #include <QtCore/QString>
@@ -15,7 +16,7 @@ namespace strokara {
 
 class BrushTarget;
 
-class OVBrushManager {
+class STROKARA_EXPORT OVBrushManager {
 public:
     OVBrushManager() = delete;
 

@@ -4,13 +4,15 @@
 // another bitmap file type, and a picture's bitmap. Pictures are QImage in
 // Format_RGBA8888_Premultiplied. Stateless; any thread.
 
+#include "strokara/StrokaraExport.h"
+
 #include <QtCore/QByteArray>
 #include <QtCore/QString>
 #include <QtGui/QImage>
 
 namespace strokara {
 
-class ImageOperations {
+class STROKARA_EXPORT ImageOperations {
 public:
     enum class FileType { Png, Jpeg, Tiff, Bmp, Gif };
 
@@ -30,6 +32,6 @@ public:
 };
 
 // The picture's PNG encoding (dataOfPNGFile).
-QByteArray UIImagePNGRepresentation(const QImage &image);
+STROKARA_EXPORT QByteArray UIImagePNGRepresentation(const QImage &image);
 
 } // namespace strokara

@@ -20,6 +20,7 @@
 // every dab renderer) and the recognition driver's stroke memory (a stroke
 // on one canvas is the previous stroke of the next one on another).
 
+#include "strokara/StrokaraExport.h"
 #include "strokara/brush/BrushTarget.h"
 #include "strokara/canvas/OVDrawViewDelegate.h"
 #include "strokara/recognize/CanvasRecognition.h"
@@ -55,11 +56,14 @@ class TexturesTool;
 // Geometry with a divisor: (nearest(w / sw), nearest(h / sh)) in double
 // precision; points are narrowed to single precision before rounding.
 // Ties round to even.
-QSizeF CGSizeApplyScale(QSizeF size, QSizeF scale);
-QPointF CGPointApplyScale(QPointF point, QSizeF scale);
-QRectF CGRectApplyScale(QRectF rect, QSizeF scale);
+STROKARA_EXPORT QSizeF CGSizeApplyScale(QSizeF size, QSizeF scale);
+STROKARA_EXPORT QPointF CGPointApplyScale(QPointF point, QSizeF scale);
+STROKARA_EXPORT QRectF CGRectApplyScale(QRectF rect, QSizeF scale);
 
-class OVDrawView : public QWidget, public BrushTarget, public ShapeDrawingTarget, private CanvasHistoryDelegate {
+class STROKARA_EXPORT OVDrawView : public QWidget,
+                                   public BrushTarget,
+                                   public ShapeDrawingTarget,
+                                   private CanvasHistoryDelegate {
     Q_OBJECT
 
 public:
@@ -222,166 +226,166 @@ public:
     bool resetWithOBRPath(const QString &path);
 
     // ---- Brush properties: basic
-    int32_t brushType() const { return m_brushType; }
-    void setBrushType(int32_t value);
-    int32_t blendType() const { return m_blendType; }
-    void setBlendType(int32_t value);
-    QString blendFragmentShaderString() const { return m_blendFragmentShaderString; }
-    void setBlendFragmentShaderString(const QString &value);
-    QColor renderColor() const { return m_renderColor; }
-    void setRenderColor(const QColor &value);
-    QColor backRenderColor() const { return m_backRenderColor; }
-    void setBackRenderColor(const QColor &value);
-    float opacity() const { return m_opacity; }
-    void setOpacity(float value);
-    float flow() const { return m_flow; }
-    void setFlow(float value);
-    float radius() const { return m_radius; }
-    void setRadius(float value);
-    uint64_t trackNum() const { return m_trackNum; }
-    void setTrackNum(uint64_t value);
-    int32_t lineProcessType() const { return m_lineProcessType; }
-    void setLineProcessType(int32_t value);
-    bool colorFul() const { return m_colorFul; }
-    void setColorFul(bool value);
+    int32_t brushType() const override { return m_brushType; }
+    void setBrushType(int32_t value) override;
+    int32_t blendType() const override { return m_blendType; }
+    void setBlendType(int32_t value) override;
+    QString blendFragmentShaderString() const override { return m_blendFragmentShaderString; }
+    void setBlendFragmentShaderString(const QString &value) override;
+    QColor renderColor() const override { return m_renderColor; }
+    void setRenderColor(const QColor &value) override;
+    QColor backRenderColor() const override { return m_backRenderColor; }
+    void setBackRenderColor(const QColor &value) override;
+    float opacity() const override { return m_opacity; }
+    void setOpacity(float value) override;
+    float flow() const override { return m_flow; }
+    void setFlow(float value) override;
+    float radius() const override { return m_radius; }
+    void setRadius(float value) override;
+    uint64_t trackNum() const override { return m_trackNum; }
+    void setTrackNum(uint64_t value) override;
+    int32_t lineProcessType() const override { return m_lineProcessType; }
+    void setLineProcessType(int32_t value) override;
+    bool colorFul() const override { return m_colorFul; }
+    void setColorFul(bool value) override;
 
     // Smudge
-    float moistQuantity() const { return m_moistQuantity; }
-    void setMoistQuantity(float value);
-    float loadQuantity() const { return m_loadQuantity; }
-    void setLoadQuantity(float value);
-    float mixQuantity() const { return m_mixQuantity; }
-    void setMixQuantity(float value);
-    bool smudgeControl() const { return m_smudgeControl; }
-    void setSmudgeControl(bool value);
-    float smudgeControlValue() const { return m_smudgeControlValue; }
-    void setSmudgeControlValue(float value);
+    float moistQuantity() const override { return m_moistQuantity; }
+    void setMoistQuantity(float value) override;
+    float loadQuantity() const override { return m_loadQuantity; }
+    void setLoadQuantity(float value) override;
+    float mixQuantity() const override { return m_mixQuantity; }
+    void setMixQuantity(float value) override;
+    bool smudgeControl() const override { return m_smudgeControl; }
+    void setSmudgeControl(bool value) override;
+    float smudgeControlValue() const override { return m_smudgeControlValue; }
+    void setSmudgeControlValue(float value) override;
 
     // Tip
-    int32_t textureType() const { return m_textureType; }
-    void setTextureType(int32_t value);
-    float hardness() const { return m_hardness; }
-    void setHardness(float value);
-    float textureControlValue() const { return m_textureControlValue; }
-    void setTextureControlValue(float value);
-    QList<QImage> textureImages() const { return m_textureImages; }
-    void setTextureImages(const QList<QImage> &value);
-    bool flipX() const { return m_flipX; }
-    void setFlipX(bool value);
-    bool flipY() const { return m_flipY; }
-    void setFlipY(bool value);
-    bool needMaskTexture() const { return m_needMaskTexture; }
-    void setNeedMaskTexture(bool value);
-    float maskScale() const { return m_maskScale; }
-    void setMaskScale(float value);
-    QImage maskImage() const { return m_maskImage; }
-    void setMaskImage(const QImage &value);
+    int32_t textureType() const override { return m_textureType; }
+    void setTextureType(int32_t value) override;
+    float hardness() const override { return m_hardness; }
+    void setHardness(float value) override;
+    float textureControlValue() const override { return m_textureControlValue; }
+    void setTextureControlValue(float value) override;
+    QList<QImage> textureImages() const override { return m_textureImages; }
+    void setTextureImages(const QList<QImage> &value) override;
+    bool flipX() const override { return m_flipX; }
+    void setFlipX(bool value) override;
+    bool flipY() const override { return m_flipY; }
+    void setFlipY(bool value) override;
+    bool needMaskTexture() const override { return m_needMaskTexture; }
+    void setNeedMaskTexture(bool value) override;
+    float maskScale() const override { return m_maskScale; }
+    void setMaskScale(float value) override;
+    QImage maskImage() const override { return m_maskImage; }
+    void setMaskImage(const QImage &value) override;
 
     // Stroke engine
-    bool pointsDistanceEnabled() const { return m_pointsDistanceEnabled; }
-    void setPointsDistanceEnabled(bool value);
-    float pointsDistance() const { return m_pointsDistance; }
-    void setPointsDistance(float value);
-    bool smoothEnabled() const { return m_smoothEnabled; }
-    void setSmoothEnabled(bool value);
-    float speedSencitive() const { return m_speedSencitive; }
-    void setSpeedSencitive(float value);
-    float sensitivity() const { return m_sensitivity; }
-    void setSensitivity(float value);
-    float minRadius() const { return m_minRadius; }
-    void setMinRadius(float value);
-    float maxRadius() const { return m_maxRadius; }
-    void setMaxRadius(float value);
-    float startRadius() const { return m_startRadius; }
-    void setStartRadius(float value);
-    float endRadius() const { return m_endRadius; }
-    void setEndRadius(float value);
-    float strokeControlValue() const { return m_strokeControlValue; }
-    void setStrokeControlValue(float value);
-    float radiusTingle() const { return m_radiusTingle; }
-    void setRadiusTingle(float value);
-    LPControlParams radiusControl() const { return m_radiusControl; }
-    void setRadiusControl(LPControlParams value);
+    bool pointsDistanceEnabled() const override { return m_pointsDistanceEnabled; }
+    void setPointsDistanceEnabled(bool value) override;
+    float pointsDistance() const override { return m_pointsDistance; }
+    void setPointsDistance(float value) override;
+    bool smoothEnabled() const override { return m_smoothEnabled; }
+    void setSmoothEnabled(bool value) override;
+    float speedSencitive() const override { return m_speedSencitive; }
+    void setSpeedSencitive(float value) override;
+    float sensitivity() const override { return m_sensitivity; }
+    void setSensitivity(float value) override;
+    float minRadius() const override { return m_minRadius; }
+    void setMinRadius(float value) override;
+    float maxRadius() const override { return m_maxRadius; }
+    void setMaxRadius(float value) override;
+    float startRadius() const override { return m_startRadius; }
+    void setStartRadius(float value) override;
+    float endRadius() const override { return m_endRadius; }
+    void setEndRadius(float value) override;
+    float strokeControlValue() const override { return m_strokeControlValue; }
+    void setStrokeControlValue(float value) override;
+    float radiusTingle() const override { return m_radiusTingle; }
+    void setRadiusTingle(float value) override;
+    LPControlParams radiusControl() const override { return m_radiusControl; }
+    void setRadiusControl(LPControlParams value) override;
 
     // Dab dynamics
-    bool disTwoAxes() const { return m_disTwoAxes; }
-    void setDisTwoAxes(bool value);
-    float distribution() const { return m_distribution; }
-    void setDistribution(float value);
-    LPControlParams distributionControl() const { return m_distributionControl; }
-    void setDistributionControl(LPControlParams value);
-    float distributionCount() const { return m_distributionCount; }
-    void setDistributionCount(float value);
-    float distributionCountTingle() const { return m_distributionCountTingle; }
-    void setDistributionCountTingle(float value);
-    LPControlParams distributionCountControl() const { return m_distributionCountControl; }
-    void setDistributionCountControl(LPControlParams value);
-    float radian() const { return m_radian; }
-    void setRadian(float value);
-    bool startRadianEnable() const { return m_startRadianEnable; }
-    void setStartRadianEnable(bool value);
-    bool moveRadianEnable() const { return m_moveRadianEnable; }
-    void setMoveRadianEnable(bool value);
-    bool flipXTingle() const { return m_flipXTingle; }
-    void setFlipXTingle(bool value);
-    bool flipYTingle() const { return m_flipYTingle; }
-    void setFlipYTingle(bool value);
-    float radianTingle() const { return m_radianTingle; }
-    void setRadianTingle(float value);
-    LPControlParams radianControl() const { return m_radianControl; }
-    void setRadianControl(LPControlParams value);
-    float roundness() const { return m_roundness; }
-    void setRoundness(float value);
-    float roundnessTingle() const { return m_roundnessTingle; }
-    void setRoundnessTingle(float value);
-    float minRoundness() const { return m_minRoundness; }
-    void setMinRoundness(float value);
-    LPControlParams roundnessControl() const { return m_roundnessControl; }
-    void setRoundnessControl(LPControlParams value);
-    float minFlow() const { return m_minFlow; }
-    void setMinFlow(float value);
-    float maxFlow() const { return m_maxFlow; }
-    void setMaxFlow(float value);
-    float flowTingle() const { return m_flowTingle; }
-    void setFlowTingle(float value);
-    LPControlParams flowControl() const { return m_flowControl; }
-    void setFlowControl(LPControlParams value);
-    float decay() const { return m_decay; }
-    void setDecay(float value);
-    bool textureTingleEnabled() const { return m_textureTingleEnabled; }
-    void setTextureTingleEnabled(bool value);
-    LPControlParams textureControl() const { return m_textureControl; }
-    void setTextureControl(LPControlParams value);
-    float colorTingle() const { return m_colorTingle; }
-    void setColorTingle(float value);
-    LPControlParams colorControl() const { return m_colorControl; }
-    void setColorControl(LPControlParams value);
-    float hueTingle() const { return m_hueTingle; }
-    void setHueTingle(float value);
-    float saturationTingle() const { return m_saturationTingle; }
-    void setSaturationTingle(float value);
-    float brightnessTingle() const { return m_brightnessTingle; }
-    void setBrightnessTingle(float value);
+    bool disTwoAxes() const override { return m_disTwoAxes; }
+    void setDisTwoAxes(bool value) override;
+    float distribution() const override { return m_distribution; }
+    void setDistribution(float value) override;
+    LPControlParams distributionControl() const override { return m_distributionControl; }
+    void setDistributionControl(LPControlParams value) override;
+    float distributionCount() const override { return m_distributionCount; }
+    void setDistributionCount(float value) override;
+    float distributionCountTingle() const override { return m_distributionCountTingle; }
+    void setDistributionCountTingle(float value) override;
+    LPControlParams distributionCountControl() const override { return m_distributionCountControl; }
+    void setDistributionCountControl(LPControlParams value) override;
+    float radian() const override { return m_radian; }
+    void setRadian(float value) override;
+    bool startRadianEnable() const override { return m_startRadianEnable; }
+    void setStartRadianEnable(bool value) override;
+    bool moveRadianEnable() const override { return m_moveRadianEnable; }
+    void setMoveRadianEnable(bool value) override;
+    bool flipXTingle() const override { return m_flipXTingle; }
+    void setFlipXTingle(bool value) override;
+    bool flipYTingle() const override { return m_flipYTingle; }
+    void setFlipYTingle(bool value) override;
+    float radianTingle() const override { return m_radianTingle; }
+    void setRadianTingle(float value) override;
+    LPControlParams radianControl() const override { return m_radianControl; }
+    void setRadianControl(LPControlParams value) override;
+    float roundness() const override { return m_roundness; }
+    void setRoundness(float value) override;
+    float roundnessTingle() const override { return m_roundnessTingle; }
+    void setRoundnessTingle(float value) override;
+    float minRoundness() const override { return m_minRoundness; }
+    void setMinRoundness(float value) override;
+    LPControlParams roundnessControl() const override { return m_roundnessControl; }
+    void setRoundnessControl(LPControlParams value) override;
+    float minFlow() const override { return m_minFlow; }
+    void setMinFlow(float value) override;
+    float maxFlow() const override { return m_maxFlow; }
+    void setMaxFlow(float value) override;
+    float flowTingle() const override { return m_flowTingle; }
+    void setFlowTingle(float value) override;
+    LPControlParams flowControl() const override { return m_flowControl; }
+    void setFlowControl(LPControlParams value) override;
+    float decay() const override { return m_decay; }
+    void setDecay(float value) override;
+    bool textureTingleEnabled() const override { return m_textureTingleEnabled; }
+    void setTextureTingleEnabled(bool value) override;
+    LPControlParams textureControl() const override { return m_textureControl; }
+    void setTextureControl(LPControlParams value) override;
+    float colorTingle() const override { return m_colorTingle; }
+    void setColorTingle(float value) override;
+    LPControlParams colorControl() const override { return m_colorControl; }
+    void setColorControl(LPControlParams value) override;
+    float hueTingle() const override { return m_hueTingle; }
+    void setHueTingle(float value) override;
+    float saturationTingle() const override { return m_saturationTingle; }
+    void setSaturationTingle(float value) override;
+    float brightnessTingle() const override { return m_brightnessTingle; }
+    void setBrightnessTingle(float value) override;
 
     // Sub line
-    bool repeatedlyRenderEnabled() const { return m_repeatedlyRenderEnabled; }
-    void setRepeatedlyRenderEnabled(bool value);
-    QImage slTextureImage() const { return m_slTextureImage; }
-    void setSlTextureImage(const QImage &value);
-    float slRadius() const { return m_slRadius; }
-    void setSlRadius(float value);
-    float slPointsDistance() const { return m_slPointsDistance; }
-    void setSlPointsDistance(float value);
-    float slDistribution() const { return m_slDistribution; }
-    void setSlDistribution(float value);
-    bool slDistbTwoAxes() const { return m_slDistbTwoAxes; }
-    void setSlDistbTwoAxes(bool value);
-    float slDistbCount() const { return m_slDistbCount; }
-    void setSlDistbCount(float value);
-    uint64_t slRadiusRelationType() const { return m_slRadiusRelationType; }
-    void setSlRadiusRelationType(uint64_t value);
-    float relationValue() const { return m_relationValue; }
-    void setRelationValue(float value);
+    bool repeatedlyRenderEnabled() const override { return m_repeatedlyRenderEnabled; }
+    void setRepeatedlyRenderEnabled(bool value) override;
+    QImage slTextureImage() const override { return m_slTextureImage; }
+    void setSlTextureImage(const QImage &value) override;
+    float slRadius() const override { return m_slRadius; }
+    void setSlRadius(float value) override;
+    float slPointsDistance() const override { return m_slPointsDistance; }
+    void setSlPointsDistance(float value) override;
+    float slDistribution() const override { return m_slDistribution; }
+    void setSlDistribution(float value) override;
+    bool slDistbTwoAxes() const override { return m_slDistbTwoAxes; }
+    void setSlDistbTwoAxes(bool value) override;
+    float slDistbCount() const override { return m_slDistbCount; }
+    void setSlDistbCount(float value) override;
+    uint64_t slRadiusRelationType() const override { return m_slRadiusRelationType; }
+    void setSlRadiusRelationType(uint64_t value) override;
+    float relationValue() const override { return m_relationValue; }
+    void setRelationValue(float value) override;
 
     // Behaviour switches
     bool isDebug() const { return m_isDebug; }

@@ -7,13 +7,15 @@
 // the end of a stroke that drew nothing, which carries the rounded view
 // point. Every begun stroke is closed by willDrawEnd/didDrawEnd.
 
+#include "strokara/StrokaraExport.h"
+
 #include <QtCore/QPointF>
 
 namespace strokara {
 
 class OVDrawView;
 
-class OVDrawViewDelegate {
+class STROKARA_EXPORT OVDrawViewDelegate {
 public:
     virtual ~OVDrawViewDelegate() = default;
 

@@ -4,6 +4,8 @@
 // bounding size of a turned rectangle and the direction between two points.
 // Call from the canvas's main thread (dateString is not guarded).
 
+#include "strokara/StrokaraExport.h"
+
 #include <QtCore/QPointF>
 #include <QtCore/QRectF>
 #include <QtCore/QSizeF>
@@ -13,7 +15,7 @@
 
 namespace strokara {
 
-class Tools {
+class STROKARA_EXPORT Tools {
 public:
     // The local time as "yyyyMMddHHmmssSSS", never equal to the value this
     // returned last: successive calls in one process give distinct,
@@ -29,16 +31,16 @@ public:
 
 // The smallest power of two not below n, looking at bits 0 to 19 of n only;
 // 1 for 0. Used for texture sizes.
-int64_t ExponentialWithInter(uint32_t n);
+STROKARA_EXPORT int64_t ExponentialWithInter(uint32_t n);
 // A rectangle at the origin with that size.
-QRectF RectWithSize(double width, double height);
+STROKARA_EXPORT QRectF RectWithSize(double width, double height);
 // The axis-aligned bounding size of `size` turned by `angle` radians.
-QSizeF CGSizeApplyRotation(QSizeF size, float angle);
+STROKARA_EXPORT QSizeF CGSizeApplyRotation(QSizeF size, float angle);
 // The direction from `from` to `to`: atan(dy / dx), minus pi when dx < 0.
-float RadianF(QPointF from, QPointF to);
+STROKARA_EXPORT float RadianF(QPointF from, QPointF to);
 // The same in extended precision; the last result is also kept process-wide
 // (lastRadianLD).
-long double RadianLD(QPointF from, QPointF to);
-long double lastRadianLD();
+STROKARA_EXPORT long double RadianLD(QPointF from, QPointF to);
+STROKARA_EXPORT long double lastRadianLD();
 
 } // namespace strokara

@@ -92,7 +92,7 @@ ESContext::ESContext()
 ESContext::~ESContext()
 {
     destoryBuffer();
-    if (m_context && QOpenGLContext::currentContext() == m_context.get()) m_context->doneCurrent();
+    if (isCurrentContext()) m_context->doneCurrent();
 }
 
 bool ESContext::isValid() const
@@ -106,6 +106,11 @@ bool ESContext::changeToCurrentContext()
 {
     if (!m_context || !m_context->isValid() || !m_surface->isValid()) return false;
     return m_context->makeCurrent(m_surface.get());
+}
+
+bool ESContext::isCurrentContext() const
+{
+    return m_context && QOpenGLContext::currentContext() == m_context.get();
 }
 
 bool ESContext::checkComplete(QOpenGLFunctions_3_2_Core *gl, int step)

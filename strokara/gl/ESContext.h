@@ -53,7 +53,8 @@ public:
     void destoryBuffer();
 
     bool changeToCurrentContext();
-    bool isCurrentContext() const { return false; }
+    // Whether this canvas's context is the thread's current one.
+    bool isCurrentContext() const;
 
     // Selects the target of a pass: binds its framebuffer, full viewport, no scissor.
     // A type outside 0-3 is ignored.

@@ -12,6 +12,7 @@
 //                    of the stroke stays (restore the picture, send only
 //                    the stroke-end callback).
 
+#include "strokara/StrokaraExport.h"
 #include "strokara/recognize/RecognitionResult.h"
 #include "strokara/recognize/ShapeOutline.h"
 #include "strokara/stroke/LPTypes.h"
@@ -27,7 +28,7 @@ namespace strokara {
 
 class ShapeDrawingTarget;
 
-class CanvasRecognition {
+class STROKARA_EXPORT CanvasRecognition {
 public:
     // Line, triangle, circle, ellipse, rectangle, arrow and parallelogram.
     static constexpr uint64_t kDefaultShapesMark = 799;

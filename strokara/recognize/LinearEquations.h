@@ -6,31 +6,33 @@
 // Matrices are 5 rows of 5 doubles, row by row (row stride 5 also when
 // fewer rows are in use); vectors are 5 doubles. Stateless; any thread.
 
+#include "strokara/StrokaraExport.h"
+
 #include <cstdint>
 
 // Determinant of the leading n x n block; 0 for n <= 0 or n > 5.
-double Fun(int32_t n, const double *matrix);
+STROKARA_EXPORT double Fun(int32_t n, const double *matrix);
 
 // Solves the 5 x 5 system A * x = b. Returns 1 and stores x on success;
 // returns 0 and leaves x untouched when A is singular or a pivot of the
 // unpivoted decomposition is 0.
-int32_t SeekSolutionOfEquation(const double *A, const double *b, double *x);
+STROKARA_EXPORT int32_t SeekSolutionOfEquation(const double *A, const double *b, double *x);
 
 // Forward substitution step: y_i = (b_i - sum_{k != i} L_ik * y_k) / L_ii,
 // the sum accumulated in float and skipped for i = 0.
-double gety(const double *L, const double *b, const double *y, int32_t i, int32_t n);
+STROKARA_EXPORT double gety(const double *L, const double *b, const double *y, int32_t i, int32_t n);
 // Back substitution step: x_i = (y_i - sum_{k > i} U_ik * x_k) / U_ii.
-double getx(const double *U, const double *y, const double *x, int32_t i, int32_t n);
+STROKARA_EXPORT double getx(const double *U, const double *y, const double *x, int32_t i, int32_t n);
 // sum_{k > i} A_ik * x_k.
-double getmx(const double *A, const double *x, int32_t i, int32_t n);
+STROKARA_EXPORT double getmx(const double *A, const double *x, int32_t i, int32_t n);
 // sum_{k != i} A_ik * y_k, accumulated in float.
-double getmy(const double *A, const double *y, int32_t i, int32_t n);
+STROKARA_EXPORT double getmy(const double *A, const double *y, int32_t i, int32_t n);
 
 #ifdef STROKARA_DEBUG_SOLVER
 // Interactive console solver for debugging: reads the size (2 to 5), the
 // coefficients and the right-hand side from the standard input into
 // `matrix` and prints L, U, y and x. Built only with STROKARA_DEBUG_SOLVER.
-int32_t _DebugSeekSolutionOfEquation(double *matrix);
+STROKARA_EXPORT int32_t _DebugSeekSolutionOfEquation(double *matrix);
 #endif
 
 namespace strokara::recognition {

@@ -7,6 +7,7 @@
 // are provided by the caller with the capacity stated. The previous stroke
 // comes from the stroke memory (main thread only).
 
+#include "strokara/StrokaraExport.h"
 #include "strokara/recognize/RecognitionRecords.h"
 #include "strokara/recognize/RecognitionResult.h"
 #include "strokara/recognize/StrokeMemory.h"
@@ -17,43 +18,44 @@
 // codes by slot; the stroke itself is also stored in slot `slot` of the
 // shared stroke memory, the previous stroke in slot - 1. A code-6 result
 // owns a new[] point array.
-RecognitionResult RecogniseMulStrokes(const RecognitionPoint *points, int32_t count,
-                                      const int32_t *history, int32_t slot,
-                                      RecognitionResult incoming);
+STROKARA_EXPORT RecognitionResult RecogniseMulStrokes(const RecognitionPoint *points, int32_t count,
+                                                      const int32_t *history, int32_t slot,
+                                                      RecognitionResult incoming);
 
 // Code 0, 6 or 10; a code-6 result owns a new[] point array.
-RecognitionResult RecogniseCurveFoldLine(const RecognitionPoint *points, int32_t count);
+STROKARA_EXPORT RecognitionResult RecogniseCurveFoldLine(const RecognitionPoint *points, int32_t count);
 
 // 0 when the strokes in slots `slot` - 1 and `slot`, joined at the ends
 // that `join` (0 to 3) names, look like an arrow; 1 otherwise.
-int32_t RecogniseArrow(const strokara::StrokeMemory &memory, int32_t slot, int32_t join);
+STROKARA_EXPORT int32_t RecogniseArrow(const strokara::StrokeMemory &memory, int32_t slot, int32_t join);
 
 // Tangent direction at point i in degrees.
-double LineAngle(const RecognitionPoint *points, int32_t index, int32_t count);
+STROKARA_EXPORT double LineAngle(const RecognitionPoint *points, int32_t index, int32_t count);
 
 // `curvature` and `speed` have room for `count` values.
-CurvatureMeans PtCurvature(const RecognitionPoint *points, int32_t count, double *curvature);
-SpeedMean Velocity(const RecognitionPoint *points, int32_t count, double *speed);
+STROKARA_EXPORT CurvatureMeans PtCurvature(const RecognitionPoint *points, int32_t count, double *curvature);
+STROKARA_EXPORT SpeedMean Velocity(const RecognitionPoint *points, int32_t count, double *speed);
 
 // Candidate turning points; `indices` has room for `count` entries.
-void FindInflexionPoint(double kCurv, double kSpeed, const RecognitionPoint *points,
-                        int32_t count, int32_t *indices, int32_t *indexCount);
-int32_t FindInflexionByDif(const RecognitionPoint *points, int32_t count, int32_t *indices);
+STROKARA_EXPORT void FindInflexionPoint(double kCurv, double kSpeed, const RecognitionPoint *points,
+                                        int32_t count, int32_t *indices, int32_t *indexCount);
+STROKARA_EXPORT int32_t FindInflexionByDif(const RecognitionPoint *points, int32_t count, int32_t *indices);
 
 // Union of two ascending lists; `out` has room for countA + countB.
-int32_t ComInflexion(const int32_t *listA, int32_t countA, const int32_t *listB, int32_t countB,
-                     int32_t *out);
+STROKARA_EXPORT int32_t ComInflexion(const int32_t *listA, int32_t countA, const int32_t *listB,
+                                     int32_t countB, int32_t *out);
 
 // The turning points among the candidates; `out` has room for `count`.
-int32_t OptimizedInflexion(const RecognitionPoint *points, const int32_t *indices, int32_t count,
-                           int32_t *out, double minLength, double minAngle);
+STROKARA_EXPORT int32_t OptimizedInflexion(const RecognitionPoint *points, const int32_t *indices,
+                                           int32_t count, int32_t *out, double minLength, double minAngle);
 
-NearestPoint NearestInflexion(RecognitionPoint a, RecognitionPoint b, RecognitionResult foldLine);
+STROKARA_EXPORT NearestPoint NearestInflexion(RecognitionPoint a, RecognitionPoint b,
+                                              RecognitionResult foldLine);
 
 // Arrow with its head 20 units before the tip B, 10 units to each side.
-RecognitionArrow OutputArrow_1(double length, RecognitionPoint a, RecognitionPoint b);
+STROKARA_EXPORT RecognitionArrow OutputArrow_1(double length, RecognitionPoint a, RecognitionPoint b);
 
 // Acute angle in degrees between line ab and line cd.
-float IntersectionTwoLineFab(RecognitionPoint a, RecognitionPoint b, RecognitionPoint c,
-                             RecognitionPoint d);
-double DisTwoPoint(RecognitionPoint a, RecognitionPoint b);
+STROKARA_EXPORT float IntersectionTwoLineFab(RecognitionPoint a, RecognitionPoint b, RecognitionPoint c,
+                                             RecognitionPoint d);
+STROKARA_EXPORT double DisTwoPoint(RecognitionPoint a, RecognitionPoint b);

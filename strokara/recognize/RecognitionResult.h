@@ -11,6 +11,8 @@
 // by the recogniser with new[]; whoever holds the result releases it once,
 // with strokara::releaseShapeMemory(). Every other type owns nothing.
 
+#include "strokara/StrokaraExport.h"
+
 #include <cstdint>
 
 struct RecognitionPoint {
@@ -102,10 +104,10 @@ struct RecognitionResult {
 namespace strokara {
 
 // A result of `type` with every geometry field zero.
-RecognitionResult makeRecognitionResult(int32_t type);
+STROKARA_EXPORT RecognitionResult makeRecognitionResult(int32_t type);
 
 // Releases the fold line's point array of a type-6 result and clears the
 // pointer; does nothing for other types. Safe to call twice.
-void releaseShapeMemory(RecognitionResult &result);
+STROKARA_EXPORT void releaseShapeMemory(RecognitionResult &result);
 
 } // namespace strokara

@@ -3,11 +3,12 @@
 // stroke. The canvas view implements it; CanvasRecognition calls it once
 // per recognised stroke, on the main thread.
 
+#include "strokara/StrokaraExport.h"
 #include "strokara/recognize/RecognitionResult.h"
 
 namespace strokara {
 
-class ShapeDrawingTarget {
+class STROKARA_EXPORT ShapeDrawingTarget {
 public:
     virtual ~ShapeDrawingTarget() = default;
 

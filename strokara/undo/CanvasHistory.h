@@ -29,11 +29,11 @@ public:
     CanvasHistory(const CanvasHistory &) = delete;
     CanvasHistory &operator=(const CanvasHistory &) = delete;
 
-    ImagesUndoManager &undoManager() { return *undoManager_; }
-    void setDelegate(CanvasHistoryDelegate *delegate) { delegate_ = delegate; }
+    ImagesUndoManager &undoManager() { return *m_undoManager; }
+    void setDelegate(CanvasHistoryDelegate *delegate) { m_delegate = delegate; }
 
     // The snapshot of the step the canvas shows.
-    const QByteArray &currentImageData() const { return curImageData_; }
+    const QByteArray &currentImageData() const { return m_curImageData; }
 
     // A finished edit: `pixels` becomes a new undo step and the current
     // snapshot. Returns the current snapshot.
@@ -46,16 +46,16 @@ public:
     // `pixels` becomes the only snapshot; both lists are emptied.
     QByteArray reset(const QByteArray &pixels);
 
-    bool canUndo() const { return undoManager_->canUndo(); }
-    bool canRedo() const { return undoManager_->canRedo(); }
+    bool canUndo() const { return m_undoManager->canUndo(); }
+    bool canRedo() const { return m_undoManager->canRedo(); }
 
 private:
     std::optional<QByteArray> step(bool back);
     void reportChanges(bool couldUndo, bool couldRedo);
 
-    std::unique_ptr<ImagesUndoManager> undoManager_;
-    QByteArray curImageData_;
-    CanvasHistoryDelegate *delegate_ = nullptr;
+    std::unique_ptr<ImagesUndoManager> m_undoManager;
+    QByteArray m_curImageData;
+    CanvasHistoryDelegate *m_delegate = nullptr;
 };
 
 } // namespace strokara

@@ -3,9 +3,11 @@
 // forwards these to its own delegate (drawView:didUpdateUndoStatus: and
 // drawView:didUpdateRedoStatus:). Both callbacks are optional.
 
+#include "strokara/StrokaraExport.h"
+
 namespace strokara {
 
-class CanvasHistoryDelegate {
+class STROKARA_EXPORT CanvasHistoryDelegate {
 public:
     virtual ~CanvasHistoryDelegate() = default;
     virtual void historyDidUpdateUndoStatus(bool canUndo) { (void)canUndo; }

@@ -57,19 +57,19 @@ bool moveFile(const QString &from, const QString &to)
 } // namespace
 
 ImagesUndoManager::ImagesUndoManager()
-    : worker_(std::make_unique<SnapshotFileWorker>()), observer_(std::make_unique<QObject>())
+    : m_worker(std::make_unique<SnapshotFileWorker>()), m_observer(std::make_unique<QObject>())
 {
-    undoStepCount_ = 100;
-    filePathExtension_ = QStringLiteral("png");
-    maxCacheCount_ = 50;
-    tempDirectory_ = makePrivateFolder();
-    createdTempDirectory_ = !tempDirectory_.isEmpty();
+    m_undoStepCount = 100;
+    m_filePathExtension = QStringLiteral("png");
+    m_maxCacheCount = 50;
+    m_tempDirectory = makePrivateFolder();
+    m_createdTempDirectory = !m_tempDirectory.isEmpty();
 
     if (auto *app = QCoreApplication::instance()) {
-        QObject::connect(app, &QCoreApplication::aboutToQuit, observer_.get(), [this] { clearAllTempFiles(); });
+        QObject::connect(app, &QCoreApplication::aboutToQuit, m_observer.get(), [this] { clearAllTempFiles(); });
         if (auto *gui = qobject_cast<QGuiApplication *>(app)) {
             auto wasActive = std::make_shared<bool>(QGuiApplication::applicationState() == Qt::ApplicationActive);
-            QObject::connect(gui, &QGuiApplication::applicationStateChanged, observer_.get(),
+            QObject::connect(gui, &QGuiApplication::applicationStateChanged, m_observer.get(),
                              [this, wasActive](Qt::ApplicationState state) {
                                  const bool active = state == Qt::ApplicationActive;
                                  const bool resigned = *wasActive && !active;
@@ -92,17 +92,17 @@ ImagesUndoManager::ImagesUndoManager(const QImage &image) : ImagesUndoManager()
 
 ImagesUndoManager::~ImagesUndoManager()
 {
-    observer_.reset();
+    m_observer.reset();
     reset();
-    removeImageWithNames(files_.keys());
-    cache_.clear();
-    if (createdTempDirectory_) {
-        const QString folder = tempDirectory_;
+    removeImageWithNames(m_files.keys());
+    m_cache.clear();
+    if (m_createdTempDirectory) {
+        const QString folder = m_tempDirectory;
         // rmdir removes the folder only when empty: nothing of anyone else goes.
-        worker_->enqueue([folder] { QDir().rmdir(folder); });
+        m_worker->enqueue([folder] { QDir().rmdir(folder); });
     }
-    worker_->waitForDone();
-    worker_.reset();
+    m_worker->waitForDone();
+    m_worker.reset();
 }
 
 void ImagesUndoManager::setCurrentItemWithImageData(const QByteArray &data)
@@ -115,12 +115,12 @@ void ImagesUndoManager::setCurrentItemWithImage(const QImage &image)
     const QString name = currentStringItem();
     const QString path = pathWithName(name);
     if (path.isEmpty()) return;
-    cache_.remove(name);
+    m_cache.remove(name);
     {
-        std::lock_guard lock(inFlightAccess_);
-        inFlight_.remove(name);
+        std::lock_guard lock(m_inFlightAccess);
+        m_inFlight.remove(name);
     }
-    files_.insert(name, path);
+    m_files.insert(name, path);
     writeImage(image, path);
 }
 
@@ -138,14 +138,14 @@ void ImagesUndoManager::resetWithImageOfCurrentItem(const QImage &image)
 
 bool ImagesUndoManager::nameInUse(const QString &name) const
 {
-    return name == selectItem_ || undoItems_.contains(name) || redoItems_.contains(name);
+    return name == m_selectItem || m_undoItems.contains(name) || m_redoItems.contains(name);
 }
 
 bool ImagesUndoManager::addItemWithImageData(const QByteArray &data)
 {
-    if (!undoItems_.isEmpty() && uint64_t(undoItems_.size()) >= undoStepCount_) {
-        removeImageWithNames({undoItems_.first()});
-        undoItems_.removeFirst();
+    if (!m_undoItems.isEmpty() && uint64_t(m_undoItems.size()) >= m_undoStepCount) {
+        removeImageWithNames({m_undoItems.first()});
+        m_undoItems.removeFirst();
     }
     // Time-stamp names never repeat within a process unless the clock is set
     // back; a name still in use would share its snapshot.
@@ -163,47 +163,47 @@ bool ImagesUndoManager::addItemWithImage(const QImage &image)
 
 void ImagesUndoManager::storeData(const QString &name, const QByteArray &data)
 {
-    if (maxCacheCount_ != 0) {
-        if (!cache_.contains(name) && uint64_t(cache_.size()) > maxCacheCount_) removeOneObjectFromCache();
-        cache_.insert(name, data);
+    if (m_maxCacheCount != 0) {
+        if (!m_cache.contains(name) && uint64_t(m_cache.size()) > m_maxCacheCount) removeOneObjectFromCache();
+        m_cache.insert(name, data);
     } else {
-        cache_.remove(name);
+        m_cache.remove(name);
         spill(name, data);
     }
 }
 
 QByteArray ImagesUndoManager::inFlightData(const QString &name) const
 {
-    std::lock_guard lock(inFlightAccess_);
-    const auto it = inFlight_.constFind(name);
-    return it == inFlight_.cend() ? QByteArray() : it->data;
+    std::lock_guard lock(m_inFlightAccess);
+    const auto it = m_inFlight.constFind(name);
+    return it == m_inFlight.cend() ? QByteArray() : it->data;
 }
 
 void ImagesUndoManager::spill(const QString &name, const QByteArray &data)
 {
-    const uint64_t ticket = nextTicket_++;
+    const uint64_t ticket = m_nextTicket++;
     {
-        std::lock_guard lock(inFlightAccess_);
-        inFlight_.insert(name, InFlight{data, ticket});
+        std::lock_guard lock(m_inFlightAccess);
+        m_inFlight.insert(name, InFlight{data, ticket});
     }
     const QString path = pathWithName(name);
     if (path.isEmpty()) {
         qCWarning(lcHistory) << "no file for snapshot" << name << "- kept in memory";
         return;
     }
-    const QString previous = files_.value(name);
+    const QString previous = m_files.value(name);
     if (!previous.isEmpty() && previous != path) writeData(QByteArray(), previous);
-    files_.insert(name, path);
-    ++processCount_;
-    worker_->enqueue([this, name, path, data, ticket] {
+    m_files.insert(name, path);
+    ++m_processCount;
+    m_worker->enqueue([this, name, path, data, ticket] {
         const bool written = SnapshotFileWorker::writeFile(path, data);
         {
-            std::lock_guard lock(inFlightAccess_);
-            const auto it = inFlight_.find(name);
-            if (written && it != inFlight_.end() && it->ticket == ticket) inFlight_.erase(it);
+            std::lock_guard lock(m_inFlightAccess);
+            const auto it = m_inFlight.find(name);
+            if (written && it != m_inFlight.end() && it->ticket == ticket) m_inFlight.erase(it);
         }
         if (!written) qCWarning(lcHistory) << "cannot write snapshot" << path << "- kept in memory";
-        --processCount_;
+        --m_processCount;
     });
 }
 
@@ -211,22 +211,22 @@ QByteArray ImagesUndoManager::currentImageDataOfItem() { return imageDataOfItem(
 
 QByteArray ImagesUndoManager::imageDataOfItem(const QString &name)
 {
-    const auto cached = cache_.constFind(name);
-    if (cached != cache_.cend()) return *cached;
+    const auto cached = m_cache.constFind(name);
+    if (cached != m_cache.cend()) return *cached;
 
     QByteArray data = inFlightData(name);
     if (data.isNull()) {
-        const QString path = files_.value(name);
+        const QString path = m_files.value(name);
         if (path.isEmpty()) return QByteArray();
-        worker_->runAndWait([&data, &path] { data = SnapshotFileWorker::readFile(path); });
+        m_worker->runAndWait([&data, &path] { data = SnapshotFileWorker::readFile(path); });
         if (data.isNull()) {
             qCWarning(lcHistory) << "cannot read snapshot" << path;
             return QByteArray();
         }
     }
-    if (maxCacheCount_ != 0) {
-        if (uint64_t(cache_.size()) > maxCacheCount_) removeOneObjectFromCache();
-        cache_.insert(name, data);
+    if (m_maxCacheCount != 0) {
+        if (uint64_t(m_cache.size()) > m_maxCacheCount) removeOneObjectFromCache();
+        m_cache.insert(name, data);
     }
     return data;
 }
@@ -234,31 +234,31 @@ QByteArray ImagesUndoManager::imageDataOfItem(const QString &name)
 QImage ImagesUndoManager::currentImageItem()
 {
     const QString name = currentStringItem();
-    const QString path = files_.contains(name) ? files_.value(name) : pathWithName(name);
+    const QString path = m_files.contains(name) ? m_files.value(name) : pathWithName(name);
     if (path.isEmpty()) return QImage();
     QImage image;
-    worker_->runAndWait([&image, &path] { image = ImageOperations::imageWithContentsOfFile(path); });
+    m_worker->runAndWait([&image, &path] { image = ImageOperations::imageWithContentsOfFile(path); });
     return image;
 }
 
 QString ImagesUndoManager::pathWithName(const QString &name) const
 {
-    if (tempDirectory_.isEmpty() || !isPlainFileName(name)) return QString();
+    if (m_tempDirectory.isEmpty() || !isPlainFileName(name)) return QString();
     QString fileName = name;
-    if (!filePathExtension_.isEmpty()) fileName += QLatin1Char('.') + filePathExtension_;
+    if (!m_filePathExtension.isEmpty()) fileName += QLatin1Char('.') + m_filePathExtension;
     if (!isPlainFileName(fileName)) return QString();
-    return QDir(tempDirectory_).filePath(fileName);
+    return QDir(m_tempDirectory).filePath(fileName);
 }
 
 void ImagesUndoManager::setUndoStepCount(uint64_t count)
 {
-    undoStepCount_ = count == 0 ? 1 : count;
-    maxCacheCount_ = count < 2 ? 1 : count / 2;
+    m_undoStepCount = count == 0 ? 1 : count;
+    m_maxCacheCount = count < 2 ? 1 : count / 2;
 }
 
 void ImagesUndoManager::setTempDirectory(const QString &path)
 {
-    if (path == tempDirectory_) return;
+    if (path == m_tempDirectory) return;
     if (path.isEmpty()) {
         qCWarning(lcHistory) << "an empty snapshot folder is ignored";
         return;
@@ -269,46 +269,46 @@ void ImagesUndoManager::setTempDirectory(const QString &path)
         return;
     }
     // Bring the files written so far along, after the writes still queued.
-    QHash<QString, QString> moved = files_;
+    QHash<QString, QString> moved = m_files;
     const QDir target(path);
-    worker_->runAndWait([&moved, &target] {
+    m_worker->runAndWait([&moved, &target] {
         for (auto it = moved.begin(); it != moved.end(); ++it) {
             const QString to = target.filePath(QFileInfo(it.value()).fileName());
             if (QFileInfo::exists(it.value()) && moveFile(it.value(), to)) it.value() = to;
         }
     });
-    files_ = moved;
-    if (createdTempDirectory_) {
-        const QString old = tempDirectory_;
-        worker_->enqueue([old] { QDir().rmdir(old); });
+    m_files = moved;
+    if (m_createdTempDirectory) {
+        const QString old = m_tempDirectory;
+        m_worker->enqueue([old] { QDir().rmdir(old); });
     }
-    tempDirectory_ = path;
-    createdTempDirectory_ = created;
+    m_tempDirectory = path;
+    m_createdTempDirectory = created;
 }
 
 void ImagesUndoManager::clearUndoItems()
 {
-    removeImageWithNames(undoItems_);
+    removeImageWithNames(m_undoItems);
     UndoManager::clearUndoItems();
 }
 
 void ImagesUndoManager::clearRedoItems()
 {
-    removeImageWithNames(redoItems_);
+    removeImageWithNames(m_redoItems);
     UndoManager::clearRedoItems();
 }
 
 void ImagesUndoManager::writeData(const QByteArray &data, const QString &path)
 {
     if (path.isEmpty()) return;
-    ++processCount_;
-    worker_->enqueue([this, data, path] {
+    ++m_processCount;
+    m_worker->enqueue([this, data, path] {
         if (data.isNull()) {
             if (!SnapshotFileWorker::removeFile(path)) qCWarning(lcHistory) << "cannot delete" << path;
         } else if (!SnapshotFileWorker::writeFile(path, data)) {
             qCWarning(lcHistory) << "cannot write" << path;
         }
-        --processCount_;
+        --m_processCount;
     });
 }
 
@@ -319,21 +319,21 @@ void ImagesUndoManager::writeImage(const QImage &image, const QString &path)
 
 void ImagesUndoManager::forgetFile(const QString &name)
 {
-    const auto it = files_.find(name);
-    if (it == files_.end()) return;
+    const auto it = m_files.find(name);
+    if (it == m_files.end()) return;
     const QString path = it.value();
-    files_.erase(it);
-    worker_->enqueue([path] { SnapshotFileWorker::removeFile(path); });
+    m_files.erase(it);
+    m_worker->enqueue([path] { SnapshotFileWorker::removeFile(path); });
 }
 
 void ImagesUndoManager::removeImageWithNames(const QStringList &names)
 {
     {
-        std::lock_guard lock(inFlightAccess_);
-        for (const QString &name : names) inFlight_.remove(name);
+        std::lock_guard lock(m_inFlightAccess);
+        for (const QString &name : names) m_inFlight.remove(name);
     }
     for (const QString &name : names) {
-        cache_.remove(name);
+        m_cache.remove(name);
         forgetFile(name);
     }
 }
@@ -342,55 +342,55 @@ void ImagesUndoManager::removeOneObjectFromCache()
 {
     QString chosen;
     qsizetype best = -1;
-    const qsizetype undoCount = undoItems_.size();
+    const qsizetype undoCount = m_undoItems.size();
     for (qsizetype i = 0; i < undoCount; ++i) {
-        if (undoCount - i > best && cache_.contains(undoItems_[i])) {
+        if (undoCount - i > best && m_cache.contains(m_undoItems[i])) {
             best = undoCount - i;
-            chosen = undoItems_[i];
+            chosen = m_undoItems[i];
         }
     }
-    const qsizetype redoCount = redoItems_.size();
+    const qsizetype redoCount = m_redoItems.size();
     for (qsizetype j = 0; j < redoCount; ++j) {
-        if (redoCount - j > best && cache_.contains(redoItems_[j])) {
+        if (redoCount - j > best && m_cache.contains(m_redoItems[j])) {
             best = redoCount - j;
-            chosen = redoItems_[j];
+            chosen = m_redoItems[j];
         }
     }
-    if (best < 0 && cache_.contains(selectItem_)) chosen = selectItem_;
+    if (best < 0 && m_cache.contains(m_selectItem)) chosen = m_selectItem;
     if (chosen.isNull()) return;
-    spill(chosen, cache_.take(chosen));
+    spill(chosen, m_cache.take(chosen));
 }
 
 void ImagesUndoManager::didReceiveMemoryWarning()
 {
     removeOneObjectFromCache();
     removeOneObjectFromCache();
-    const qsizetype remaining = cache_.size();
-    maxCacheCount_ = remaining < 4 ? 1 : uint64_t(remaining - 2);
+    const qsizetype remaining = m_cache.size();
+    m_maxCacheCount = remaining < 4 ? 1 : uint64_t(remaining - 2);
 }
 
 void ImagesUndoManager::asynOperator(std::function<void()> block)
 {
-    if (block) worker_->enqueue(std::move(block));
+    if (block) m_worker->enqueue(std::move(block));
 }
 
 void ImagesUndoManager::clearAllTempFiles()
 {
     // The current snapshot stays: bring it back into memory before its file goes.
     const QString current = currentStringItem();
-    if (!cache_.contains(current)) {
+    if (!m_cache.contains(current)) {
         const QByteArray data = imageDataOfItem(current);
-        if (!data.isNull()) cache_.insert(current, data);
+        if (!data.isNull()) m_cache.insert(current, data);
     }
     {
-        std::lock_guard lock(inFlightAccess_);
-        inFlight_.clear();
+        std::lock_guard lock(m_inFlightAccess);
+        m_inFlight.clear();
     }
-    const QStringList names = files_.keys();
+    const QStringList names = m_files.keys();
     for (const QString &name : names) forgetFile(name);
     reset();
 }
 
-void ImagesUndoManager::waitForFileWork() { worker_->waitForDone(); }
+void ImagesUndoManager::waitForFileWork() { m_worker->waitForDone(); }
 
 } // namespace strokara

@@ -62,19 +62,19 @@ public:
     QString pathWithName(const QString &name) const;
     QString currentPathOfItem() const { return pathWithName(currentStringItem()); }
 
-    qsizetype curCacheCount() const { return cache_.size(); }
-    bool isCached(const QString &name) const { return cache_.contains(name); }
-    uint64_t maxCacheCount() const { return maxCacheCount_; }
-    void setMaxCacheCount(uint64_t count) { maxCacheCount_ = count; }
+    qsizetype curCacheCount() const { return m_cache.size(); }
+    bool isCached(const QString &name) const { return m_cache.contains(name); }
+    uint64_t maxCacheCount() const { return m_maxCacheCount; }
+    void setMaxCacheCount(uint64_t count) { m_maxCacheCount = count; }
     // undoStepCount = n (1 for 0); maxCacheCount = 1 when n < 2, else n / 2.
     void setUndoStepCount(uint64_t count) override;
 
-    QString tempDirectory() const { return tempDirectory_; }
+    QString tempDirectory() const { return m_tempDirectory; }
     // Moves the history's files into `path` (created when missing) and
     // removes the old folder when the history created it and it is empty.
     void setTempDirectory(const QString &path);
-    QString filePathExtension() const { return filePathExtension_; }
-    void setFilePathExtension(const QString &extension) { filePathExtension_ = extension; }
+    QString filePathExtension() const { return m_filePathExtension; }
+    void setFilePathExtension(const QString &extension) { m_filePathExtension = extension; }
 
     void clearUndoItems() override;
     void clearRedoItems() override;
@@ -103,24 +103,24 @@ private:
     QByteArray inFlightData(const QString &name) const;
     bool nameInUse(const QString &name) const;
 
-    QString tempDirectory_;
-    bool createdTempDirectory_ = false;
-    QString filePathExtension_;
-    uint64_t maxCacheCount_ = 50;
-    QHash<QString, QByteArray> cache_;
+    QString m_tempDirectory;
+    bool m_createdTempDirectory = false;
+    QString m_filePathExtension;
+    uint64_t m_maxCacheCount = 50;
+    QHash<QString, QByteArray> m_cache;
     // Files this history wrote: item name -> path.
-    QHash<QString, QString> files_;
+    QHash<QString, QString> m_files;
     // Spilled snapshots whose file is not (yet) known to be good; the worker
     // drops an entry once its write succeeded.
     struct InFlight {
         QByteArray data;
         uint64_t ticket = 0;
     };
-    mutable std::mutex inFlightAccess_;
-    QHash<QString, InFlight> inFlight_;
-    uint64_t nextTicket_ = 1;
-    std::unique_ptr<SnapshotFileWorker> worker_;
-    std::unique_ptr<QObject> observer_;
+    mutable std::mutex m_inFlightAccess;
+    QHash<QString, InFlight> m_inFlight;
+    uint64_t m_nextTicket = 1;
+    std::unique_ptr<SnapshotFileWorker> m_worker;
+    std::unique_ptr<QObject> m_observer;
 };
 
 } // namespace strokara

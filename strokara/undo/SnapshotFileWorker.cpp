@@ -9,28 +9,28 @@
 
 namespace strokara {
 
-SnapshotFileWorker::SnapshotFileWorker() : pool_(std::make_unique<QThreadPool>())
+SnapshotFileWorker::SnapshotFileWorker() : m_pool(std::make_unique<QThreadPool>())
 {
     // One thread: the pool runs tasks of equal priority first in, first out.
-    pool_->setMaxThreadCount(1);
+    m_pool->setMaxThreadCount(1);
 }
 
 SnapshotFileWorker::~SnapshotFileWorker() { waitForDone(); }
 
-void SnapshotFileWorker::enqueue(std::function<void()> block) { pool_->start(std::move(block)); }
+void SnapshotFileWorker::enqueue(std::function<void()> block) { m_pool->start(std::move(block)); }
 
 void SnapshotFileWorker::runAndWait(const std::function<void()> &block)
 {
     std::promise<void> done;
     std::future<void> finished = done.get_future();
-    pool_->start([&block, &done] {
+    m_pool->start([&block, &done] {
         block();
         done.set_value();
     });
     finished.wait();
 }
 
-void SnapshotFileWorker::waitForDone() { pool_->waitForDone(); }
+void SnapshotFileWorker::waitForDone() { m_pool->waitForDone(); }
 
 bool SnapshotFileWorker::writeFile(const QString &path, const QByteArray &data)
 {

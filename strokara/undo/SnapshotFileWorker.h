@@ -39,7 +39,7 @@ public:
     static QByteArray readFile(const QString &path);
 
 private:
-    std::unique_ptr<QThreadPool> pool_;
+    std::unique_ptr<QThreadPool> m_pool;
 };
 
 } // namespace strokara

@@ -10,15 +10,15 @@ UndoContainer &UndoContainer::defaultContainer()
 
 std::shared_ptr<UndoManager> UndoContainer::undoManagerForKey(const QString &key) const
 {
-    return undoManagers_.value(key);
+    return m_undoManagers.value(key);
 }
 
 void UndoContainer::setUndoManager(std::shared_ptr<UndoManager> undoManager, const QString &key)
 {
     if (undoManager)
-        undoManagers_.insert(key, std::move(undoManager));
+        m_undoManagers.insert(key, std::move(undoManager));
     else
-        undoManagers_.remove(key);
+        m_undoManagers.remove(key);
 }
 
 } // namespace strokara

@@ -21,7 +21,7 @@ public:
     void setUndoManager(std::shared_ptr<UndoManager> undoManager, const QString &key);
 
 private:
-    QHash<QString, std::shared_ptr<UndoManager>> undoManagers_;
+    QHash<QString, std::shared_ptr<UndoManager>> m_undoManagers;
 };
 
 } // namespace strokara

@@ -8,7 +8,7 @@ const QString &UndoManager::initString()
     return name;
 }
 
-UndoManager::UndoManager() : selectItem_(initString()) {}
+UndoManager::UndoManager() : m_selectItem(initString()) {}
 
 UndoManager::UndoManager(const QString &currentItem) : UndoManager()
 {
@@ -19,52 +19,52 @@ UndoManager::~UndoManager() = default;
 
 void UndoManager::setCurrentItem(const QString &name)
 {
-    if (!name.isNull()) selectItem_ = name;
+    if (!name.isNull()) m_selectItem = name;
 }
 
 bool UndoManager::addItemWithString(const QString &name)
 {
     if (name.isNull()) return false;
-    std::lock_guard lock(itemAccess_);
-    if (!undoItems_.isEmpty() && uint64_t(undoItems_.size()) >= undoStepCount_) undoItems_.removeFirst();
-    undoItems_.append(selectItem_);
-    selectItem_ = name;
+    std::lock_guard lock(m_itemAccess);
+    if (!m_undoItems.isEmpty() && uint64_t(m_undoItems.size()) >= m_undoStepCount) m_undoItems.removeFirst();
+    m_undoItems.append(m_selectItem);
+    m_selectItem = name;
     clearRedoItems();
     return true;
 }
 
 bool UndoManager::undo()
 {
-    if (undoItems_.isEmpty()) return false;
-    std::lock_guard lock(itemAccess_);
-    redoItems_.append(selectItem_);
-    selectItem_ = undoItems_.takeLast();
+    if (m_undoItems.isEmpty()) return false;
+    std::lock_guard lock(m_itemAccess);
+    m_redoItems.append(m_selectItem);
+    m_selectItem = m_undoItems.takeLast();
     return true;
 }
 
 bool UndoManager::redo()
 {
-    if (redoItems_.isEmpty()) return false;
-    std::lock_guard lock(itemAccess_);
-    undoItems_.append(selectItem_);
-    selectItem_ = redoItems_.takeLast();
+    if (m_redoItems.isEmpty()) return false;
+    std::lock_guard lock(m_itemAccess);
+    m_undoItems.append(m_selectItem);
+    m_selectItem = m_redoItems.takeLast();
     return true;
 }
 
-void UndoManager::clearUndoItems() { undoItems_.clear(); }
+void UndoManager::clearUndoItems() { m_undoItems.clear(); }
 
-void UndoManager::clearRedoItems() { redoItems_.clear(); }
+void UndoManager::clearRedoItems() { m_redoItems.clear(); }
 
 void UndoManager::reset()
 {
-    std::lock_guard lock(itemAccess_);
+    std::lock_guard lock(m_itemAccess);
     clearUndoItems();
     clearRedoItems();
 }
 
 void UndoManager::resetWithCurrentItem(const QString &name)
 {
-    std::lock_guard lock(itemAccess_);
+    std::lock_guard lock(m_itemAccess);
     clearUndoItems();
     setCurrentItem(name);
     clearRedoItems();

@@ -27,7 +27,7 @@ public:
     UndoManager(const UndoManager &) = delete;
     UndoManager &operator=(const UndoManager &) = delete;
 
-    QString currentStringItem() const { return selectItem_; }
+    QString currentStringItem() const { return m_selectItem; }
     // A null name is ignored.
     void setCurrentItem(const QString &name);
 
@@ -36,8 +36,8 @@ public:
     // the undo list, makes `name` current and clears the redo list.
     bool addItemWithString(const QString &name);
 
-    bool canUndo() const { return !undoItems_.isEmpty(); }
-    bool canRedo() const { return !redoItems_.isEmpty(); }
+    bool canUndo() const { return !m_undoItems.isEmpty(); }
+    bool canRedo() const { return !m_redoItems.isEmpty(); }
     // Moves one step back (forward); false when there is no step. A snapshot
     // write still in progress never holds the history back.
     virtual bool undo();
@@ -48,22 +48,22 @@ public:
     void reset();
     void resetWithCurrentItem(const QString &name);
 
-    uint64_t undoStepCount() const { return undoStepCount_; }
-    virtual void setUndoStepCount(uint64_t count) { undoStepCount_ = count; }
+    uint64_t undoStepCount() const { return m_undoStepCount; }
+    virtual void setUndoStepCount(uint64_t count) { m_undoStepCount = count; }
 
-    const QStringList &undoItems() const { return undoItems_; }
-    const QStringList &redoItems() const { return redoItems_; }
+    const QStringList &undoItems() const { return m_undoItems; }
+    const QStringList &redoItems() const { return m_redoItems; }
 
     // Snapshot writes queued and not yet finished (updated from the worker).
-    int64_t processCount() const { return processCount_.load(); }
+    int64_t processCount() const { return m_processCount.load(); }
 
 protected:
-    QStringList undoItems_;
-    QStringList redoItems_;
-    QString selectItem_;
-    uint64_t undoStepCount_ = 0;
-    std::mutex itemAccess_;
-    std::atomic<int64_t> processCount_{0};
+    QStringList m_undoItems;
+    QStringList m_redoItems;
+    QString m_selectItem;
+    uint64_t m_undoStepCount = 0;
+    std::mutex m_itemAccess;
+    std::atomic<int64_t> m_processCount{0};
 };
 
 } // namespace strokara

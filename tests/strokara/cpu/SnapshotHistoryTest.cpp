@@ -41,22 +41,22 @@ public:
     explicit WorkerGate(ImagesUndoManager &history)
     {
         history.asynOperator([this] {
-            std::unique_lock lock(mutex_);
-            open_.wait(lock, [this] { return released_; });
+            std::unique_lock lock(m_mutex);
+            m_open.wait(lock, [this] { return m_released; });
         });
     }
     ~WorkerGate() { release(); }
     void release()
     {
-        std::lock_guard lock(mutex_);
-        released_ = true;
-        open_.notify_all();
+        std::lock_guard lock(m_mutex);
+        m_released = true;
+        m_open.notify_all();
     }
 
 private:
-    std::mutex mutex_;
-    std::condition_variable open_;
-    bool released_ = false;
+    std::mutex m_mutex;
+    std::condition_variable m_open;
+    bool m_released = false;
 };
 
 TEST(UndoManager, MovesNamesBetweenTheLists)

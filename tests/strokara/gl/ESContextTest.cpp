@@ -75,6 +75,25 @@ TEST_F(ESContextTest, FractionalSizeGivesTruncatedCompleteTargets)
     EXPECT_EQ(gl->glGetError(), GLenum(GL_NO_ERROR));
 }
 
+TEST_F(ESContextTest, IsCurrentContextFollowsWhichContextIsCurrent)
+{
+    createContext(QSizeF(8, 8));
+    EXPECT_TRUE(context->isCurrentContext());
+
+    ESContext other;
+    ASSERT_TRUE(other.isValid());
+    EXPECT_FALSE(other.isCurrentContext());
+    ASSERT_TRUE(other.changeToCurrentContext());
+    EXPECT_TRUE(other.isCurrentContext());
+    EXPECT_FALSE(context->isCurrentContext());
+
+    other.openGLContext()->doneCurrent();
+    EXPECT_FALSE(other.isCurrentContext());
+    EXPECT_FALSE(context->isCurrentContext());
+    ASSERT_TRUE(context->changeToCurrentContext());
+    EXPECT_TRUE(context->isCurrentContext());
+}
+
 TEST_F(ESContextTest, EmptySizeFailsAndDestroyZeroesEveryName)
 {
     auto empty = std::make_unique<ESContext>();

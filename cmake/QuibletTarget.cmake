@@ -1,22 +1,11 @@
 # Shared settings for every target of the project.
 
-# Folders whose targets do not get -Wsuggest-override yet: their overrides
-# are still being marked. Remove a folder from the list once its code is
-# clean.
-set(QUIBLET_OVERRIDE_PENDING_DIRS ${PROJECT_SOURCE_DIR}/app)
-
 # Warnings for our own code; -Werror when the build asks for it (scripts/test does).
 # Every override is marked `override`: gcc checks it with -Wsuggest-override,
 # clang with -Winconsistent-missing-override (on by default).
 function(quiblet_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wshadow)
-  set(suggest_override ON)
-  foreach(dir IN LISTS QUIBLET_OVERRIDE_PENDING_DIRS)
-    if(CMAKE_CURRENT_SOURCE_DIR STREQUAL dir OR CMAKE_CURRENT_SOURCE_DIR MATCHES "^${dir}/")
-      set(suggest_override OFF)
-    endif()
-  endforeach()
-  if(suggest_override AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
     target_compile_options(${target} PRIVATE $<$<COMPILE_LANGUAGE:CXX>:-Wsuggest-override>)
   endif()
   if(QUIBLET_WERROR)

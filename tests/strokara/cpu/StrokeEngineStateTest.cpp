@@ -9,6 +9,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <ostream>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -85,6 +86,12 @@ struct InterleavedPair {
     EngineStroke second;
     size_t secondStartsAt; // the first stroke's call after which the second begins
 };
+
+// Rows are shown by their names in test listings.
+void PrintTo(const InterleavedPair &row, std::ostream *os)
+{
+    *os << row.name;
+}
 
 class StrokeEngineStateInterleavingTest : public testing::TestWithParam<InterleavedPair> {};
 

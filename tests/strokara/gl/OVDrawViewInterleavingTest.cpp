@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <ostream>
 
 namespace {
 
@@ -51,6 +52,12 @@ struct InterleavingCase {
     CanvasCase first;
     CanvasCase second;
 };
+
+// Rows are shown by their names in test listings.
+void PrintTo(const InterleavingCase &row, std::ostream *os)
+{
+    *os << row.name;
+}
 
 // Start taper over 120 px, pressure on the radius, flow and colour jitter,
 // and the sub line drawn with the line (two blocks of one canvas).

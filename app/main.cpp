@@ -16,6 +16,8 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quiblet"));
     QApplication::setOrganizationName(QStringLiteral("Quiblet"));
+    // The usage counters keep launches per version.
+    QApplication::setApplicationVersion(QStringLiteral(QUIBLET_VERSION));
     // The source kinds read their media through FFmpeg.
     FFmpegSourceMediaServices::install();
 

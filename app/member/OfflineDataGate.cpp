@@ -56,8 +56,12 @@ struct OfflineDataGate::Core : std::enable_shared_from_this<Core> {
             }
         }
         if (!next) return;
-        platform::dispatchMain(context.data(), [block = std::move(next->block), status,
-                                                finish = finishFor(key, next->lifetime)] { block(status, finish); });
+        // Whether the gate's owner still lives is asked on the main thread; a
+        // waiter dropped there finishes its turn with NO.
+        platform::dispatchMain(nullptr, [owner = context, block = std::move(next->block), status,
+                                         finish = finishFor(key, next->lifetime)] {
+            if (owner) block(status, finish);
+        });
     }
 
     QPointer<QObject> context;

@@ -28,7 +28,6 @@ public:
     void setRequestMethod(const QString &method) { m_method = method; }
 
     void addRequestHeader(const QByteArray &name, const QByteArray &value);
-    void removeAllRequestHeaders() { m_headers.clear(); }
     const platform::net::HttpHeaders &requestHeaders() const { return m_headers; }
 
     // The raw body (wins over form values).
@@ -41,7 +40,6 @@ public:
     bool addFile(const QString &path, const QString &fileName, const QString &contentType, const QString &key);
 
     void setTimeoutMs(int milliseconds) { m_timeoutMs = milliseconds; }
-    int timeoutMs() const { return m_timeoutMs; }
     void setCAFile(const QString &path) { m_caFile = path; }
 
     // The encoding of the reply text when the reply names no character set;

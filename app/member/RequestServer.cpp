@@ -12,6 +12,10 @@
 #include <QtCore/QPointer>
 #include <QtCore/QThread>
 #include <QtCore/QThreadPool>
+#include <QtCore/QUrl>
+#include <QtCore/QUrlQuery>
+
+#include <algorithm>
 
 const QString RequestServer::kUnreachableDomain = QStringLiteral("Error");
 const QString RequestServer::kRefusedDomain = QStringLiteral("RequestServer");
@@ -45,21 +49,38 @@ bool isCredentialName(const QString &name)
     return false;
 }
 
-// Whether the finished request would carry a credential: a parameter named
-// like one, or an Authorization header (the prepare block may add it).
+// The field names a request carries: its parameters, the URL's query and a
+// body that reads as a form or a JSON object (raw bodies of the data
+// variant).
+QStringList fieldNames(const Job &job, const RSFormDataRequest &request)
+{
+    QStringList names = job.params.keys();
+    for (const auto &[key, value] : QUrlQuery(QUrl(request.url()).query()).queryItems()) names << key;
+    if (job.variant == Variant::Data && job.params.isEmpty()) {
+        const QJsonDocument json = QJsonDocument::fromJson(job.data);
+        if (json.isObject()) names << json.object().keys();
+        for (const auto &[key, value] : QUrlQuery(QString::fromUtf8(job.data)).queryItems()) names << key;
+    }
+    return names;
+}
+
+// Whether the finished request would carry a credential: a field named like
+// one, or an Authorization header (the prepare block may add it).
 bool carriesCredential(const Job &job, const RSFormDataRequest &request)
 {
-    for (auto it = job.params.cbegin(); it != job.params.cend(); ++it) {
-        if (isCredentialName(it.key())) return true;
-    }
+    const QStringList names = fieldNames(job, request);
+    if (std::any_of(names.cbegin(), names.cend(), isCredentialName)) return true;
     return platform::net::headerValue(request.requestHeaders(), "Authorization").has_value();
 }
 
+// Posts the completion to the main thread; whether its context still lives
+// is asked there, never on the worker.
 void deliver(const Job &job, std::shared_ptr<RSFormDataRequest> request, const platform::Error &error)
 {
     if (!job.completion) return;
-    if (job.hasContext && !job.context) return;
-    platform::dispatchMain(job.context.data(), [completion = job.completion, request = std::move(request), error] {
+    platform::dispatchMain(nullptr, [completion = job.completion, context = job.context, hasContext = job.hasContext,
+                                     request = std::move(request), error] {
+        if (hasContext && !context) return;
         completion(request, error);
     });
 }

@@ -7,9 +7,9 @@
 // Every operation is called on the main thread and returns at once. Then:
 // - with needCheckNetwork and the network unreachable: completion(nothing,
 //   {"Error", 28673}), and no request is made;
-// - a request that would send a credential field (a parameter whose name
-//   holds "password", "secret" or "token", or an "Authorization" header) to
-//   an http:// URL of another machine is refused: completion(request,
+// - a request that would send a credential field (a parameter, query or
+//   body field whose name holds "password", "secret" or "token", or an
+//   "Authorization" header) to an http:// URL of another machine is refused: completion(request,
 //   {kRefusedDomain, kRefusedInsecureCredential}), nothing sent;
 // - otherwise the request runs; completion(request, its transport error),
 //   where any HTTP status (4xx, 5xx too) is a finished request without

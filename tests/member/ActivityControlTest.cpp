@@ -4,12 +4,15 @@
 #include "app/member/ActivityControl.h"
 #include "app/member/RequestServer.h"
 
+#include "platform/foundation/StandardFolders.h"
 #include "platform/foundation/UserDefaults.h"
 #include "tests/member/RequestOutcome.h"
+#include "tests/support/ExternalTool.h"
 #include "tests/support/FakeService.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDeadlineTimer>
+#include <QtCore/QDir>
 #include <QtCore/QSemaphore>
 #include <QtCore/QThread>
 #include <QtCore/QThreadPool>
@@ -384,10 +387,18 @@ TEST(ActivityControl, CallerDefinedValuesAreSavedBeforeTheirBlockRuns)
 
 TEST(ActivityControl, DiskSpaceOfTheLibraryFolder)
 {
-    EXPECT_GT(ActivityControl::diskStoragesSpace(), 0.0);
+    const QString library = platform::StandardFolders::libraryDirectory();
+    ASSERT_TRUE(QDir().mkpath(library));
+    const auto python = quiblet::test::runPython(
+        QStringLiteral("import shutil, sys\nprint(shutil.disk_usage(sys.argv[1]).total)"), {library});
+    ASSERT_TRUE(python.ok()) << python.err.constData();
+    EXPECT_EQ(ActivityControl::diskStoragesSpace(), python.out.trimmed().toDouble());
+    // Free and used space move while other tests write; their bounds do not.
+    const double total = ActivityControl::diskStoragesSpace();
     EXPECT_GE(ActivityControl::diskUnusedStorageSpace(), 0.0);
-    EXPECT_DOUBLE_EQ(ActivityControl::diskUsedStorageSpace(),
-                     ActivityControl::diskStoragesSpace() - ActivityControl::diskUnusedStorageSpace());
+    EXPECT_LE(ActivityControl::diskUnusedStorageSpace(), total);
+    EXPECT_GE(ActivityControl::diskUsedStorageSpace(), 0.0);
+    EXPECT_LE(ActivityControl::diskUsedStorageSpace(), total);
 }
 
 } // namespace

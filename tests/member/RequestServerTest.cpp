@@ -172,21 +172,30 @@ TEST(RequestServer, FilePartsMakeAMultipartForm)
     FakeService service;
     ASSERT_TRUE(service.isRunning());
     const QByteArray picture("\x89PNG\r\n\x1a\n\0binary", 15);
+    QTemporaryDir folder;
+    QFile notes(folder.filePath("notes.txt"));
+    ASSERT_TRUE(notes.open(QIODevice::WriteOnly));
+    notes.write("line 1\r\n--not a boundary\r\n");
+    notes.close();
+    bool missingRefused = true;
     const RequestOutcome outcome = RequestOutcome::run([&](RequestServer::Completion done) {
         RequestServer::startFormartDataRequestWithURL(
             service.baseUrl() + "/avatar", "GET", {{"uid", "7"}, {"name", "Zoë \"quoted\""}},
-            [picture](RSFormDataRequest &request) {
+            [&](RSFormDataRequest &request) {
                 request.addData(picture, "head.png", "image/png", "file");
+                request.addFile(notes.fileName(), QString(), QString(), "notes");
+                missingRefused = !request.addFile(folder.filePath("missing"), QString(), QString(), "gone");
             },
             false, std::move(done));
     });
+    EXPECT_TRUE(missingRefused);
     ASSERT_TRUE(outcome.completed);
     ASSERT_TRUE(outcome.error.isNull());
     const QJsonObject record = service.requests().at(0).toObject();
     EXPECT_EQ(record.value("method").toString(), "POST");
     EXPECT_TRUE(recordHeader(record, "Content-Type").startsWith("multipart/form-data"));
     const QJsonArray parts = record.value("parts").toArray();
-    ASSERT_EQ(parts.size(), 3);
+    ASSERT_EQ(parts.size(), 4);
     const auto part = [&](const QString &name) {
         for (const QJsonValue &value : parts)
             if (value.toObject().value("name").toString() == name) return value.toObject();
@@ -199,6 +208,12 @@ TEST(RequestServer, FilePartsMakeAMultipartForm)
     EXPECT_EQ(file.value("filename").toString(), "head.png");
     EXPECT_EQ(file.value("content_type").toString(), "image/png");
     EXPECT_EQ(QByteArray::fromBase64(file.value("data_b64").toString().toLatin1()), picture);
+    // A file from disk: its own name, a type guessed from it.
+    const QJsonObject fromDisk = part("notes");
+    EXPECT_EQ(fromDisk.value("filename").toString(), "notes.txt");
+    EXPECT_EQ(fromDisk.value("content_type").toString(), "text/plain");
+    EXPECT_EQ(QByteArray::fromBase64(fromDisk.value("data_b64").toString().toLatin1()),
+              QByteArray("line 1\r\n--not a boundary\r\n"));
 }
 
 TEST(RequestServer, UnreachableNetworkFailsAtOnceWithoutARequest)
@@ -270,22 +285,23 @@ TEST(RequestServer, TransportFailuresEndWithinTheirBounds)
     service.respond({{"path", "/slow"}, {"delay", 5}});
     service.respond({{"path", "/drop"}, {"drop", true}});
     platform::UserDefaults &defaults = platform::UserDefaults::standard();
-    defaults.setObject("networkQueryRequestTimeout", 1);
-    defaults.setObject("networkRequestTimeout", 1);
     struct Case {
         const char *name;
         QString url;
         bool append;
+        int timeoutSeconds;     // both time-out settings
         int code;
     };
     const Case cases[] = {
-        {"closed port", QStringLiteral("http://127.0.0.1:%1/x").arg(closedPort), true, 1},
-        {"5 s delay against a 1 s time-out (query)", service.baseUrl() + "/slow", true, 2},
-        {"5 s delay against a 1 s time-out (body)", service.baseUrl() + "/slow", false, 2},
-        {"connection dropped without a reply", service.baseUrl() + "/drop", false, 1},
+        {"closed port", QStringLiteral("http://127.0.0.1:%1/x").arg(closedPort), true, 10, 1},
+        {"5 s delay against a 1 s time-out (query)", service.baseUrl() + "/slow", true, 1, 2},
+        {"5 s delay against a 1 s time-out (body)", service.baseUrl() + "/slow", false, 1, 2},
+        {"connection dropped without a reply", service.baseUrl() + "/drop", false, 10, 1},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
+        defaults.setObject("networkQueryRequestTimeout", c.timeoutSeconds);
+        defaults.setObject("networkRequestTimeout", c.timeoutSeconds);
         const RequestOutcome outcome = RequestOutcome::run([&](RequestServer::Completion done) {
             if (c.append) RequestServer::startAppendRequestWithURL(c.url, "GET", {}, false, done);
             else RequestServer::startFormartDataRequestWithURL(c.url, "POST", {{"k", "v"}}, false, done);
@@ -354,6 +370,7 @@ TEST(RequestServer, CredentialsNeverGoToAnotherMachineOverPlainHttp)
         {"client secret", "http://192.0.2.1/token", {{"client_secret", "s"}}, {}, true},
         {"refresh token", "http://192.0.2.1/token", {{"Refresh_Token", "r"}}, {}, true},
         {"authorization header", "http://192.0.2.1/me", {{"uid", "1"}}, authorization, true},
+        {"token in the URL's query", "http://192.0.2.1/me?access_token=t", {{"uid", "1"}}, {}, true},
         {"password to this machine", service.baseUrl() + "/login", {{"password", "pw"}}, {}, false},
     };
     for (const Case &c : cases) {
@@ -372,6 +389,17 @@ TEST(RequestServer, CredentialsNeverGoToAnotherMachineOverPlainHttp)
         }
     }
     EXPECT_EQ(service.requests().size(), 1);
+
+    // Raw bodies are read as a form or a JSON object for their field names.
+    for (const QByteArray &body : {QByteArray("user=a&password=b"), QByteArray(R"({"client_secret":"s"})")}) {
+        SCOPED_TRACE(body.constData());
+        const RequestOutcome outcome = RequestOutcome::run([&](RequestServer::Completion done) {
+            RequestServer::startPostDataRequestWithURL("http://192.0.2.1/login", "POST", body, false, done);
+        });
+        ASSERT_TRUE(outcome.completed);
+        EXPECT_EQ(outcome.error.code, RequestServer::kRefusedInsecureCredential);
+        EXPECT_EQ(outcome.error.domain, RequestServer::kRefusedDomain);
+    }
 }
 
 TEST(RequestServer, WithoutCompletionTheRequestStillRuns)

@@ -178,6 +178,9 @@ TEST(HttpClient, RedirectsAreFollowedOnlyToTheSameHttpsHost)
         EXPECT_EQ(last.value(QStringLiteral("method")).toString(), row.lastMethod);
         if (row.expectedRequests == 2) {
             EXPECT_TRUE(recordBody(last).isEmpty());
+            EXPECT_TRUE(response.url.endsWith("/next")) << response.url.constData();
+        } else {
+            EXPECT_TRUE(response.url.endsWith("/start")) << response.url.constData();
         }
     }
 }

@@ -1,0 +1,169 @@
+#include "app/member/MemberCall.h"
+
+#include "app/member/ActivityControl.h"
+#include "app/member/OVMember.h"
+#include "app/member/OVServer.h"
+#include "app/member/RequestServer.h"
+#include "app/member/TokenInfo.h"
+
+namespace {
+
+const QString kNetworkValid = QStringLiteral("NetworkValid");
+constexpr double kNetworkLifetime = 60;
+constexpr int kFormTimeoutMs = 20000;
+
+using FinishKey = std::function<void(bool)>;
+
+struct Call {
+    std::shared_ptr<OVMember> member;
+    MemberCallRow row;
+    QVariantMap params;
+    MemberCall::Completion completion;
+    OfflineDataFinish finish{[](bool) {}};
+    QVariantMap token;
+    bool needCheck = true;
+
+    void fail(const QVariantMap &reply, const platform::Error &error) const
+    {
+        finish(false);
+        completion(member, reply, error);
+    }
+};
+
+void send(const std::shared_ptr<Call> &call);
+
+void afterToken(const std::shared_ptr<Call> &call, std::function<void()> next)
+{
+    call->member->fetchTokenInfoWithHander(
+        [call, next = std::move(next)](const std::shared_ptr<OVMember> &, const QVariantMap &token,
+                                       const platform::Error &error) {
+            if (!error.isNull()) return call->fail({}, error);
+            call->token = token;
+            next();
+        });
+}
+
+void afterNetwork(const std::shared_ptr<Call> &call, std::function<void()> next)
+{
+    MemberCall::checkNetwork([call, next = std::move(next)](bool needCheck) {
+        call->needCheck = needCheck && call->row.reachability;
+        next();
+    });
+}
+
+void tokenAndNetwork(const std::shared_ptr<Call> &call)
+{
+    if (call->row.steps == MemberCallRow::Steps::NetworkThenToken)
+        afterNetwork(call, [call] { afterToken(call, [call] { send(call); }); });
+    else
+        afterToken(call, [call] { afterNetwork(call, [call] { send(call); }); });
+}
+
+void answer(const std::shared_ptr<Call> &call, const MemberReply &judged)
+{
+    if (!call->member->isActivity()) return call->fail({}, MemberReply::signedOutError());
+    MemberReply reply = judged;
+    std::optional<QVariantMap> result = reply.reply();
+    if (reply.succeeded() && call->row.keep) {
+        result = call->row.keep(*call->member, reply);
+        if (!result) reply.failForMissingRecord();
+    }
+    if (!reply.succeeded())
+        return call->fail(call->row.replyOnFailure && reply.isObject() ? reply.reply() : QVariantMap{}, reply.error());
+    call->finish(true);
+    call->completion(call->member, *result, {});
+}
+
+void send(const std::shared_ptr<Call> &call)
+{
+    OVServer *server = call->member->server();
+    const MemberSettings settings = server ? server->settings() : MemberSettings{};
+    const OVServerConfig config = server ? server->config() : OVServerConfig{};
+    const QString host = call->row.host == MemberCallRow::Host::Member ? settings.memberHost : settings.dataCenterHost;
+    const QString url = MemberSettings::urlOn(host, call->row.path);
+    if (url.isEmpty()) return call->fail({}, MemberCall::noHostError());
+
+    QVariantMap params = call->params;
+    if (call->row.sendToken) params.insert(QStringLiteral("access_token"), TokenInfo::accessToken(call->token));
+    if (call->row.sendAppID) params.insert(QStringLiteral("app_id"), config.appID());
+    if (call->row.sendClient) {
+        params.insert(QStringLiteral("client_id"), config.appClientID());
+        params.insert(QStringLiteral("client_secret"), config.appClientSecret());
+    }
+    const MemberReply::Rule rule = call->row.rule;
+    auto done = [call, rule](std::shared_ptr<RSFormDataRequest> request, const platform::Error &error) {
+        answer(call, MemberReply::fromRequest(rule, request.get(), error));
+    };
+    if (call->row.variant == MemberCallRow::Variant::Form) {
+        RequestServer::startFormartDataRequestWithURL(
+            url, call->row.method, params,
+            [](RSFormDataRequest &request) {
+                request.setTimeoutMs(kFormTimeoutMs);
+                request.setDefaultResponseEncoding(QStringConverter::Utf8);
+            },
+            call->needCheck, done);
+    } else {
+        RequestServer::startAppendRequestWithURL(url, call->row.method, params, call->needCheck, done);
+    }
+}
+
+} // namespace
+
+platform::Error MemberCall::noHostError()
+{
+    return platform::Error{QStringLiteral("Error"), 0, {{QStringLiteral("message"), QStringLiteral("no service host is set")}}};
+}
+
+void MemberCall::checkNetwork(std::function<void(bool needCheck)> next)
+{
+    ActivityControl::defaultActivityControl().checkOfflineDataForKey(
+        kNetworkValid, kNetworkLifetime, [next = std::move(next)](ActivityControl &, int status, OfflineDataFinish finish) {
+            finish(true);
+            next(status != OfflineDataStatusValid);
+        });
+}
+
+void MemberCall::run(const std::shared_ptr<OVMember> &member, const MemberCallRow &row, const QVariantMap &params,
+                     Completion completion)
+{
+    auto call = std::make_shared<Call>();
+    call->member = member;
+    call->row = row;
+    call->params = params;
+    call->completion = std::move(completion);
+    if (!member->isActivity()) return call->fail({}, MemberReply::signedOutError());
+    if (row.freshnessKey.isEmpty()) return tokenAndNetwork(call);
+    const QString key = row.freshnessKey.arg(member->storageAccount());
+    ActivityControl::defaultActivityControl().checkOfflineDataForKey(
+        key, row.lifetime ? row.lifetime(*member) : 0, [call](ActivityControl &, int status, OfflineDataFinish finish) {
+            call->finish = finish;
+            if (!call->member->isActivity()) return call->fail({}, MemberReply::signedOutError());
+            if (status == OfflineDataStatusValid && call->row.kept) {
+                if (const std::optional<QVariantMap> kept = call->row.kept(*call->member)) {
+                    finish(false);
+                    return call->completion(call->member, *kept, {});
+                }
+            }
+            tokenAndNetwork(call);
+        });
+}
+
+void MemberCall::postForm(OVServer &server, const QString &path, const QVariantMap &params, bool networkGate,
+                          std::function<void(const MemberReply &reply)> completion)
+{
+    const QString url = MemberSettings::urlOn(server.settings().memberHost, path);
+    if (url.isEmpty()) return completion(MemberReply(MemberReply::Rule::MemberCode, 0, {}, noHostError()));
+    auto start = [url, params, completion = std::move(completion)](bool needCheck) {
+        RequestServer::startFormartDataRequestWithURL(
+            url, QStringLiteral("POST"), params,
+            [](RSFormDataRequest &request) {
+                request.setTimeoutMs(kFormTimeoutMs);
+                request.setDefaultResponseEncoding(QStringConverter::Utf8);
+            },
+            needCheck, [completion](std::shared_ptr<RSFormDataRequest> request, const platform::Error &error) {
+                completion(MemberReply::fromRequest(MemberReply::Rule::MemberCode, request.get(), error));
+            });
+    };
+    if (networkGate) checkNetwork(start);
+    else start(false);
+}

@@ -1,0 +1,51 @@
+#pragma once
+// One row of the member-call table: everything that tells one call of a
+// signed-in member from another. MemberCall runs every row through the same
+// steps (signed-in test, freshness, token and network, request, signed-out
+// test on the way back, reply judged by the row's rule, result kept).
+//
+// Adding a call is adding a row: name the host and its rule, the order of
+// the token and network steps, the method, path and variant, which standard
+// parameters travel, and, for a kept result, the freshness key with its
+// lifetime and the two functions that read and store the result.
+
+#include "app/member/MemberReply.h"
+
+#include <QtCore/QString>
+#include <QtCore/QVariantMap>
+
+#include <functional>
+#include <optional>
+
+class OVMember;
+
+struct MemberCallRow {
+    enum class Host { Member, DataCenter };
+    enum class Steps { NetworkThenToken, TokenThenNetwork };
+    enum class Variant { Append, Form };
+
+    Host host = Host::Member;
+    MemberReply::Rule rule = MemberReply::Rule::MemberCode;
+    Steps steps = Steps::TokenThenNetwork;
+    QString method;        // "GET", "POST", "PUT", ...
+    QString path;          // below the host
+    Variant variant = Variant::Append;
+
+    bool sendToken = true;       // "access_token"
+    bool sendClient = false;     // "client_id", "client_secret"
+    bool sendAppID = false;      // "app_id"
+    bool reachability = true;    // a stale "NetworkValid" runs the reachability test first
+    bool replyOnFailure = false; // a failure hands the parsed reply on with the error
+
+    // The freshness key ("%1" is the member's account) of a kept result;
+    // empty: the result is not kept and no freshness step runs.
+    QString freshnessKey;
+    std::function<double(const OVMember &)> lifetime;
+    // The kept result, when the member has one.
+    std::function<std::optional<QVariantMap>(const OVMember &)> kept;
+    // Keeps what a successful reply brings (and saves the member when a
+    // saved record changed); returns the completion's result, or nothing when
+    // the reply lacks its record (the call then fails and keeps nothing).
+    // Unset: the result is the parsed reply.
+    std::function<std::optional<QVariantMap>(OVMember &, const MemberReply &)> keep;
+};

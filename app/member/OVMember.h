@@ -1,0 +1,135 @@
+#pragma once
+// One account of the member service: its profile, token and cloud quota
+// records, the calls that keep them current and its place in the stored
+// accounts file. Members are shared (std::shared_ptr) between the member
+// server and the calls that run for them; a member signed out while a call
+// waits for its reply ends that call with the signed-out error.
+//
+// Main thread, except tokenInfo(), setTokenInfo() and fetchTokenInfo(),
+// which workers may call: the token record sits under the member's own
+// mutex, and one refresh of a member runs at a time, whichever thread asks
+// (a second asker waits for the first and takes its token when it is valid).
+
+#include "app/member/MemberCall.h"
+
+#include "platform/foundation/Error.h"
+
+#include <QtCore/QPointer>
+#include <QtCore/QString>
+#include <QtCore/QVariantMap>
+
+#include <atomic>
+#include <condition_variable>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+class OVServer;
+
+class OVMember : public std::enable_shared_from_this<OVMember> {
+public:
+    using Handler = MemberCall::Completion;
+
+    // A member signed in now: the token record stamped with its expiry, the
+    // profile fresh for memberInfoValidInterval.
+    static std::shared_ptr<OVMember> memberWithTokenInfo(OVServer *server, const QVariantMap &tokenInfo,
+                                                         const QVariantMap &memberInfo);
+    // A member from its entry in the stored accounts file.
+    static std::shared_ptr<OVMember> memberWithSaveInfo(OVServer *server, const QVariantMap &entry);
+
+    explicit OVMember(OVServer *server);
+
+    OVServer *server() const;
+
+    bool isActivity() const { return m_isActivity; }
+    void setIsActivity(bool active) { m_isActivity = active; }
+
+    QVariantMap memberInfo() const { return m_memberInfo; }
+    void setMemberInfo(const QVariantMap &info) { m_memberInfo = info; }
+    QVariantMap cloudInfo() const { return m_cloudInfo; }
+    void setCloudInfo(const QVariantMap &info) { m_cloudInfo = info; }
+    QVariantMap &extendInfo() { return m_extendInfo; }
+
+    // Any thread.
+    QVariantMap tokenInfo() const;
+    // Keeps a copy, with "kExpireDateKey" added (now + whole "expires_in")
+    // when absent; an empty record clears the token. Any thread.
+    void setTokenInfo(const QVariantMap &tokenInfo);
+
+    double memberInfoValidInterval() const { return m_memberInfoValidInterval; }
+    void setMemberInfoValidInterval(double seconds) { m_memberInfoValidInterval = seconds; }
+    double cloudInfoValidInterval() const { return m_cloudInfoValidInterval; }
+    void setCloudInfoValidInterval(double seconds) { m_cloudInfoValidInterval = seconds; }
+
+    QString account() const;
+    QString email() const;
+    QString nickName() const;
+    QVariantMap profileData() const;
+    // The key of this member in the stored accounts file and the secret
+    // store: "account", else "email".
+    QString storageAccount() const;
+
+    // Writes this member's entry into "UserInfo.dat" (one save at a time)
+    // and its token into the secret store.
+    void save();
+    // Signs out locally: every waiting call ends with the signed-out error,
+    // the entry and the stored token go, the server forgets the member.
+    void logout();
+
+    // Tokens.
+    void fetchTokenInfoWithHander(Handler handler);
+    void refrushTokenInfoWithHander(Handler handler);
+    // Synchronous, for workers; the token record (the old one when the
+    // refresh failed), empty when signed out. A refreshed token is saved on
+    // the main thread.
+    QVariantMap fetchTokenInfo();
+
+    // The stored token is being read at start-up: token steps wait for it
+    // (bounded by the secret store's own time-out).
+    void beginTokenLoad();
+    void finishTokenLoad(const QVariantMap &token);
+
+    // Calls of the member-call table (MemberCalls).
+    void fetchMemberInfoWithHander(Handler handler);
+    bool invalidOfflineMemberInfo();
+    bool invalidMemberInfoCache() { return invalidOfflineMemberInfo(); }
+    void fetchCloudInfoWithComplention(Handler handler);
+    bool invalidOfflineCloudInfo();
+    bool invalidCloudInfoCache() { return invalidOfflineCloudInfo(); }
+    void verifyEmailWithHander(Handler handler);
+    // Changes: any of "name", "email", "display_name".
+    void updateInfo(const QVariantMap &changes, Handler handler);
+    void fetchHeadUploadLinkWithRequestHander(Handler handler);
+    void fetchDefaultIconsWithRequestHander(Handler handler);
+    void setDefaultIconWithIconID(const QString &iconID, Handler handler);
+
+private:
+    struct RefreshResult {
+        MemberReply reply;
+        bool sent = false;
+    };
+    // The refresh exchange on the calling worker; one per member at a time.
+    // With onlyWhenInvalid, a token made valid meanwhile is taken as it is.
+    RefreshResult refreshOnWorker(bool onlyWhenInvalid, const QString &url, const QVariantMap &fields);
+    void refresh(bool onlyWhenInvalid, Handler handler);
+    void afterTokenLoad(std::function<void()> next);
+    // Waits (bounded) on a worker until the start-up token read ended.
+    void waitForTokenLoad(std::unique_lock<std::mutex> &lock);
+    QString freshnessKey(const QString &pattern) const;
+
+    QPointer<OVServer> m_server;
+    std::atomic<bool> m_isActivity{true};
+    QVariantMap m_memberInfo;
+    QVariantMap m_cloudInfo;
+    QVariantMap m_extendInfo;
+    double m_memberInfoValidInterval = 60;
+    double m_cloudInfoValidInterval = 20;
+
+    mutable std::mutex m_tokenMutex;
+    std::condition_variable m_tokenChanged;
+    QVariantMap m_tokenInfo;
+    bool m_refreshing = false;
+    bool m_tokenLoading = false;
+    std::vector<std::function<void()>> m_tokenLoadWaiters;
+};

@@ -126,7 +126,6 @@ std::shared_ptr<OVMember> OVServer::addMemberWithTokenInfo(const QVariantMap &to
     if (member) {
         // The listed member takes what this sign-in brought; its old token
         // may long be gone at the service.
-        member->setTokenInfo({});
         member->setTokenInfo(tokenInfo);
         member->setMemberInfo(userInfo);
         ActivityControl::defaultActivityControl().validOfflineDataForKey(MemberCalls::kMemberInfoKey.arg(account),

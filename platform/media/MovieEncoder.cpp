@@ -26,6 +26,18 @@ struct DictionaryDeleter {
 };
 using DictionaryPtr = std::unique_ptr<AVDictionary, DictionaryDeleter>;
 
+// Whether every pixel of a 32-bit ARGB picture is opaque.
+bool isOpaque(const QImage &image)
+{
+    for (int row = 0; row < image.height(); ++row) {
+        const QRgb *pixel = reinterpret_cast<const QRgb *>(image.constScanLine(row));
+        QRgb all = 0xff000000u;
+        for (int column = 0; column < image.width(); ++column) all &= pixel[column];
+        if ((all & 0xff000000u) != 0xff000000u) return false;
+    }
+    return true;
+}
+
 struct Picture {
     QImage image;
     int64_t index = 0;
@@ -213,10 +225,13 @@ void MovieEncoder::Private::fail(const Error &error)
 
 Error MovieEncoder::Private::encode(const Picture &picture)
 {
-    // Alpha is dropped: the colour is taken premultiplied, as over black.
+    // Alpha is dropped: the colour is taken premultiplied, as over black
+    // (opaque pictures, such as decoded video, are that already).
     QImage source = picture.image;
-    if (source.format() != QImage::Format_RGB32 && source.format() != QImage::Format_ARGB32_Premultiplied)
-        source = source.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    const bool premultiplied = source.format() == QImage::Format_RGB32
+                               || source.format() == QImage::Format_ARGB32_Premultiplied
+                               || (source.format() == QImage::Format_ARGB32 && isOpaque(source));
+    if (!premultiplied) source = source.convertToFormat(QImage::Format_ARGB32_Premultiplied);
     if (source.isNull()) return mediaError(MediaErrorCode::WriteFailed, QStringLiteral("cannot read the picture"));
     const bool stretching = source.size() != size;
     SwsContext *context = sws_getCachedContext(scale.release(), source.width(), source.height(), AV_PIX_FMT_BGR0,

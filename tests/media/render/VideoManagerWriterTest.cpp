@@ -221,27 +221,41 @@ TEST(VideoManagerWriter, FailuresAreReportedAndLeaveNoFile)
         QSizeF size;
         bool folderMissing;
         bool refuseEverything;
+        bool folderGoesWhileWriting;
     };
     const Row rows[] = {
-        {"zero size", {0, 240}, false, false},
-        {"size below one pixel", {0.5, 240}, false, false},
-        {"unwritable destination", {64, 48}, true, false},
-        {"no frame within the budget", {64, 48}, false, true},
+        {"zero size", {0, 240}, false, false, false},
+        {"size below one pixel", {0.5, 240}, false, false, false},
+        {"unwritable destination", {64, 48}, true, false, false},
+        {"no frame within the budget", {64, 48}, false, true, false},
+        {"the movie cannot be completed", {64, 48}, false, false, true},
     };
     for (const Row &row : rows) {
         const QString folder = freshFolder(QStringLiteral("failures"));
-        const QString target = row.folderMissing ? folder + QStringLiteral("/gone/movie.mov") : folder + QStringLiteral("/movie.mov");
+        const QString inner = folder + QStringLiteral("/inner");
+        QDir().mkpath(inner);
+        const QString target = row.folderMissing            ? folder + QStringLiteral("/gone/movie.mov")
+                               : row.folderGoesWhileWriting ? inner + QStringLiteral("/movie.mov")
+                                                            : folder + QStringLiteral("/movie.mov");
         // An earlier movie at the path is replaced, also by a failed export.
         QFile earlier(folder + QStringLiteral("/movie.mov"));
         ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
         earlier.write("an earlier export");
         earlier.close();
-        if (row.folderMissing) QFile::remove(earlier.fileName());
+        if (row.folderMissing || row.folderGoesWhileWriting) QFile::remove(earlier.fileName());
 
         VideoManager writer;
         writer.setFrameTimeBudget(300);
         RecordingDelegate delegate;
         if (row.refuseEverything) delegate.render = [](double) { return QImage(); };
+        if (row.folderGoesWhileWriting) {
+            const auto plain = delegate.render;
+            delegate.render = [&, plain](double time) {
+                if (delegate.asked.size() == 3) QDir(inner).removeRecursively();
+                return plain(time);
+            };
+        }
+        if (!row.folderGoesWhileWriting) QDir(inner).removeRecursively();
         ASSERT_TRUE(write(writer, delegate, target, 30, row.size, 0, 10)) << row.name;
         MediaSamples::spin(200);
         EXPECT_EQ(delegate.successes, 0) << row.name;

@@ -13,6 +13,7 @@
 #include "app/render/SourceDecoder.h"
 #include "app/render/SourceFrameFilter.h"
 #include "app/render/VideoManager.h"
+#include "platform/foundation/HeapTuning.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QElapsedTimer>
@@ -195,6 +196,8 @@ BENCHMARK(BM_EncodeOnly)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecon
 
 int main(int argc, char **argv)
 {
+    // The allocator setting the application's main makes: freed frames stay mapped.
+    platform::retainFreedHeapForDrawing();
     QCoreApplication application(argc, argv);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;

@@ -145,10 +145,10 @@ TEST(SourceDecoder, ReadsAheadTenFramesAndDropsStaleOnes)
     ASSERT_EQ(times.size(), SourceDecoder::kMaxBufferedFrames); // no more while full
     for (int i = 0; i < times.size(); ++i) EXPECT_NEAR(times[i], 6.0 + i / 30.0, 1e-6);
 
-    // The pick of 6.1 s (frame 3) drops the frames more than two intervals
-    // older; the match stays; reading goes on.
+    // The pick of 6.11 s (frame 3 at 6.1 s) drops the frames more than two
+    // intervals older; the match stays; reading goes on.
     bool error = true;
-    const QImage picked = decoder.pickThumbnailAtTime(6.1, &error, nullptr);
+    const QImage picked = decoder.pickThumbnailAtTime(6.11, &error, nullptr);
     EXPECT_FALSE(error);
     EXPECT_GT(MediaSamples::psnr(picked, mediaFrame(path, 1.1, 30)), kSameFramePsnr);
     ASSERT_TRUE(MediaSamples::waitUntil([&] { return decoder.bufferedFrameTimes().last() > 6.0 + 9.5 / 30; }));

@@ -4,6 +4,7 @@
 #include "platform/media/MediaOrientation.h"
 #include "platform/media/MediaThreadPool.h"
 #include "platform/media/VideoFrameReader.h"
+#include "platform/media/VideoIntervalReader.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QFileInfo>
@@ -18,6 +19,7 @@ using platform::media::MediaFile;
 using platform::media::MediaOrientation;
 using platform::media::MediaThreadPool;
 using platform::media::VideoFrameReader;
+using platform::media::VideoIntervalReader;
 
 namespace {
 
@@ -35,7 +37,7 @@ double hundredths(float seconds)
 struct StreamRequest {
     double start = 0;
     double end = 0; // 0: the end of the file
-    long long step = 1;
+    float step = 1; // samples per delivered frame, at least 1
     QSize size;     // empty: the frame's own size
     int rotation = 0;
     double fps = 0;
@@ -45,6 +47,11 @@ struct StreamRequest {
 
 VideoThumbnailGenerate::VideoThumbnailGenerate(QObject *parent) : QObject(parent) {}
 
+VideoThumbnailGenerate::VideoThumbnailGenerate(const QString &filePath, qint64 rate, QObject *parent)
+    : QObject(parent), m_filePath(filePath), m_rate(rate)
+{
+}
+
 VideoThumbnailGenerate::~VideoThumbnailGenerate()
 {
     m_cancelled->store(true);
@@ -53,6 +60,45 @@ VideoThumbnailGenerate::~VideoThumbnailGenerate()
 void VideoThumbnailGenerate::cancelFetch()
 {
     m_cancelled->store(true);
+    m_singleCancelled.store(true);
+    std::lock_guard guard(m_readerLock);
+    if (m_reader) m_reader->cancel();
+}
+
+std::pair<qint64, qint64> VideoThumbnailGenerate::intervalForTime(double time, qint64 rate, double nominal)
+{
+    double r = nominal;
+    if (rate > 0 && (r <= 0 || double(rate) <= r)) r = double(rate);
+    // A millionth of a hundredth absorbs the binary representation of
+    // decimal times (0.29 x 100 is 28.999...).
+    const qint64 start = static_cast<qint64>(std::floor(time * 100.0 + 1e-6));
+    const qint64 length = r > 0 ? static_cast<qint64>(std::floor(100.0 / r + 1e-9)) : 1;
+    return {start, std::max<qint64>(1, length)};
+}
+
+bool VideoThumbnailGenerate::isUnreadable() const
+{
+    std::lock_guard guard(m_readerLock);
+    return m_unreadable;
+}
+
+QImage VideoThumbnailGenerate::fetchImageWithTiem(double time)
+{
+    if (m_singleCancelled.load()) return {};
+    {
+        std::lock_guard guard(m_readerLock);
+        if (!m_opened) {
+            m_opened = true;
+            auto opened = VideoIntervalReader::open(m_filePath);
+            if (opened) m_reader = opened.take();
+            else m_unreadable = true;
+        }
+        if (!m_reader || m_singleCancelled.load()) return {};
+    }
+    // Only the reading thread replaces or drops the reader, so it stays
+    // valid outside the lock; cancelFetch reaches it under the lock.
+    const auto [start, length] = intervalForTime(time, m_rate, m_reader->nominalFrameRate());
+    return m_reader->lastFrameIn(start, length);
 }
 
 void VideoThumbnailGenerate::exportFetchVideoThumbnailWithFilePath(const QString &filePath, float startTime,
@@ -90,7 +136,7 @@ void VideoThumbnailGenerate::exportFetchVideoThumbnailWithFilePath(const QString
     std::unique_ptr<VideoFrameReader> reader = created.take();
     request.fps = reader->file().nominalFrameRate();
     if (frameRate > 0 && request.fps > 0)
-        request.step = std::max<long long>(1, static_cast<long long>(request.fps / double(frameRate)));
+        request.step = std::max(1.0f, static_cast<float>(request.fps) / static_cast<float>(frameRate));
     request.size = isTakeOriginal ? QSize() : generateSize;
     request.rotation = reader->file().rotation();
     // A fresh flag per strip: an earlier strip of this streamer stays stopped.
@@ -105,12 +151,16 @@ void VideoThumbnailGenerate::exportFetchVideoThumbnailWithFilePath(const QString
         if (request.start > 0) frames.seek(request.start);
         const double rate = frames.file().nominalFrameRate();
         const double slack = rate > 0 ? 0.5 / rate : 0.0;
+        // Sample i of the range is delivered when it reaches `next`, which
+        // then grows by the step: 30 a second at 8 gives 0, 4, 8, 12, 15, 19, ...
         long long index = 0;
+        float next = 0;
         while (!cancelled->load() && !MediaThreadPool::stopping().load() && frames.decodeNext()) {
             const double time = frames.frameTime();
             if (time < request.start - slack) continue; // before the range, after seeking to a key frame
             if (request.end > 0 && time >= request.end) break;
-            if (index++ % request.step != 0) continue;
+            if (float(index++) < next) continue;
+            next += request.step;
             const QImage image = MediaOrientation::upright(frames.frameImage(request.size), request.rotation);
             if (image.isNull()) continue;
             const QVariantMap record{{QString::fromLatin1(kTimeKey), time},

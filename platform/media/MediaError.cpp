@@ -2,7 +2,10 @@
 
 extern "C" {
 #include <libavutil/error.h>
+#include <libavutil/log.h>
 }
+
+#include <mutex>
 
 namespace platform::media {
 
@@ -19,6 +22,12 @@ Error mediaError(MediaErrorCode code, const QString &what, int averror)
     error.code = static_cast<int>(code);
     error.userInfo.insert(QStringLiteral("message"), message);
     return error;
+}
+
+void quietLibraries()
+{
+    static std::once_flag once;
+    std::call_once(once, [] { av_log_set_level(AV_LOG_QUIET); });
 }
 
 bool isMediaError(const Error &error, MediaErrorCode code)

@@ -28,4 +28,9 @@ Error mediaError(MediaErrorCode code, const QString &what, int averror = 0);
 // Whether `error` is of the media layer with `code`.
 bool isMediaError(const Error &error, MediaErrorCode code);
 
+// Silences FFmpeg's console messages (once per process): failures reach
+// callers as error values, and the libraries' own words would only repeat
+// them. Every entry point into FFmpeg calls it first.
+void quietLibraries();
+
 } // namespace platform::media

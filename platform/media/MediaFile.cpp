@@ -10,19 +10,10 @@ extern "C" {
 }
 
 #include <cmath>
-#include <mutex>
 
 namespace platform::media {
 
 namespace {
-
-void quietLibraries()
-{
-    // Failures reach callers as error values; FFmpeg's own console messages
-    // about damaged input would only repeat them.
-    static std::once_flag once;
-    std::call_once(once, [] { av_log_set_level(AV_LOG_QUIET); });
-}
 
 struct DictionaryDeleter {
     void operator()(AVDictionary *dictionary) const { av_dict_free(&dictionary); }

@@ -71,6 +71,7 @@ bool VideoFrameReader::decodeNext()
         av_packet_unref(m_packet.get());
     }
     m_finished = true;
+    m_hasFrame = false;
     return false;
 }
 
@@ -98,32 +99,44 @@ bool VideoFrameReader::decodeUntil(double seconds)
     return found;
 }
 
-double VideoFrameReader::frameTime() const
+int64_t VideoFrameReader::frameTimestamp() const
 {
     if (!m_hasFrame) return 0;
     int64_t timestamp = m_frame->best_effort_timestamp;
     if (timestamp == AV_NOPTS_VALUE) timestamp = m_frame->pts;
     if (timestamp == AV_NOPTS_VALUE) return 0;
     const AVFormatContext *format = m_file->format();
-    const double start = format->start_time != AV_NOPTS_VALUE ? double(format->start_time) / AV_TIME_BASE : 0.0;
-    return std::max(0.0, double(timestamp) * av_q2d(m_stream->time_base) - start);
+    if (format->start_time != AV_NOPTS_VALUE)
+        timestamp -= av_rescale_q(format->start_time, AV_TIME_BASE_Q, m_stream->time_base);
+    return timestamp;
+}
+
+double VideoFrameReader::frameTime() const
+{
+    return std::max(0.0, double(frameTimestamp()) * av_q2d(m_stream->time_base));
 }
 
 QImage VideoFrameReader::frameImage(QSize size)
 {
-    if (!m_hasFrame || m_frame->width <= 0 || m_frame->height <= 0) return {};
-    if (size.isEmpty()) size = QSize(m_frame->width, m_frame->height);
-    const bool shrinking = size.width() < m_frame->width || size.height() < m_frame->height;
-    SwsContext *scale = sws_getCachedContext(
-        m_scale.release(), m_frame->width, m_frame->height, static_cast<AVPixelFormat>(m_frame->format),
-        size.width(), size.height(), AV_PIX_FMT_BGRA, shrinking ? SWS_AREA : SWS_BICUBIC, nullptr, nullptr, nullptr);
+    return m_hasFrame ? imageOf(m_frame.get(), size) : QImage();
+}
+
+QImage VideoFrameReader::imageOf(const AVFrame *frame, QSize size)
+{
+    if (!frame || frame->width <= 0 || frame->height <= 0) return {};
+    if (size.isEmpty()) size = QSize(frame->width, frame->height);
+    const bool shrinking = size.width() < frame->width || size.height() < frame->height;
+    const int method = shrinking ? SWS_AREA : SWS_BICUBIC;
+    SwsContext *scale = sws_getCachedContext(m_scale.release(), frame->width, frame->height,
+                                             static_cast<AVPixelFormat>(frame->format), size.width(), size.height(),
+                                             AV_PIX_FMT_BGRA, method, nullptr, nullptr, nullptr);
     m_scale.reset(scale);
     if (!scale) return {};
     QImage image(size, QImage::Format_ARGB32);
     if (image.isNull()) return {};
     uint8_t *planes[4] = {image.bits(), nullptr, nullptr, nullptr};
     int strides[4] = {static_cast<int>(image.bytesPerLine()), 0, 0, 0};
-    if (sws_scale(scale, m_frame->data, m_frame->linesize, 0, m_frame->height, planes, strides) <= 0) return {};
+    if (sws_scale(scale, frame->data, frame->linesize, 0, frame->height, planes, strides) <= 0) return {};
     return image;
 }
 

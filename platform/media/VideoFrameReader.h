@@ -42,9 +42,16 @@ public:
 
     // The current frame's presentation time in seconds from the medium's start.
     double frameTime() const;
+    // The same in ticks of `timeBase()`, for exact comparisons; 0 without a frame.
+    int64_t frameTimestamp() const;
+    AVRational timeBase() const { return m_stream->time_base; }
+    // The current frame (null without one); valid until the next decode.
+    const AVFrame *frame() const { return m_hasFrame ? m_frame.get() : nullptr; }
     // The current frame as it is stored (not turned), scaled to `size` or at
     // its own size when `size` is empty; a null picture without a frame.
     QImage frameImage(QSize size = {});
+    // The same for a frame of this reader kept by the caller.
+    QImage imageOf(const AVFrame *frame, QSize size = {});
 
     // The picture of the frame at `seconds` (the first frame at or after it,
     // else the last one), turned upright and scaled down to fit in `maxSize`

@@ -96,9 +96,10 @@ TEST(VideoThumbnailGenerate, StreamsTheStripAtEightPerSecondOnTheMainThread)
     streamer.exportFetchVideoThumbnailWithFilePath(path, 0, 0, 8, false, QSize(60, 60), collector.block());
     EXPECT_TRUE(collector.deliveries.empty()); // nothing is delivered inside the call
 
-    // 25 frames per second at 8 per second: every third frame.
+    // 25 frames per second at 8 per second: a step of 3.125 samples, so
+    // samples 0, 4, 7, 10, 13, 16, 19, 22, 25, 29, ...
     std::vector<double> expected;
-    for (size_t i = 0; i < frames.size(); i += 3) expected.push_back(frames[i]);
+    for (size_t i : {0, 4, 7, 10, 13, 16, 19, 22, 25, 29, 32, 35, 38, 41, 44, 47}) expected.push_back(frames[i]);
     // A loaded machine may take long for the first frame: wait for the whole
     // strip, then make sure nothing more comes.
     MediaSamples::waitUntil([&] { return collector.deliveries.size() >= expected.size(); });
@@ -177,4 +178,29 @@ TEST(VideoThumbnailGenerate, CancelFetchStopsTheStrip)
     const size_t atDestruction = orphan.deliveries.size();
     orphan.settle();
     EXPECT_EQ(orphan.deliveries.size(), atDestruction);
+}
+
+TEST(VideoThumbnailGenerate, SkipRuleAtThirtyToEightAndFfprobesTimes)
+{
+    VideoRecipe recipe;
+    recipe.frameRate = 30;
+    recipe.withAudio = false;
+    const QString path = MediaSamples::video(recipe);
+    const std::vector<double> frames = probedFrameTimes(path);
+    ASSERT_EQ(frames.size(), 60u);
+
+    VideoThumbnailGenerate streamer;
+    Collector collector;
+    streamer.exportFetchVideoThumbnailWithFilePath(path, 0, 0, 8, false, QSize(32, 24), collector.block());
+    // A step of 3.75 samples: the sample counter reaches the next mark at
+    // 0, 4, 8, 12, 15, 19, ...
+    const std::vector<size_t> samples{0, 4, 8, 12, 15, 19, 23, 27, 30, 34, 38, 42, 45, 49, 53, 57};
+    MediaSamples::waitUntil([&] { return collector.deliveries.size() >= samples.size(); });
+    collector.settle();
+    ASSERT_EQ(collector.deliveries.size(), samples.size());
+    for (size_t i = 0; i < samples.size(); ++i) {
+        EXPECT_TRUE(collector.deliveries[i].onMainThread);
+        EXPECT_NEAR(collector.deliveries[i].record.value(QStringLiteral("time")).toDouble(), frames[samples[i]], 1e-6)
+            << "delivery " << i;
+    }
 }

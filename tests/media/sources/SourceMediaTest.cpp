@@ -195,10 +195,10 @@ TEST_F(SourceMedia, ThumbnailStripRunsOnceAtEightPerSecond)
     });
     clip->beginGenerationThumbnailImage();
     clip->beginGenerationThumbnailImage(); // a strip runs: no second one
-    ASSERT_TRUE(MediaSamples::waitUntil([&] { return clip->thumbnailsArray().size() >= 17; }));
+    ASSERT_TRUE(MediaSamples::waitUntil([&] { return clip->thumbnailsArray().size() >= 16; }));
     MediaSamples::spin(500);
-    ASSERT_EQ(clip->thumbnailsArray().size(), 17); // frames 0, 3, ... 48
-    EXPECT_EQ(told, 17);
+    ASSERT_EQ(clip->thumbnailsArray().size(), 16); // a step of 3.125: frames 0, 4, 7, 10, ... 47
+    EXPECT_EQ(told, 16);
     EXPECT_TRUE(toldOnMain);
     double previous = -1;
     for (const QVariant &entry : clip->thumbnailsArray()) {

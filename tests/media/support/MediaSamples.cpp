@@ -171,6 +171,46 @@ QImage MediaSamples::referenceFrame(const QString &path, QSize size)
     return QImage(out);
 }
 
+QImage MediaSamples::seekFrame(const QString &path, double seconds)
+{
+    static int counter = 0;
+    const QString out = folder() + QStringLiteral("/seek_%1.png").arg(++counter);
+    if (!ffmpeg({QStringLiteral("-ss"), QString::number(seconds, 'f', 6), QStringLiteral("-i"), path,
+                 QStringLiteral("-frames:v"), QStringLiteral("1"), out}))
+        return {};
+    return QImage(out);
+}
+
+QImage MediaSamples::numberedFrame(const QString &path, int index)
+{
+    static int counter = 0;
+    const QString out = folder() + QStringLiteral("/numbered_%1.png").arg(++counter);
+    if (!ffmpeg({QStringLiteral("-i"), path, QStringLiteral("-vf"), QStringLiteral("select=eq(n\\,%1)").arg(index),
+                 QStringLiteral("-frames:v"), QStringLiteral("1"), out}))
+        return {};
+    return QImage(out);
+}
+
+double MediaSamples::psnr(const QImage &a, const QImage &b)
+{
+    if (a.isNull() || a.size() != b.size()) return 0;
+    static int counter = 0;
+    const QString first = folder() + QStringLiteral("/psnr_a_%1.png").arg(++counter);
+    const QString second = folder() + QStringLiteral("/psnr_b_%1.png").arg(counter);
+    if (!a.convertToFormat(QImage::Format_RGB32).save(first) || !b.convertToFormat(QImage::Format_RGB32).save(second))
+        return 0;
+    const ToolResult result = runTool(QStringLiteral("ffmpeg"),
+                                      {QStringLiteral("-hide_banner"), QStringLiteral("-i"), first, QStringLiteral("-i"),
+                                       second, QStringLiteral("-lavfi"), QStringLiteral("psnr"), QStringLiteral("-f"),
+                                       QStringLiteral("null"), QStringLiteral("-")});
+    // "... PSNR r:.. g:.. b:.. average:41.23 min:.. max:.."
+    const qsizetype at = result.err.lastIndexOf("average:");
+    if (!result.ok() || at < 0) return 0;
+    const QByteArray value = result.err.mid(at + 8).split(' ').front().trimmed();
+    if (value == "inf") return 100;
+    return value.toDouble();
+}
+
 bool MediaSamples::waitUntil(const std::function<bool()> &condition, int timeoutMs)
 {
     QElapsedTimer timer;

@@ -49,9 +49,19 @@ public:
     // optionally scaled to `size`.
     static QImage referenceFrame(const QString &path, QSize size = {});
 
+    // ffmpeg's accurate-seek picture of `seconds` (`ffmpeg -ss seconds -i path
+    // -frames:v 1`), turned upright by ffmpeg.
+    static QImage seekFrame(const QString &path, double seconds);
+    // ffmpeg's picture of frame `index` in decoding order of presentation
+    // (its select filter, no seeking).
+    static QImage numberedFrame(const QString &path, int index);
+
     // The mean absolute difference of two pictures of equal size per colour
     // component (0..255); 255 when the sizes differ.
     static double meanDifference(const QImage &a, const QImage &b);
+    // The PSNR of `a` against `b` in dB as ffmpeg's psnr filter measures it
+    // (100 for identical pictures, 0 when the sizes differ or ffmpeg fails).
+    static double psnr(const QImage &a, const QImage &b);
 
     // Runs the event loop until `condition` holds or `timeoutMs` passes.
     static bool waitUntil(const std::function<bool()> &condition, int timeoutMs = 30000);

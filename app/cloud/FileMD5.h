@@ -1,0 +1,14 @@
+#pragma once
+// The MD5 digest (RFC 1321) of a file, as the cloud file list and the object
+// keys carry it. Reads the file in large blocks; any thread.
+
+#include <QtCore/QString>
+
+class FileMD5 {
+public:
+    FileMD5() = delete;
+
+    // 32 lower-case hexadecimal digits; a null string when the file cannot
+    // be opened or a read fails (a folder, a missing or unreadable file).
+    static QString fileMD5String(const QString &path);
+};

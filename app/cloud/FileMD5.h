@@ -8,7 +8,8 @@ class FileMD5 {
 public:
     FileMD5() = delete;
 
-    // 32 lower-case hexadecimal digits; a null string when the file cannot
-    // be opened or a read fails (a folder, a missing or unreadable file).
+    // 32 lower-case hexadecimal digits (a link is read through); a null
+    // string when the path is no regular file (a folder, a pipe, a device),
+    // is missing or unreadable, or a read fails.
     static QString fileMD5String(const QString &path);
 };

@@ -5,6 +5,8 @@
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
+#include <QtCore/QFileInfo>
+#include <QtCore/QTemporaryFile>
 
 #include <cerrno>
 #include <fcntl.h>
@@ -83,5 +85,37 @@ bool TransferStaging::openPartialFile(const QString &directory, const QString &s
         ::close(fd);
         return false;
     }
+    return true;
+}
+
+bool TransferStaging::finishPartialFile(const QString &stagedPath)
+{
+    return !stagedPath.isEmpty()
+        && ::rename(QFile::encodeName(partialPath(stagedPath)).constData(), QFile::encodeName(stagedPath).constData()) == 0;
+}
+
+bool TransferStaging::moveStagedFile(const QString &stagedPath, const QString &targetPath)
+{
+    if (!isStagedFile(stagedPath) || targetPath.isEmpty()) return false;
+    const QString targetFolder = QFileInfo(targetPath).absolutePath();
+    if (!QDir().mkpath(targetFolder)) return false;
+    const QByteArray staged = QFile::encodeName(stagedPath);
+    const QByteArray target = QFile::encodeName(targetPath);
+    if (::rename(staged.constData(), target.constData()) == 0) return true;
+    if (errno != EXDEV) return false;
+
+    // Another file system: a full copy beside the target, then one rename.
+    QFile source(stagedPath);
+    QTemporaryFile copy(targetFolder + QStringLiteral("/.staged-XXXXXX"));
+    if (!source.open(QIODevice::ReadOnly) || !copy.open()) return false;
+    QByteArray block;
+    while (!(block = source.read(1 << 20)).isEmpty()) {
+        if (copy.write(block) != block.size()) return false;
+    }
+    if (source.error() != QFileDevice::NoError || !copy.flush() || !copy.setPermissions(source.permissions()))
+        return false;
+    if (::rename(QFile::encodeName(copy.fileName()).constData(), target.constData()) != 0) return false;
+    copy.setAutoRemove(false);
+    ::unlink(staged.constData());
     return true;
 }

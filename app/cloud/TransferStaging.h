@@ -35,4 +35,14 @@ public:
     // or emptied. False, with nothing written, when `stagedPath` is not
     // inside `directory` or a link or non-folder stands in the way.
     static bool openPartialFile(const QString &directory, const QString &stagedPath, QFile &file);
+
+    // Puts the complete partial file at the staged path, replacing an older
+    // staged file of the same key. False when it cannot.
+    static bool finishPartialFile(const QString &stagedPath);
+
+    // Moves a staged file to its target: the target's folder is made when
+    // missing, an old target replaced (a link there is replaced, never
+    // followed), across file systems by copying. False, with the target as
+    // it was, when the staged file is missing or the move fails.
+    static bool moveStagedFile(const QString &stagedPath, const QString &targetPath);
 };

@@ -104,10 +104,13 @@ TEST(FileMD5, GivesNoneWhenTheFileCannotBeRead)
     const QString locked = dir.filePath(QStringLiteral("locked"));
     writeFile(locked, "secret");
     ASSERT_EQ(::chmod(QFile::encodeName(locked).constData(), 0), 0);
+    const QString pipe = dir.filePath(QStringLiteral("pipe"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);   // nobody writes: must not wait
 
     EXPECT_EQ(FileMD5::fileMD5String(target), QStringLiteral("b1946ac92492d2347c6235b4d2611184"));
     EXPECT_EQ(FileMD5::fileMD5String(link), FileMD5::fileMD5String(target));   // a link is read through
-    for (const QString &path : {dir.filePath(QStringLiteral("missing")), dangling, dir.path(), QString()})
+    for (const QString &path : {dir.filePath(QStringLiteral("missing")), dangling, dir.path(), pipe,
+                                QStringLiteral("/dev/zero"), QString()})
         EXPECT_TRUE(FileMD5::fileMD5String(path).isNull()) << path.toStdString();
     if (::geteuid() != 0) {
         EXPECT_TRUE(FileMD5::fileMD5String(locked).isNull());   // root reads it anyway

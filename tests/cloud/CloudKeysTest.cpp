@@ -4,6 +4,7 @@
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
+#include <QtCore/QFileInfo>
 #include <QtCore/QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -197,6 +198,76 @@ TEST_F(StagingFolder, NeverFollowsALinkOrLeavesTheFolder)
     // a link where a staged file should be does not count as staged
     EXPECT_FALSE(TransferStaging::isStagedFile(staging() + QStringLiteral("/u2/77/k.awsobject")));
     EXPECT_FALSE(TransferStaging::isStagedFile(staging()));
+}
+
+} // namespace
+
+namespace {
+
+class StagedMoves : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_root.isValid());
+        QFile file;
+        ASSERT_TRUE(TransferStaging::openPartialFile(m_root.path(), staged(), file));
+        file.write("fetched");
+        file.close();
+        ASSERT_TRUE(TransferStaging::finishPartialFile(staged()));
+    }
+    QString staged() const { return m_root.filePath(QStringLiteral("u1/77/x_a.mov")); }
+    QString path(const char *name) const { return m_root.filePath(QString::fromUtf8(name)); }
+
+private:
+    QTemporaryDir m_root;
+};
+
+TEST_F(StagedMoves, FinishedFilesMoveIntoPlace)
+{
+    EXPECT_TRUE(TransferStaging::isStagedFile(staged()));
+    EXPECT_FALSE(QFile::exists(TransferStaging::partialPath(staged())));
+
+    const QString target = path("project/new folder/a.mov");   // the folder does not exist yet
+    ASSERT_TRUE(TransferStaging::moveStagedFile(staged(), target));
+    EXPECT_EQ(contentOf(target), "fetched");
+    EXPECT_FALSE(QFile::exists(staged()));
+    EXPECT_FALSE(TransferStaging::moveStagedFile(staged(), target));   // nothing staged any more
+    EXPECT_EQ(contentOf(target), "fetched");
+}
+
+TEST_F(StagedMoves, ReplacesTheOldTargetAndNeverWritesThroughALink)
+{
+    const QString outside = path("outside.txt");
+    QFile victim(outside);
+    ASSERT_TRUE(victim.open(QIODevice::WriteOnly));
+    victim.write("keep");
+    victim.close();
+    const QString target = path("project/a.mov");
+    ASSERT_TRUE(QDir().mkpath(path("project")));
+    ASSERT_TRUE(QFile::link(outside, target));
+
+    ASSERT_TRUE(TransferStaging::moveStagedFile(staged(), target));
+    EXPECT_EQ(contentOf(target), "fetched");
+    EXPECT_FALSE(QFileInfo(target).isSymLink());
+    EXPECT_EQ(contentOf(outside), "keep");
+}
+
+// The staging folder lies in the Caches folder and projects in the Library
+// folder: they may be on different file systems.
+TEST_F(StagedMoves, MovesAcrossFileSystems)
+{
+    struct stat here {}, shm {};
+    if (::stat("/dev/shm", &shm) != 0 || ::stat(QFile::encodeName(staged()).constData(), &here) != 0
+        || here.st_dev == shm.st_dev)
+        GTEST_SKIP() << "no second file system at /dev/shm";
+    QTemporaryDir elsewhere(QStringLiteral("/dev/shm/quiblet-cloud-XXXXXX"));
+    ASSERT_TRUE(elsewhere.isValid());
+    const QString target = elsewhere.filePath(QStringLiteral("project/a.mov"));
+    ASSERT_TRUE(TransferStaging::moveStagedFile(staged(), target));
+    EXPECT_EQ(contentOf(target), "fetched");
+    EXPECT_FALSE(QFile::exists(staged()));
+    EXPECT_EQ(QDir(elsewhere.filePath(QStringLiteral("project"))).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{QStringLiteral("a.mov")});
 }
 
 } // namespace

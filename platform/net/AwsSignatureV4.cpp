@@ -89,7 +89,7 @@ bool isUnreserved(char c)
 
 const QByteArray AwsSignatureV4::unsignedPayload = QByteArrayLiteral("UNSIGNED-PAYLOAD");
 
-AwsSignatureV4::AwsSignatureV4(AwsCredentials credentials, QString region, QString service)
+AwsSignatureV4::AwsSignatureV4(Credentials credentials, QString region, QString service)
     : m_credentials(std::move(credentials)), m_region(std::move(region)), m_service(std::move(service))
 {
 }

@@ -18,15 +18,15 @@
 
 namespace platform {
 
-// Temporary credentials carry a session token; long-term keys leave it empty.
-struct AwsCredentials {
-    QString accessKeyId;
-    QString secretAccessKey;
-    QString sessionToken;
-};
-
 class AwsSignatureV4 {
 public:
+    // Temporary credentials carry a session token; long-term keys leave it empty.
+    struct Credentials {
+        QString accessKeyId;
+        QString secretAccessKey;
+        QString sessionToken;
+    };
+
     using HeaderList = QList<QPair<QByteArray, QByteArray>>;
     using QueryList = QList<QPair<QString, QString>>;
 
@@ -42,7 +42,7 @@ public:
         QByteArray payloadHash;     // lower-case hex SHA-256 of the body or unsignedPayload; empty: an empty body
     };
 
-    explicit AwsSignatureV4(AwsCredentials credentials, QString region = QStringLiteral("us-east-1"),
+    explicit AwsSignatureV4(Credentials credentials, QString region = QStringLiteral("us-east-1"),
                             QString service = QStringLiteral("s3"));
 
     // The headers to send for `request` at `time`: its own headers, then
@@ -74,7 +74,7 @@ private:
     HeaderList headersToSend(const Request &request, const QDateTime &time) const;
     QByteArray signature(const QByteArray &canonical, const QDateTime &time) const;
 
-    AwsCredentials m_credentials;
+    Credentials m_credentials;
     QString m_region;
     QString m_service;
 };

@@ -10,8 +10,8 @@
 
 #include <map>
 
-using platform::AwsCredentials;
 using platform::AwsSignatureV4;
+using AwsCredentials = AwsSignatureV4::Credentials;
 
 namespace {
 

@@ -43,6 +43,7 @@ TEST(StatusButton, ShowsTheImageOfItsStateAndNeverTogglesItself)
     EXPECT_TRUE(button->isSelected()) << "the owner decides the state";
     button->setIsSelected(false);
     EXPECT_EQ(button->shownImage(), normal);
+    shelltest::saveShot(&window, "status-button");
 }
 
 TEST(Buttons, NoneTakesKeyboardFocusSoSpaceStaysAShortcut)

@@ -5,6 +5,7 @@
 
 #include <QtGui/QKeyEvent>
 #include <QtTest/QTest>
+#include <QtWidgets/QApplication>
 
 #include <gtest/gtest.h>
 
@@ -48,6 +49,7 @@ Report edit(const ColorRow &row, KeyWindow &window, NSColorField &field)
         report.color = color;
     });
     window.activateWindow();
+    QApplication::setActiveWindow(&window);
     field.setFocus();
     EXPECT_TRUE(QTest::qWaitFor([&] { return field.hasFocus(); }, 2000));
     field.selectAll();
@@ -99,6 +101,7 @@ TEST(NSColorField, AcceptedTextBecomesTheNextRestorePoint)
     const ColorRow green{"green", false, "#00FF00FF", "#00FF00FF", QColor(0, 255, 0)};
     edit(green, window, *field);
     EXPECT_EQ(field->previousString(), "#00FF00FF");
+    shelltest::saveShot(&window, "color-field");
 }
 
 TEST(NSColorField, ColorTextIsExactlyHashAndEightHexDigits)

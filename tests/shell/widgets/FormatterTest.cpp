@@ -139,6 +139,7 @@ struct FieldFixture {
         window.resize(240, 60);
         shelltest::showAndWait(&window);
         window.activateWindow();
+        QApplication::setActiveWindow(&window);
         field->setFocus();
         EXPECT_TRUE(QTest::qWaitFor([&] { return field->hasFocus(); }, 2000));
     }
@@ -171,6 +172,7 @@ TEST(InputField, TypingOverASelectionIsCheckedAndRefusalKeepsTheSelection)
     EXPECT_EQ(field->selectedText(), "60");
     QTest::keyClicks(field, "5");
     EXPECT_EQ(field->text(), "5");
+    shelltest::saveShot(&fixture.window, "number-field");
 }
 
 TEST(InputField, PastedTextIsCheckedWithItsValueSaturated)

@@ -31,6 +31,12 @@ float ProgressBarView::ringRadius() const
     return (float(width()) - 2.5f) / 2.0f - 10.0f;
 }
 
+void ProgressBarView::setProgressValue(float value)
+{
+    m_progressValue = value;
+    m_drawnValue = value;
+}
+
 void ProgressBarView::setPercent(float percent, bool animated)
 {
     m_progressValue = percent / 100.0f;

@@ -16,8 +16,8 @@ public:
     explicit ProgressBarView(QWidget *parent = nullptr);
 
     float progressValue() const { return m_progressValue; }
-    // Stores without redrawing.
-    void setProgressValue(float value) { m_progressValue = value; }
+    // Stores without redrawing (the next repaint shows it).
+    void setProgressValue(float value);
     // percent in 0-100; `animated` eases the ring there over 0.2 s.
     void setPercent(float percent, bool animated);
     QLabel *progressLabel() const { return m_progressLabel; }

@@ -17,6 +17,20 @@ constexpr qreal kCornerRadius = 5;
 
 } // namespace
 
+// The backdrop of one showing. Should it go with its window while the menu
+// shows, it hands the menu back to the menu's own parent first.
+class MenuBackdrop : public CustomButton {
+public:
+    MenuBackdrop(QWidget *window, ToolMenuView *menu) : CustomButton(window), m_menu(menu) {}
+    ~MenuBackdrop() override
+    {
+        if (m_menu && m_menu->parentWidget() == this) m_menu->returnHome();
+    }
+
+private:
+    QPointer<ToolMenuView> m_menu;
+};
+
 ToolMenuView::ToolMenuView(const QRect &frame, QWidget *parent)
     : QWidget(parent), m_homeParent(parent), m_scrollView(new QScrollArea(this)), m_documentView(new QWidget)
 {
@@ -98,15 +112,12 @@ void ToolMenuView::showFromPoint(const QPoint &point, int direction, QWidget *re
     QWidget *window = relativeView->window();
     // A menu shown again leaves its earlier backdrop, which must not stay
     // behind in the window to swallow the next click.
-    if (m_button) {
-        setParent(m_homeParent);
-        delete m_button.data();
-    }
+    delete m_button.data();
     if (m_window && m_window != window) m_window->removeEventFilter(this);
     m_window = window;
     window->installEventFilter(this);
 
-    auto *backdrop = new CustomButton(window);
+    auto *backdrop = new MenuBackdrop(window, this);
     backdrop->setGeometry(window->rect());
     QObject::connect(backdrop, &QAbstractButton::clicked, this, [this, backdrop] { closeMenu(backdrop); });
     m_button = backdrop;
@@ -140,13 +151,18 @@ void ToolMenuView::closeMenu(CustomButton *sender)
 {
     if (m_delegate) m_delegate->menuViewWillRemove(this);
     if (!sender || sender != m_button) return;
-    hide();
-    setParent(m_homeParent);
+    returnHome();
     m_button = nullptr;
     sender->hide();
     // The backdrop may be the one emitting this click: delete it once the
     // event is over.
     sender->deleteLater();
+}
+
+void ToolMenuView::returnHome()
+{
+    hide();
+    setParent(m_homeParent);
 }
 
 void ToolMenuView::selectCellIndex(qint64 index, bool isSelected, ToolMenuCell *cell)

@@ -2,8 +2,9 @@
 // The popup list menu. Built when its data source is set (rows never change
 // after that), shown over a window on a clear full-window backdrop whose
 // left click closes it; kept by its creator and shown again with its rows'
-// selection intact. Between showings the menu is a hidden widget of the
-// parent it was created with (none: the creator owns it). Main thread.
+// selection intact. Between showings, and when the window goes while it
+// shows, the menu is a hidden widget of the parent it was created with
+// (none: the creator owns it). Main thread.
 
 #include "app/shell/widgets/CustomButton.h"
 
@@ -61,7 +62,10 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    friend class MenuBackdrop;
     void closeMenu(CustomButton *sender);
+    // Leaves the backdrop for the parent the menu was created with, hidden.
+    void returnHome();
     void hoverAt(const QPoint &globalPosition);
 
     QString m_identifier;

@@ -100,6 +100,9 @@ TEST(ProgressBarView, StartsAtSeventyPercentAndAnimates)
     QTest::qWait(400);
     const QImage after = grabOnWhite(&view, "ring-animated");
     EXPECT_TRUE(shelltest::near(ringAt(after, 7, view.ringRadius()), kRingGrey));
+    view.setProgressValue(0.5f);
+    const QImage stored = grabOnWhite(&view, "ring-stored");
+    EXPECT_TRUE(shelltest::near(ringAt(stored, 5, view.ringRadius()), kBlue)) << "shown at the next repaint";
 }
 
 TEST(LineProcessView, FillsItsShareOfTheWidth)

@@ -258,6 +258,34 @@ TEST(ToolMenuView, ShownAgainLeavesNoBackdropBehind)
     EXPECT_EQ(shelltest::countOf<CustomButton>(&shown.window), 0);
 }
 
+TEST(ToolMenuView, AWindowClosedUnderTheMenuLeavesItToItsOwner)
+{
+    Rows rows = rowsOf(2);
+    // Parentless: its creator owns it and may show it again elsewhere.
+    std::unique_ptr<ToolMenuView> owned(ToolMenuView::createMenuWithWidth(100, "owned"));
+    owned->setDatasource(&rows);
+    auto window = std::make_unique<QWidget>();
+    window->resize(300, 200);
+    owned->showFromPoint({50, 50}, 3, window.get());
+    window.reset();
+    EXPECT_FALSE(owned->isShowing());
+    EXPECT_EQ(owned->parentWidget(), nullptr);
+    EXPECT_FALSE(owned->isVisible());
+    QWidget other;
+    other.resize(300, 200);
+    owned->showFromPoint({50, 50}, 3, &other);
+    EXPECT_TRUE(owned->isShowing());
+
+    // Made with the window as parent: it goes with the window.
+    auto host = std::make_unique<QWidget>();
+    host->resize(300, 200);
+    QPointer<ToolMenuView> child = new ToolMenuView(QRect(0, 0, 100, 200), host.get());
+    child->setDatasource(&rows);
+    child->showFromPoint({50, 50}, 3, host.get());
+    host.reset();
+    EXPECT_TRUE(child.isNull());
+}
+
 TEST(ToolMenuView, HoverHighlightsTheRowUnderThePointer)
 {
     Shown shown(3, false);

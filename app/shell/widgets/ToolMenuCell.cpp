@@ -53,9 +53,10 @@ ToolMenuCell::ToolMenuCell(QWidget *parent)
 
 void ToolMenuCell::setTextColor(QLabel *label, const QColor &color)
 {
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, color);
-    label->setPalette(palette);
+    // A style sheet, so the colour holds whatever palette the menu's
+    // window hands down.
+    label->setStyleSheet(QStringLiteral("QLabel { color: %1; background: transparent; }")
+                             .arg(color.name(QColor::HexArgb)));
 }
 
 void ToolMenuCell::setConfig(const MenuCellConfig &config)
@@ -163,9 +164,13 @@ void ToolMenuCell::layoutParts()
     const int iconTop = rowTop + (kRowHeight - kIconSize) / 2;
     m_leftIcon->setGeometry(kSideMargin, iconTop, kIconSize, kIconSize);
     m_rightIcon->setGeometry(w - kSideMargin - kIconSize, iconTop, kIconSize, kIconSize);
-    const int rightTextRight = m_rightIcon->isVisibleTo(this) ? w - kSideMargin - kIconSize - 4 : w - kSideMargin;
-    m_rightLabel->setGeometry(rightTextRight - 60, rowTop, 60, kRowHeight);
+    const int rightTextRight = m_config.rightImage.isNull() ? w - kSideMargin : w - kSideMargin - kIconSize - 4;
+    const int rightTextWidth = m_config.rightText.isEmpty()
+        ? 0
+        : m_rightLabel->fontMetrics().horizontalAdvance(m_config.rightText) + 2;
+    m_rightLabel->setGeometry(rightTextRight - rightTextWidth, rowTop, rightTextWidth, kRowHeight);
     const int titleLeft = kTitleLeft + (m_config.leftImage.isNull() ? kNoIconShift : 0);
-    m_titleLabel->setGeometry(titleLeft, rowTop, qMax(0, rightTextRight - 60 - titleLeft), kRowHeight);
+    const int titleRight = rightTextWidth > 0 ? rightTextRight - rightTextWidth - 4 : rightTextRight;
+    m_titleLabel->setGeometry(titleLeft, rowTop, qMax(0, titleRight - titleLeft), kRowHeight);
     m_lineView->setGeometry(0, h - 1, w, 1);
 }

@@ -108,8 +108,8 @@ TEST(ToolMenuView, RowLookFollowsItsConfig)
     ASSERT_FALSE(checked.leftImage.isNull());
     EXPECT_EQ(first->titleLabel()->x() - second->titleLabel()->x(), 10);
     EXPECT_EQ(first->backgroundColor(), QColor(34, 255, 166));
-    EXPECT_EQ(first->titleLabel()->palette().color(QPalette::WindowText), QColor(Qt::black));
-    EXPECT_EQ(second->titleLabel()->palette().color(QPalette::WindowText), QColor(Qt::white));
+    EXPECT_EQ(first->titleLabel()->text(), "Checked");
+    EXPECT_GE(first->titleLabel()->width(), first->titleLabel()->sizeHint().width()) << "the whole title fits";
     EXPECT_FALSE(first->rightLabel()->isHidden());
     EXPECT_EQ(first->rightLabel()->text(), "⌃S");
     EXPECT_TRUE(second->rightLabel()->isHidden());
@@ -297,12 +297,30 @@ TEST(ToolMenuView, HoverHighlightsTheRowUnderThePointer)
     shelltest::saveShot(&shown.window, "menu-hover");
 }
 
-TEST(ToolMenuView, MenuPaintsItsDarkBackground)
+// Pixels of `ink` inside a row's title, on the menu's picture.
+int inkInTitle(const QImage &shot, ToolMenuView *menu, int row, const QColor &ink)
+{
+    const QLabel *title = menu->cells()[size_t(row)]->titleLabel();
+    const QRect area(title->mapTo(menu, QPoint(0, 0)), title->size());
+    int count = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) count += shelltest::near(shot.pixelColor(x, y), ink, 40);
+    }
+    return count;
+}
+
+TEST(ToolMenuView, MenuPaintsDarkWithWhiteTitlesAndABlackChosenTitle)
 {
     Shown shown(3, false);
     shown.menu->showFromPoint({40, 0}, 1, shown.anchor);
+    shown.clickWindow(shown.centreOfRow(1));
+    QTest::mouseMove(shown.window.windowHandle(), QPoint(5, 5));
     const QImage shot = shelltest::saveShot(shown.menu.get(), "menu");
-    EXPECT_TRUE(shelltest::near(shot.pixelColor(shot.width() - 3, shot.height() / 2), QColor(57, 57, 57), 2));
+    EXPECT_TRUE(shelltest::near(shot.pixelColor(shot.width() / 2, 2), QColor(57, 57, 57), 2)) << "the top margin";
+    EXPECT_GT(inkInTitle(shot, shown.menu.get(), 0, Qt::white), 10);
+    EXPECT_GT(inkInTitle(shot, shown.menu.get(), 1, Qt::black), 10);
+    const QColor chosen = shot.pixelColor(shown.menu->cells()[1]->mapTo(shown.menu.get(), QPoint(3, 3)));
+    EXPECT_TRUE(shelltest::near(chosen, QColor(34, 255, 166), 2)) << chosen.name().toStdString();
 }
 
 } // namespace

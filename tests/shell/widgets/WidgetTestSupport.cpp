@@ -1,6 +1,7 @@
 #include "tests/shell/widgets/WidgetTestSupport.h"
 
 #include <QtCore/QDir>
+#include <QtCore/QRegularExpression>
 #include <QtCore/QCoreApplication>
 #include <QtGui/QPixmap>
 #include <QtGui/QWindow>
@@ -17,7 +18,10 @@ QImage saveShot(QWidget *widget, const QString &name)
 {
     const QImage shot = widget->grab().toImage().convertToFormat(QImage::Format_ARGB32);
     QDir().mkpath(QStringLiteral(QUIBLET_SHOTS_DIR));
-    shot.save(QStringLiteral(QUIBLET_SHOTS_DIR "/") + name + QStringLiteral(".png"));
+    QString fileName = name;
+    static const QRegularExpression unsafe(QStringLiteral("[^A-Za-z0-9.-]+"));
+    fileName.replace(unsafe, QStringLiteral("-"));
+    shot.save(QStringLiteral(QUIBLET_SHOTS_DIR "/") + fileName + QStringLiteral(".png"));
     return shot;
 }
 

@@ -1,0 +1,25 @@
+#pragma once
+// A small spinning indicator (twelve fading spokes), for the busy overlay
+// and the thumbnail pictures. Turns only while started.
+
+#include <QtCore/QBasicTimer>
+#include <QtWidgets/QWidget>
+
+class BusySpinner : public QWidget {
+public:
+    static constexpr int kSize = 32;
+
+    explicit BusySpinner(QWidget *parent = nullptr);
+    void startAnimation();
+    void stopAnimation();
+    bool isAnimating() const { return m_timer.isActive(); }
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void timerEvent(QTimerEvent *event) override;
+
+private:
+    QBasicTimer m_timer;
+    int m_step = 0;
+};

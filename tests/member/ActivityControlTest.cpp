@@ -19,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <optional>
 #include <vector>
 
@@ -270,6 +271,41 @@ TEST(OfflineDataGate, OverlappingChecksNeedNoPoolThread)
     // Only the first went to the network; the second answered from memory.
     EXPECT_EQ(service.requests().size(), 1);
     EXPECT_EQ(gate.offlineDataStatusForKey("MemberInfo(x)"), OfflineDataStatusValid);
+}
+
+TEST(OfflineDataGate, ChecksFromManyThreadsAtOnceRunOneAtATime)
+{
+    // Eight threads check one key at the same moment: exactly one block may
+    // run at a time, and every block runs once.
+    FakeClock clock;
+    ActivityControl gate(clock.function());
+    std::atomic<int> active = 0;
+    std::atomic<int> mostAtOnce = 0;
+    std::atomic<int> calls = 0;
+    const auto block = [&](ActivityControl &, int, OfflineDataFinish finish) {
+        const int now = ++active;
+        int seen = mostAtOnce.load();
+        while (now > seen && !mostAtOnce.compare_exchange_weak(seen, now)) {}
+        QThread::msleep(5);
+        --active;
+        ++calls;
+        finish(true);
+    };
+    QSemaphore go;
+    std::vector<std::unique_ptr<QThread>> threads;
+    for (int i = 0; i < 8; ++i) {
+        threads.emplace_back(QThread::create([&] {
+            go.acquire();
+            gate.checkOfflineDataForKey("RefrushToken(x)", 0, block);
+        }));
+        threads.back()->start();
+    }
+    go.release(8);
+    for (const auto &thread : threads) thread->wait();
+    processEventsUntil([&] { return calls == 8; });
+    EXPECT_EQ(calls, 8);
+    EXPECT_EQ(mostAtOnce, 1);
+    EXPECT_EQ(gate.offlineDataStatusForKey("RefrushToken(x)"), OfflineDataStatusExpired);
 }
 
 TEST(OfflineDataGate, KeysDoNotWaitForEachOther)

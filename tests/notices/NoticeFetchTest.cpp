@@ -67,9 +67,11 @@ TEST_F(NoticeFetch, ListAddressesCarryTheTokenAndTheLastReceiveTime)
         m_center = std::make_unique<OVNotificationCenter>();
         m_center->setIsTestModel(c.testModel);
         m_center->setReceiveNotificationDate({});
+        m_service->clear();
         if (!c.token.isEmpty()) {
             m_center->setDeviceToken(c.token);
             waitFor("GET", QString(c.testModel ? "/api" : "") + "/v1/message/" + c.token);
+            spin(50);
         }
         m_center->setReceiveNotificationDate(c.received);
         m_service->clear();
@@ -127,6 +129,7 @@ TEST_F(NoticeFetch, RepliesThatAreErrorsListsOrNothing)
         SCOPED_TRACE(c.name);
         m_center = std::make_unique<OVNotificationCenter>();
         m_center->setNotifications({QVariantMap{{"id", "old"}}});
+        m_center->setReceiveNotificationDate({});
         m_service->clear();
         replyList("/v1/message", c.reply);
         fetch();

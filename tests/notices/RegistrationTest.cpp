@@ -55,9 +55,12 @@ TEST_F(Registration, TheRecordArrivesTypedAtBothBasesWithTheZoneOfTheProcess)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        m_service->clear();
         const ZoneScope zone(c.zone);
+        // A change of the permission registers once by itself; let it pass.
         platform::UserDefaults::standard().setObject(OVNotificationCenter::kAllowedKey, c.allowed);
+        m_center->isAllowedNotification({});
+        spin(60);
+        m_service->clear();
         m_center->setIsTestModel(c.testModel);
         m_center->setDeviceToken(c.deviceToken);
         ASSERT_EQ(waitFor("POST", c.path).size(), 1);

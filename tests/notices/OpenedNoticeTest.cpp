@@ -215,7 +215,10 @@ TEST_F(OpenedNotice, ActionsBecomeEventsAndOnlyWebAddressesOpen)
         m_events.clear();
         urls.clear();
         m_center->analysisOpenRemoteNotification(c.notice);
-        spin(60);
+        // Addresses open after the (shortened) delay; refusals are checked
+        // after a few delays have passed.
+        if (c.opened.isEmpty()) spin(60);
+        else waitUntil([&] { return urls.opened().size() >= c.opened.size(); }, 5000);
         std::vector<int> types;
         for (const Event &event : m_events) types.push_back(event.type);
         EXPECT_EQ(types, c.event < 0 ? std::vector<int>{} : std::vector<int>{c.event});

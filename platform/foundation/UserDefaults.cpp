@@ -1,10 +1,13 @@
 #include "platform/foundation/UserDefaults.h"
 
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/StandardFolders.h"
 
 #include <QtCore/QSettings>
 
 namespace platform {
+
+const QString UserDefaults::kDidChangeNotification = QStringLiteral("NSUserDefaultsDidChangeNotification");
 
 UserDefaults &UserDefaults::standard()
 {
@@ -37,13 +40,18 @@ void UserDefaults::registerDefault(const QString &key, const QVariant &value) { 
 void UserDefaults::setObject(const QString &key, const QVariant &value)
 {
     if (!value.isValid()) {
-        m_settings->remove(key);
+        removeObjectForKey(key);
         return;
     }
     m_settings->setValue(key, value);
+    NotificationCenter::defaultCenter().postNotification(kDidChangeNotification);
 }
 
-void UserDefaults::removeObjectForKey(const QString &key) { m_settings->remove(key); }
+void UserDefaults::removeObjectForKey(const QString &key)
+{
+    m_settings->remove(key);
+    NotificationCenter::defaultCenter().postNotification(kDidChangeNotification);
+}
 void UserDefaults::synchronize() { m_settings->sync(); }
 
 } // namespace platform

@@ -1,7 +1,8 @@
 #pragma once
 // User defaults over QSettings, keyed by the editor's own key names
 // ("lastOpenProject", "PanelParameter", ...), stored under
-// $XDG_CONFIG_HOME/Quiblet. Main thread only.
+// $XDG_CONFIG_HOME/Quiblet. Main thread only. Every write and removal posts
+// kDidChangeNotification on the default notification centre (no object).
 
 #include <QtCore/QString>
 #include <QtCore/QVariant>
@@ -14,6 +15,9 @@ namespace platform {
 
 class UserDefaults {
 public:
+    // "NSUserDefaultsDidChangeNotification".
+    static const QString kDidChangeNotification;
+
     static UserDefaults &standard();
 
     QVariant objectForKey(const QString &key) const;

@@ -28,10 +28,17 @@ as received), "body_b64", and when the body is a url-encoded form "form"
 email package).
 
 Options: --tls-cert FILE --tls-key FILE serve HTTPS with that certificate.
+
+Service modes: QUIBLET_FAKE_SERVICE_HANDLERS names Python files (separated
+by ":") that each define annotate(entry); every record passes through them
+before it is kept, so a mode adds its own checks of what arrived (for
+example fake_notice_service.py).
 """
 
 import argparse
 import base64
+import importlib.util
+import os
 import email.parser
 import email.policy
 import http.server
@@ -79,6 +86,19 @@ class State:
             self.records.clear()
 
 
+def load_annotators():
+    annotators = []
+    for index, path in enumerate(filter(None, os.environ.get("QUIBLET_FAKE_SERVICE_HANDLERS", "").split(":"))):
+        spec = importlib.util.spec_from_file_location("service_mode_%d" % index, path)
+        module = importlib.util.module_from_spec(spec)
+        spec.loader.exec_module(module)
+        annotators.append(module.annotate)
+    return annotators
+
+
+ANNOTATORS = load_annotators()
+
+
 def b64(data):
     return base64.b64encode(data).decode("ascii")
 
@@ -117,6 +137,8 @@ def describe(method, target, headers, body):
         entry["json"] = json.loads(body.decode("utf-8"))
     except (UnicodeDecodeError, ValueError):
         pass
+    for annotate in ANNOTATORS:
+        annotate(entry)
     return entry
 
 

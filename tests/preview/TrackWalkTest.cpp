@@ -175,6 +175,31 @@ protected:
     int m_count = 0;
 };
 
+TEST_F(TrackWalkOnDocument, BlendBetweenContiguousClips)
+{
+    // A 0-4 s, B 4-8 s, a 1 s cross-fade: B's running start is 3 s; from 3 s
+    // to 4 s A is current with B incoming, just after 4 s B has no head.
+    auto doc = load(ProjectBuilder().videos(0, {{"A", 4}, {"B", 4}}).transition(0, {0, 1}, 3, 3, {1}));
+    ASSERT_TRUE(doc);
+    const auto clips = doc->materialsWithOrbitIndex(0);
+    ASSERT_EQ(clips.size(), 2u);
+    ASSERT_DOUBLE_EQ(clips[1]->transtionStartTime(), 3.0);
+    for (const double x : {3.0, 3.5, 4.0}) {
+        SCOPED_TRACE(x);
+        const TrackWalkResult got = TrackWalk::walk(clips, x);
+        EXPECT_EQ(got.current, 0);
+        EXPECT_EQ(got.next, 1);
+        EXPECT_EQ(got.transitionType, 3);
+        EXPECT_NEAR(got.currentAlpha + got.nextAlpha, 1.0, 1e-9);
+    }
+    const TrackWalkResult after = TrackWalk::walk(clips, 4.01);
+    EXPECT_EQ(after.current, 1);
+    EXPECT_EQ(after.transitionType, 0);
+    EXPECT_FALSE(after.hasNext());
+    EXPECT_EQ(TrackWalk::walk(clips, 7.0).current, 1);
+    EXPECT_FALSE(TrackWalk::walk(clips, 7.01).hasCurrent());
+}
+
 TEST_F(TrackWalkOnDocument, BlendBetweenClipsWithAGap)
 {
     // A 0-4 s, B placed at 5 s (a 1 s gap), a 1 s cross-fade between them.

@@ -5,6 +5,7 @@
 #include "app/preview/SoundVoice.h"
 #include "platform/foundation/UserDefaults.h"
 
+#include <QtCore/QCoreApplication>
 #include <QtCore/QEventLoop>
 #include <QtCore/QThread>
 #include <QtCore/QTimer>
@@ -47,10 +48,25 @@ SoundEngine::~SoundEngine()
     }
 }
 
+namespace {
+
+std::unique_ptr<SoundEngine> &sharedEngine()
+{
+    static std::unique_ptr<SoundEngine> engine;
+    return engine;
+}
+
+} // namespace
+
 SoundEngine &SoundEngine::shared()
 {
-    static SoundEngine engine(makeOutput(outputKindFromSettings()), Pumping::OwnThread);
-    return engine;
+    std::unique_ptr<SoundEngine> &engine = sharedEngine();
+    if (!engine) {
+        engine = std::make_unique<SoundEngine>(makeOutput(outputKindFromSettings()), Pumping::OwnThread);
+        // The device goes before the application object does.
+        qAddPostRoutine([] { sharedEngine().reset(); });
+    }
+    return *engine;
 }
 
 SoundEngine::OutputKind SoundEngine::outputKindFromSettings()

@@ -42,7 +42,8 @@ public:
     SoundEngine &operator=(const SoundEngine &) = delete;
 
     // The application's engine, on its own thread with the output the
-    // settings choose; made on first use on the main thread.
+    // settings choose; made on first use on the main thread (with the
+    // application object alive), ended with the application object.
     static SoundEngine &shared();
     // The output the environment and the user defaults ask for.
     static OutputKind outputKindFromSettings();

@@ -33,6 +33,7 @@ using FilterInOutPtr = std::unique_ptr<AVFilterInOut, FilterInOutDeleter>;
 
 constexpr double kMinStage = 0.5;
 constexpr double kMaxStage = 2.0;
+constexpr double kPreRollSeconds = 0.2;
 
 QString layoutName(const AVChannelLayout &layout)
 {
@@ -287,10 +288,18 @@ MediaResult<std::unique_ptr<AudioPlaybackDecoder>> AudioPlaybackDecoder::open(co
     if (Error error = state.openConversion(format); !error.isNull()) return error;
     if (Error error = state.openTempo(format, tempo); !error.isNull()) return error;
 
+    // Only the sound is demuxed.
+    for (unsigned i = 0; i < state.file->format()->nb_streams; ++i) {
+        if (int(i) != state.stream->index) state.file->format()->streams[i]->discard = AVDISCARD_ALL;
+    }
+
     const double start = std::isfinite(mediaStart) ? std::max(0.0, mediaStart) : 0.0;
     state.skipUntil = start;
     if (start > 0) {
-        const int64_t target = int64_t(std::floor(start / av_q2d(state.stream->time_base)));
+        // Seek a little earlier so the decoder has the frames before the
+        // start (overlapping codecs need them); the skip drops them.
+        const double preRoll = std::max(0.0, start - kPreRollSeconds);
+        const int64_t target = int64_t(std::floor(preRoll / av_q2d(state.stream->time_base)));
         // A medium that cannot seek is read from its start; the skip finds
         // the first sample all the same.
         if (av_seek_frame(state.file->format(), state.stream->index, target, AVSEEK_FLAG_BACKWARD) >= 0)

@@ -6,6 +6,7 @@
 #include "tests/media/support/MediaSamples.h"
 #include "tests/preview/SoundHarness.h"
 
+#include <QtCore/QFile>
 #include <QtCore/QStringList>
 
 #include <gtest/gtest.h>
@@ -131,6 +132,41 @@ TEST(AudioPlaybackDecoder, MonoPlaysAtFullLevelOnEveryChannel)
         peak[i % 2] = std::max(peak[i % 2], std::fabs(samples[i]));
     EXPECT_NEAR(peak[0], 0.5f, 0.01f);
     EXPECT_NEAR(peak[1], 0.5f, 0.01f);
+}
+
+TEST(AudioPlaybackDecoder, DamagedMediaEndEarlyOrFailToOpen)
+{
+    // The WAV cut in half still plays its first half; the compressed
+    // sound cut short or with a damaged middle either fails to open or
+    // plays to an end no longer than the whole.
+    const QString wav = SoundSamples::onsetTone();
+    const QString aac = SoundSamples::steppedTone();
+    QFile source(aac);
+    ASSERT_TRUE(source.open(QIODevice::ReadOnly));
+    QByteArray damaged = source.readAll();
+    damaged.replace(damaged.size() / 2, 4000, QByteArray(4000, '\xff'));
+    struct Row {
+        const char *what;
+        QString path;
+        double wholeSeconds;
+    };
+    const Row rows[] = {
+        {"WAV cut in half", MediaSamples::truncatedCopy(wav, 0.5, QStringLiteral("half.wav")), 2.0},
+        {"AAC cut short", MediaSamples::truncatedCopy(aac, 0.6, QStringLiteral("short.m4a")), 10.0},
+        {"AAC with a damaged middle", MediaSamples::file(QStringLiteral("damaged.m4a"), damaged), 10.0},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.what);
+        ASSERT_FALSE(row.path.isEmpty());
+        auto opened = AudioPlaybackDecoder::open(row.path, 0.5, 2.0, kMono48);
+        if (!opened) continue;
+        const std::vector<float> samples = readAll(**opened);
+        EXPECT_TRUE((*opened)->atEnd());
+        EXPECT_LE(double(samples.size()) / 48000, (row.wholeSeconds - 0.5) / 2.0 + 0.05);
+    }
+    auto half = AudioPlaybackDecoder::open(rows[0].path, 0, 1.0, kMono48);
+    ASSERT_TRUE(half);
+    EXPECT_NEAR(double(readAll(**half).size()) / 48000, 2.0, 0.05);
 }
 
 TEST(AudioPlaybackDecoder, StartPastTheEndGivesNothing)

@@ -117,7 +117,7 @@ Pixel pixelAt(const QImage &image, int x, int y)
 
 int largestDifference(const QImage &image, int width, int height, const std::function<Pixel(int x, int y)> &expected)
 {
-    if (image.width() != width || image.height() != height) return -1;
+    if (image.width() != width || image.height() != height) return kSizeMismatch;
     const QImage pixels = image.convertToFormat(QImage::Format_RGBA8888_Premultiplied);
     int largest = 0;
     for (int y = 0; y < height; ++y) {

@@ -67,7 +67,9 @@ QImage renderThrough(const QImage &picture, const std::vector<PixovaPipelineStag
 
 Pixel pixelAt(const QImage &image, int x, int y);
 // The largest difference of any component, in 8-bit steps, between the
-// image and the expected pixels (row by row); -1 when the sizes differ.
+// image and the expected pixels (row by row); kSizeMismatch when the image
+// (a null one included) has another size.
+inline constexpr int kSizeMismatch = 1000;
 int largestDifference(const QImage &image, int width, int height, const std::function<Pixel(int x, int y)> &expected);
 
 } // namespace platform::gpu::test

@@ -1,6 +1,7 @@
-// Every shader file of the canvas is GLSL 1.50 core that glslang (the
-// reference front end) accepts, after the "_Bool" spelling is replaced as
-// the programs replace it before compiling.
+// Every shader file of the program (the canvas's and the GPU filter
+// package's) is GLSL 1.50 core that glslang (the reference front end)
+// accepts, after the "_Bool" spelling is replaced as the canvas's programs
+// replace it before compiling.
 
 #include "strokara/gl/ESShaderTools.h"
 #include "tests/support/ExternalTool.h"
@@ -15,26 +16,38 @@ namespace {
 using quiblet::test::runTool;
 using strokara::ESShaderTools;
 
-QString shaderFolder() { return QStringLiteral(QUIBLET_SOURCE_DIR "/resources/Shaders.bundle"); }
+// The shader folders below resources/ and a file each must hold.
+struct ShaderFolder {
+    const char *folder;
+    QStringList required;
+};
+
+const ShaderFolder kShaderFolders[] = {
+    {"Shaders.bundle", {QStringLiteral("BaseLine_Mac.vsh"), QStringLiteral("BaseLine_Mac.fsh")}},
+    {"shaders/gpu", {QStringLiteral("PassThrough.vsh"), QStringLiteral("PassThrough.fsh")}},
+};
 
 TEST(ShaderFiles, EveryFilePassesGlslangAsGlsl150)
 {
-    const QStringList files = QDir(shaderFolder()).entryList({QStringLiteral("*.vsh"), QStringLiteral("*.fsh")},
-                                                            QDir::Files, QDir::Name);
-    ASSERT_FALSE(files.isEmpty());
-    EXPECT_TRUE(files.contains(QStringLiteral("BaseLine_Mac.vsh")));
-    EXPECT_TRUE(files.contains(QStringLiteral("BaseLine_Mac.fsh")));
-    for (const QString &name : files) {
-        const QString text = ESShaderTools::readFileWithPath(shaderFolder() + QLatin1Char('/') + name);
-        ASSERT_FALSE(text.isNull()) << name.toStdString();
-        EXPECT_TRUE(text.startsWith(QStringLiteral("#version 150 core\n"))) << name.toStdString();
-        if (name.endsWith(QStringLiteral(".fsh"))) {
-            EXPECT_TRUE(text.contains(QStringLiteral("out vec4 fragColor;"))) << name.toStdString();
+    for (const ShaderFolder &row : kShaderFolders) {
+        SCOPED_TRACE(row.folder);
+        const QString shaderFolder = QStringLiteral(QUIBLET_SOURCE_DIR "/resources/") + QLatin1String(row.folder);
+        const QStringList files = QDir(shaderFolder).entryList({QStringLiteral("*.vsh"), QStringLiteral("*.fsh")},
+                                                               QDir::Files, QDir::Name);
+        ASSERT_FALSE(files.isEmpty());
+        for (const QString &name : row.required) EXPECT_TRUE(files.contains(name)) << name.toStdString();
+        for (const QString &name : files) {
+            const QString text = ESShaderTools::readFileWithPath(shaderFolder + QLatin1Char('/') + name);
+            ASSERT_FALSE(text.isNull()) << name.toStdString();
+            EXPECT_TRUE(text.startsWith(QStringLiteral("#version 150 core\n"))) << name.toStdString();
+            if (name.endsWith(QStringLiteral(".fsh"))) {
+                EXPECT_TRUE(text.contains(QStringLiteral("out vec4 fragColor;"))) << name.toStdString();
+            }
+            const QString stage = name.endsWith(QStringLiteral(".vsh")) ? QStringLiteral("vert") : QStringLiteral("frag");
+            const auto result = runTool(QStringLiteral("glslangValidator"), {QStringLiteral("--stdin"), QStringLiteral("-S"), stage},
+                                        ESShaderTools::replacingBoolType(text).toUtf8());
+            EXPECT_TRUE(result.ok()) << name.toStdString() << "\n" << result.out.toStdString() << result.err.toStdString();
         }
-        const QString stage = name.endsWith(QStringLiteral(".vsh")) ? QStringLiteral("vert") : QStringLiteral("frag");
-        const auto result = runTool(QStringLiteral("glslangValidator"), {QStringLiteral("--stdin"), QStringLiteral("-S"), stage},
-                                    ESShaderTools::replacingBoolType(text).toUtf8());
-        EXPECT_TRUE(result.ok()) << name.toStdString() << "\n" << result.out.toStdString() << result.err.toStdString();
     }
 }
 

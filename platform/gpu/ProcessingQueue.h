@@ -1,0 +1,25 @@
+#pragma once
+// The processing queue: one serial queue (a thread of its own) that carries
+// the OpenGL work of every context of the GPU filter package. Contexts are
+// made and made current only there.
+
+#include <functional>
+
+namespace platform::gpu {
+
+// Whether the calling thread is the processing queue.
+bool isOnProcessingQueue();
+
+// Runs the block on the processing queue and waits for it; inline when the
+// caller already runs on the queue (nested use does not deadlock).
+void performOnProcessingQueueSync(const std::function<void()> &block);
+
+// Queues the block on the processing queue and returns; inline when the
+// caller already runs on the queue.
+void performOnProcessingQueueAsync(std::function<void()> block);
+
+// Runs the block on the main thread and waits for it; inline on the main thread.
+// Never call it from the processing queue while the main thread may wait on it.
+void performOnMainQueueSync(const std::function<void()> &block);
+
+} // namespace platform::gpu

@@ -3,7 +3,7 @@
 
 #include "app/render/gpu/VAPixovaPicture.h"
 #include "app/render/gpu/VAPixovaView.h"
-#include "platform/gpu/PixovaContext.h"
+#include "platform/gpu/PixovaFilter.h"
 #include "platform/gpu/PixovaOpenGLContext.h"
 #include "platform/media/MediaOrientation.h"
 #include "tests/render-view/ViewTestSupport.h"
@@ -139,6 +139,22 @@ TEST(PictureInput, TopRowShowsAtTheTopAndOnlyQuarterTurnsTurnAtInput)
         EXPECT_EQ(VAPixovaPicture::uprightFrame(picture, code), picture) << code;
     for (const int code : {int(MediaOrientation::Right), int(MediaOrientation::Left)})
         EXPECT_EQ(VAPixovaPicture::uprightFrame(picture, code).size(), QSize(2, 1)) << code;
+}
+
+TEST(PictureInput, EveryCapturedPassIsAnnouncedFirst)
+{
+    // Each read announces its pass, so the captured frame is held out of
+    // the pool until it is read, pass after pass.
+    const auto context = platform::gpu::PixovaOpenGLContext::create();
+    ASSERT_TRUE(context);
+    const auto input = std::make_shared<VAPixovaPicture>(solidPicture(QSize(8, 8), QColor(10, 200, 30)), false, context);
+    const auto filter = std::make_shared<platform::gpu::PixovaFilter>();
+    input->addTarget(filter);
+    for (int pass = 0; pass < 3; ++pass) {
+        const QImage captured = input->processAndCapture(*filter);
+        ASSERT_EQ(captured.size(), QSize(8, 8)) << pass;
+        EXPECT_EQ(captured.pixel(4, 4), qRgb(10, 200, 30)) << pass;
+    }
 }
 
 } // namespace

@@ -141,6 +141,22 @@ TEST(PictureInput, TopRowShowsAtTheTopAndOnlyQuarterTurnsTurnAtInput)
         EXPECT_EQ(VAPixovaPicture::uprightFrame(picture, code).size(), QSize(2, 1)) << code;
 }
 
+TEST(PictureInput, AnOffscreenViewKeepsItsLastFrameUntilHandedOver)
+{
+    const auto view = VAPixovaView::create(QSize(6, 4));
+    ASSERT_TRUE(view);
+    EXPECT_FALSE(view->hasSuperview());
+    EXPECT_EQ(view->sizeInPixels(), QSizeF(6, 4));
+    EXPECT_TRUE(view->cgImage().isNull());
+    drawPicture(view, solidPicture(QSize(3, 2), Qt::yellow));
+    EXPECT_EQ(view->cgImage().size(), QSize(6, 4));
+    const QImage handed = view->imageFromCurrentFramebufferWithOrientation();
+    EXPECT_EQ(handed.pixel(3, 2), qRgb(255, 255, 0));
+    // The second call without a draw in between finds no frame.
+    EXPECT_TRUE(view->imageFromCurrentFramebufferWithOrientation().isNull());
+    EXPECT_TRUE(view->cgImage().isNull());
+}
+
 TEST(PictureInput, EveryCapturedPassIsAnnouncedFirst)
 {
     // Each read announces its pass, so the captured frame is held out of

@@ -1,0 +1,38 @@
+#pragma once
+// Where an output view lays its frames: the rotation modes of incoming
+// frames and the fitted quad of the fill modes.
+//
+// Rotation modes (0-7) give the texture coordinates of the full-view quad's
+// corners (-1, -1), (1, -1), (-1, 1), (1, 1); mode 0 puts texture row 0 (a
+// picture's top row) at the top of the view. Modes 0, 3, 4 and 7 keep width
+// and height; 1, 2 and 5 exchange them.
+//
+// Fill modes: 0 stretch, 1 fit (preserve the aspect ratio), 2 fill
+// (preserve the aspect ratio, cut the overflow). The fitted quad is
+// (-w, -h, w, -h, -w, h, w, h): w and h are the fractions of the view's
+// width and height the frame covers (above 1 when it overflows).
+
+#include <QtCore/QSizeF>
+
+#include <array>
+#include <optional>
+
+class PixovaViewGeometry {
+public:
+    using Quad = std::array<float, 8>;
+
+    // The texture coordinates of a rotation mode; none outside 0-7.
+    static std::optional<Quad> textureCoordinatesForRotation(int mode);
+    // The shaders' "rotateImage": 1 for the modes that keep width and height.
+    static int rotateImage(int mode);
+    // The size of a frame after the rotation mode.
+    static QSizeF rotatedSize(QSizeF size, int mode);
+
+    // The fitted quad for a view of viewPixels showing frames of inputSize.
+    // A source size with both sides of 1 or more takes the frames' place;
+    // an input size with a side below 1 leaves `previous` as it is.
+    static Quad imageVertices(QSizeF viewPixels, QSizeF inputSize, QSizeF sourceSize, int fillMode,
+                              const Quad &previous);
+    // The shaders' "scal": (w, h) of a fitted quad.
+    static QSizeF scal(const Quad &vertices);
+};

@@ -1,0 +1,251 @@
+#include "app/render/gpu/VAPixovaView.h"
+
+#include "app/render/gpu/PixovaViewGeometry.h"
+#include "app/render/gpu/TransitionRules.h"
+#include "platform/gpu/PixovaContext.h"
+#include "platform/gpu/PixovaFramebuffer.h"
+#include "platform/gpu/PixovaGLProgram.h"
+#include "platform/gpu/PixovaOpenGLContext.h"
+#include "platform/gpu/PixovaShaderFiles.h"
+#include "platform/gpu/ProcessingQueue.h"
+
+#include <QtCore/QCoreApplication>
+#include <QtCore/QTimer>
+#include <QtOpenGL/QOpenGLFunctions_3_2_Core>
+
+using platform::gpu::PixovaContext;
+using platform::gpu::PixovaFramebuffer;
+using platform::gpu::PixovaGLProgram;
+using platform::gpu::performOnProcessingQueueSync;
+
+namespace {
+
+// The whole view: the frame is placed by the shaders, not by the vertices.
+const float kFullViewQuad[8] = {-1.0f, -1.0f, 1.0f, -1.0f, -1.0f, 1.0f, 1.0f, 1.0f};
+constexpr unsigned kInputTextureUnit = 4;
+
+} // namespace
+
+std::shared_ptr<VAPixovaView> VAPixovaView::create(QSize frameSize)
+{
+    std::shared_ptr<VAPixovaView> view(new VAPixovaView(frameSize));
+    if (!view->commonInit()) return nullptr;
+    return view;
+}
+
+VAPixovaView::VAPixovaView(QSize frameSize) : m_frameSize(frameSize) {}
+
+VAPixovaView::~VAPixovaView()
+{
+    m_source.reset();
+    if (!m_context) return;
+    performOnProcessingQueueSync([this] {
+        bindOwnContext();
+        if (m_inputFramebuffer) m_inputFramebuffer->unlock();
+        m_inputFramebuffer.reset();
+        m_displayFramebuffer.reset();
+        m_transitionProgram.reset();
+        m_displayProgram.reset();
+    });
+    PixovaContext::sharedImageProcessingContext().releaseContext(m_context);
+}
+
+bool VAPixovaView::commonInit()
+{
+    m_context = platform::gpu::PixovaOpenGLContext::create();
+    if (!m_context) return false;
+    performOnProcessingQueueSync([this] {
+        bindOwnContext();
+        m_displayProgram = programForFragmentShader(fragmentShaderStringForTransitionType(0));
+    });
+    setFillMode(1);
+    return true;
+}
+
+void VAPixovaView::bindOwnContext()
+{
+    PixovaContext &processing = PixovaContext::sharedImageProcessingContext();
+    processing.setContext(nullptr);
+    processing.setContext(m_context);
+    m_context->makeCurrent();
+}
+
+std::shared_ptr<PixovaGLProgram> VAPixovaView::programForFragmentShader(const QString &fragmentShader)
+{
+    std::shared_ptr<PixovaGLProgram> program = PixovaContext::sharedImageProcessingContext().programForVertexShaderString(
+        platform::gpu::PixovaShaderFiles::vertexShader(), fragmentShader);
+    if (!program->isInitialized() && !program->link()) return nullptr;
+    return program;
+}
+
+QString VAPixovaView::fragmentShaderStringForTransitionType(int type)
+{
+    const int shown = type >= 1 && type < TransitionRules::kTypeCount ? type : 0;
+    return platform::gpu::PixovaShaderFiles::source(QStringLiteral("Transition%1.fsh").arg(shown));
+}
+
+void VAPixovaView::setTransitionType(int type)
+{
+    const auto stored = quint64(quint32(type));
+    if (stored == m_transitionType) return;
+    m_transitionType = stored;
+    performOnProcessingQueueSync([this, type, stored] {
+        bindOwnContext();
+        m_transitionProgram.reset();
+        if (stored != 0) m_transitionProgram = programForFragmentShader(fragmentShaderStringForTransitionType(type));
+    });
+}
+
+void VAPixovaView::setFillMode(int mode)
+{
+    m_fillMode = mode;
+    recalculateViewGeometry();
+}
+
+std::array<float, 8> VAPixovaView::imageVertices() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_imageVertices;
+}
+
+QSizeF VAPixovaView::sizeInPixels() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_hasSuperview ? QSizeF(m_recordedPixels) : QSizeF(m_frameSize);
+}
+
+void VAPixovaView::setHasSuperview(bool shown)
+{
+    {
+        std::lock_guard lock(m_mutex);
+        m_hasSuperview = shown;
+    }
+    recalculateViewGeometry();
+}
+
+void VAPixovaView::reshape(QSize pixels)
+{
+    {
+        std::lock_guard lock(m_mutex);
+        if (pixels == m_recordedPixels) return;
+        m_recordedPixels = pixels;
+    }
+    recalculateViewGeometry();
+    const std::weak_ptr<VAPixovaView> weak = weak_from_this();
+    QTimer::singleShot(0, QCoreApplication::instance(), [weak] {
+        if (const auto view = weak.lock()) view->redraw();
+    });
+}
+
+void VAPixovaView::recalculateViewGeometry()
+{
+    const QSizeF pixels = sizeInPixels();
+    std::lock_guard lock(m_mutex);
+    if (m_inputImageSize.width() >= 1 && m_inputImageSize.height() >= 1 && m_sourceSize.width() >= 1 &&
+        m_sourceSize.height() >= 1)
+        m_inputImageSize = m_sourceSize;
+    m_imageVertices =
+        PixovaViewGeometry::imageVertices(pixels, m_inputImageSize, m_sourceSize, m_fillMode, m_imageVertices);
+}
+
+void VAPixovaView::setInputSize(QSize size, int)
+{
+    if (size.width() < 1 || size.height() < 1) return;
+    const QSizeF rotated = PixovaViewGeometry::rotatedSize(QSizeF(size), m_inputRotation);
+    {
+        std::lock_guard lock(m_mutex);
+        if (rotated == m_inputImageSize) return;
+        m_inputImageSize = rotated;
+    }
+    recalculateViewGeometry();
+}
+
+void VAPixovaView::setInputFramebuffer(const std::shared_ptr<PixovaFramebuffer> &framebuffer, int)
+{
+    if (m_inputFramebuffer) m_inputFramebuffer->unlock();
+    m_inputFramebuffer = framebuffer;
+    if (m_inputFramebuffer) m_inputFramebuffer->lock();
+}
+
+void VAPixovaView::newFrameReadyAtTime(double, int)
+{
+    const bool active = TransitionRules::isActive(m_transitionType, m_aspect);
+    performOnProcessingQueueSync([this, active] {
+        drawFrame(active && m_transitionProgram ? m_transitionProgram : m_displayProgram);
+    });
+}
+
+void VAPixovaView::redraw() { newFrameReadyAtTime(platform::gpu::kIndefiniteFrameTime, 0); }
+
+void VAPixovaView::drawFrame(const std::shared_ptr<PixovaGLProgram> &program)
+{
+    bindOwnContext();
+    const QSize pixels = sizeInPixels().toSize();
+    if (!program || !m_inputFramebuffer || pixels.isEmpty()) return;
+    if (!m_displayFramebuffer || m_displayFramebuffer->size() != pixels) {
+        m_displayFramebuffer = PixovaFramebuffer::create(pixels);
+        m_displayFramebuffer->disableReferenceCounting();
+    }
+    PixovaContext::setActiveShaderProgram(program.get());
+    m_displayFramebuffer->activateFramebuffer();
+    QOpenGLFunctions_3_2_Core *gl = m_context->functions();
+    gl->glClearColor(0, 0, 0, 0);
+    gl->glClear(GL_COLOR_BUFFER_BIT);
+    gl->glEnable(GL_BLEND);
+    gl->glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    setUniforms(*program);
+    gl->glActiveTexture(GL_TEXTURE0 + kInputTextureUnit);
+    gl->glBindTexture(GL_TEXTURE_2D, m_inputFramebuffer->texture());
+    gl->glUniform1i(program->uniformIndex(QByteArrayLiteral("inputImageTexture")), GLint(kInputTextureUnit));
+    const auto coordinates = PixovaViewGeometry::textureCoordinatesForRotation(m_inputRotation);
+    if (coordinates) m_context->drawQuad(kFullViewQuad, {coordinates->data()});
+    gl->glDisable(GL_BLEND);
+    gl->glBindTexture(GL_TEXTURE_2D, 0);
+    // Straight colour for QImage users, converted once here.
+    QImage picture = m_displayFramebuffer->newCGImageFromFramebufferContents2().convertToFormat(QImage::Format_ARGB32);
+    std::function<void()> drawn;
+    {
+        std::lock_guard lock(m_mutex);
+        m_cgImage = std::move(picture);
+        drawn = m_frameDrawnHandler;
+    }
+    if (drawn) drawn();
+}
+
+void VAPixovaView::setUniforms(PixovaGLProgram &program)
+{
+    QOpenGLFunctions_3_2_Core *gl = m_context->functions();
+    const auto location = [&program](const char *name) { return program.uniformIndex(QByteArray(name)); };
+    const QSizeF pixels = sizeInPixels();
+    const QSizeF scal = PixovaViewGeometry::scal(imageVertices());
+    const float aspectValue = TransitionRules::aspectValue(m_transitionType, m_aspect);
+    gl->glUniform4f(location("bgColor"), 1, 1, 1, 0);
+    gl->glUniform2f(location("coordSize"), float(pixels.width()), float(pixels.height()));
+    gl->glUniform1f(location("aspectValue"), aspectValue);
+    gl->glUniform1i(location("aspectCount"), TransitionRules::aspectCount(aspectValue));
+    gl->glUniform1f(location("blurRadius"), float(m_blurRadius));
+    gl->glUniform1f(location("interfaceOrientation"), float(m_interfaceOrientation));
+    gl->glUniform1i(location("rotateImage"), PixovaViewGeometry::rotateImage(m_inputRotation));
+    gl->glUniform1i(location("isProcessImage"), m_isProcessImage ? 1 : 0);
+    gl->glUniform2f(location("scalAspect"), float(m_scalAspect.x()), float(m_scalAspect.y()));
+    gl->glUniform2f(location("scal"), float(scal.width()), float(scal.height()));
+    gl->glUniform2f(location("centerAspect"), float(m_centerAspect.x()), float(m_centerAspect.y()));
+}
+
+QImage VAPixovaView::cgImage() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_cgImage;
+}
+
+QImage VAPixovaView::imageFromCurrentFramebufferWithOrientation()
+{
+    std::lock_guard lock(m_mutex);
+    return std::exchange(m_cgImage, QImage());
+}
+
+void VAPixovaView::setFrameDrawnHandler(std::function<void()> handler)
+{
+    std::lock_guard lock(m_mutex);
+    m_frameDrawnHandler = std::move(handler);
+}

@@ -1,0 +1,68 @@
+// The output view's geometry: rotation modes and the fitted quad of the
+// fill modes, with and without the owner's source size.
+
+#include "app/render/gpu/PixovaViewGeometry.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using Quad = PixovaViewGeometry::Quad;
+
+TEST(ViewGeometry, RotationTableAndWhichModesKeepTheSize)
+{
+    // Mode 0 puts texture row 0 (a picture's top row) at the top: the upper
+    // corners (-1, 1) and (1, 1) take v = 0.
+    const auto none = PixovaViewGeometry::textureCoordinatesForRotation(0);
+    ASSERT_TRUE(none);
+    EXPECT_EQ(*none, (Quad{0, 1, 1, 1, 0, 0, 1, 0}));
+    EXPECT_EQ(*PixovaViewGeometry::textureCoordinatesForRotation(7), (Quad{1, 0, 0, 0, 1, 1, 0, 1}));
+    EXPECT_EQ(*PixovaViewGeometry::textureCoordinatesForRotation(2),
+              *PixovaViewGeometry::textureCoordinatesForRotation(6));
+    EXPECT_FALSE(PixovaViewGeometry::textureCoordinatesForRotation(8));
+    EXPECT_FALSE(PixovaViewGeometry::textureCoordinatesForRotation(-1));
+
+    const int rotateImage[8] = {1, 0, 0, 1, 1, 0, 0, 1};
+    for (int mode = 0; mode < 8; ++mode) EXPECT_EQ(PixovaViewGeometry::rotateImage(mode), rotateImage[mode]) << mode;
+    EXPECT_EQ(PixovaViewGeometry::rotatedSize({400, 100}, 1), QSizeF(100, 400));
+    EXPECT_EQ(PixovaViewGeometry::rotatedSize({400, 100}, 5), QSizeF(100, 400));
+    EXPECT_EQ(PixovaViewGeometry::rotatedSize({400, 100}, 6), QSizeF(400, 100));
+}
+
+TEST(ViewGeometry, FillModes)
+{
+    struct Case {
+        const char *what;
+        QSizeF view;
+        QSizeF input;
+        QSizeF source;
+        int fillMode;
+        QSizeF scal;
+    };
+    const Case cases[] = {
+        {"the source size rules the fit, whatever the frames' size", {1000, 1000}, {640, 480}, {400, 100}, 1,
+         {1, 0.25}},
+        {"fit without a source size", {1000, 1000}, {400, 100}, {}, 1, {1, 0.25}},
+        {"a source side below 1 leaves the frames' size in force", {1000, 1000}, {100, 400}, {400, 0.5}, 1,
+         {0.25, 1}},
+        {"fill cuts a square frame at top and bottom of a wide view", {1000, 500}, {300, 300}, {}, 2, {1, 2}},
+        {"stretch", {1000, 500}, {300, 300}, {}, 0, {1, 1}},
+    };
+    for (const Case &row : cases) {
+        const Quad quad = PixovaViewGeometry::imageVertices(row.view, row.input, row.source, row.fillMode, {});
+        const QSizeF scal = PixovaViewGeometry::scal(quad);
+        EXPECT_FLOAT_EQ(scal.width(), row.scal.width()) << row.what;
+        EXPECT_FLOAT_EQ(scal.height(), row.scal.height()) << row.what;
+        EXPECT_EQ(quad[0], -quad[2]) << row.what;
+        EXPECT_EQ(quad[1], -quad[5]) << row.what;
+    }
+}
+
+TEST(ViewGeometry, NoFrameSizeYetKeepsTheQuad)
+{
+    const Quad previous{-0.5f, -1, 0.5f, -1, -0.5f, 1, 0.5f, 1};
+    EXPECT_EQ(PixovaViewGeometry::imageVertices({1000, 1000}, {0, 480}, {400, 100}, 1, previous), previous);
+    EXPECT_EQ(PixovaViewGeometry::imageVertices({1000, 1000}, {}, {}, 1, Quad{}), Quad{});
+}
+
+} // namespace

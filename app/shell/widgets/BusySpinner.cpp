@@ -31,6 +31,14 @@ void BusySpinner::stopAnimation()
     m_timer.stop();
 }
 
+void BusySpinner::setProgressColor(const QColor &color)
+{
+    if (!color.isValid()) return;
+    m_color = color.toRgb();
+    m_color.setAlpha(255);
+    update();
+}
+
 void BusySpinner::timerEvent(QTimerEvent *event)
 {
     if (event->timerId() != m_timer.timerId()) {
@@ -49,7 +57,7 @@ void BusySpinner::paintEvent(QPaintEvent *)
     painter.translate(width() / 2.0, height() / 2.0);
     for (int spoke = 0; spoke < kSpokes; ++spoke) {
         const int age = (m_step - spoke + kSpokes) % kSpokes;
-        QColor color(90, 90, 90);
+        QColor color = m_color;
         color.setAlphaF(1.0f - 0.75f * float(age) / kSpokes);
         painter.setPen(QPen(color, side / 12.0, Qt::SolidLine, Qt::RoundCap));
         painter.save();

@@ -15,6 +15,7 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "tests/shell/widgets/WidgetTestSupport.h"
 
+#include <QtCore/QSet>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QGroupBox>
@@ -305,6 +306,33 @@ TEST(ThumbnailImageView, SpinsUntilAPictureArrives)
     ThumbnailImageView stopped;
     stopped.stopLoading();
     EXPECT_FALSE(stopped.indicator()->isAnimating());
+}
+
+TEST(BusySpinner, ProgressColourTintsEverySpokeKeepingItsOpacity)
+{
+    BusySpinner spinner;
+    spinner.setProgressColor(QColor(255, 255, 255, 40));
+    spinner.setProgressColor(QColor());
+    EXPECT_EQ(spinner.progressColor(), QColor(255, 255, 255)) << "the colour's own alpha is not used; invalid is ignored";
+
+    QImage picture(spinner.size(), QImage::Format_ARGB32);
+    picture.fill(Qt::transparent);
+    spinner.render(&picture);
+    int painted = 0;
+    QSet<int> opacities;
+    for (int y = 0; y < picture.height(); ++y) {
+        for (int x = 0; x < picture.width(); ++x) {
+            const QColor pixel = picture.pixelColor(x, y);
+            if (pixel.alpha() == 0) continue;
+            ++painted;
+            opacities.insert(pixel.alpha() / 32);
+            EXPECT_GE(pixel.red(), 250);
+            EXPECT_GE(pixel.green(), 250);
+            EXPECT_GE(pixel.blue(), 250);
+        }
+    }
+    EXPECT_GT(painted, 50);
+    EXPECT_GE(opacities.size(), 3) << "the spokes keep their fading opacities";
 }
 
 TEST(Scroller, FlatBackgroundWithOnlyTheKnob)

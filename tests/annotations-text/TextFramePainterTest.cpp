@@ -1,5 +1,7 @@
 #include "app/annotations/text/TextFramePainter.h"
 
+#include "tests/annotations-text/InkBounds.h"
+
 #include <QtGui/QImage>
 
 #include <gtest/gtest.h>
@@ -7,16 +9,6 @@
 #include <memory>
 
 namespace {
-
-QRect inkBounds(const QImage &image)
-{
-    QRect bounds;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            if (qAlpha(image.pixel(x, y)) > 127)
-                bounds |= QRect(x, y, 1, 1);
-    return bounds;
-}
 
 TextFramePainter::Text sample(int style)
 {

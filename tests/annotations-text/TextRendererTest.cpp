@@ -1,5 +1,7 @@
 #include "app/annotations/text/TextRenderer.h"
 
+#include "tests/annotations-text/InkBounds.h"
+
 #include <QtGui/QImage>
 #include <QtGui/QPainter>
 
@@ -28,17 +30,6 @@ QImage render(const TextLook &look, QSize size, double factor = 1)
     QPainter painter(&image);
     renderer.paint(painter, QRectF(QPointF(), QSizeF(size)));
     return image;
-}
-
-// The painted pixels' bounds (alpha above half).
-QRect inkBounds(const QImage &image)
-{
-    QRect bounds;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            if (qAlpha(image.pixel(x, y)) > 127)
-                bounds |= QRect(x, y, 1, 1);
-    return bounds;
 }
 
 TEST(TextRenderer, CapitalHeightFollowsThePixelSize)

@@ -14,8 +14,8 @@ TextLook plainLook(const QString &text, double size)
     TextLook look;
     look.text = text;
     look.size = size;
-    look.textColor = QStringLiteral("#0000FFFF");
-    look.outlineColor = QStringLiteral("#FF0000FF");
+    look.textColor = Qt::blue;
+    look.outlineColor = Qt::red;
     look.thickness = 0;
     return look;
 }
@@ -92,11 +92,11 @@ TEST(TextRenderer, OutlineIsCentredOnTheEdgeOverTheFill)
 TEST(TextRenderer, AbsentColoursAreClearAndTheFieldFillsTheContent)
 {
     TextLook look = plainLook(QStringLiteral("H"), 100);
-    look.textColor.clear();
+    look.textColor = QColor();
     look.thickness = 20;
-    look.outlineColor = QStringLiteral("nonsense");
+    look.outlineColor = QColor();
     EXPECT_TRUE(inkBounds(render(look, QSize(200, 150))).isEmpty());
-    look.fieldColor = QStringLiteral("#00FF0080");
+    look.fieldColor = QColor(0, 255, 0, 128);
     const QImage field = render(look, QSize(200, 150));
     EXPECT_EQ(inkBounds(field), QRect(0, 0, 200, 150));
     EXPECT_NEAR(qGreen(field.pixel(0, 0)), 128, 1) << "premultiplied";

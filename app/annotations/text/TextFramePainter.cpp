@@ -46,7 +46,7 @@ void TextFramePainter::prepare(const Text &text)
     for (qsizetype i = 0; i < parts.size(); ++i) {
         TextLook look = single;
         look.text = parts[i];
-        look.fieldColor.clear();
+        look.fieldColor = QColor();
         auto renderer = std::make_unique<TextRenderer>();
         renderer->setLook(look, 1);
         const double width = widths[size_t(i) + 1] - widths[size_t(i)] + 4;

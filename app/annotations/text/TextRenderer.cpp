@@ -1,6 +1,5 @@
 #include "app/annotations/text/TextRenderer.h"
 
-#include "app/model/sources/Model.h"
 #include "platform/foundation/TextFontLookup.h"
 
 #include <QtCore/QTextBoundaryFinder>
@@ -28,9 +27,8 @@ QPaintDevice *pointDevice()
     return &device;
 }
 
-QColor colorOrClear(const QString &hex)
+QColor colorOrClear(const QColor &color)
 {
-    const QColor color = hex.isEmpty() ? QColor() : Model::colorWithHexString(hex);
     return color.isValid() ? color : QColor(Qt::transparent);
 }
 

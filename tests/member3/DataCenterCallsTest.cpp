@@ -236,7 +236,9 @@ TEST_F(DataCenterCalls3, ObjectListJoinsPagesAndEndsOnEmptyToken)
         EXPECT_EQ(valueIn(page, "query_params", "bucket_name"), "quibletvideo");
         EXPECT_EQ(valueIn(page, "query_params", "project_id"), "p1");
         EXPECT_EQ(hasKey(page, "query_params", "next_token_value"), tokens[i] != nullptr);
-        if (tokens[i]) EXPECT_EQ(valueIn(page, "query_params", "next_token_value"), tokens[i]);
+        if (tokens[i]) {
+            EXPECT_EQ(valueIn(page, "query_params", "next_token_value"), tokens[i]);
+        }
     }
 }
 

@@ -6,6 +6,9 @@
 #include "app/member/RequestServer.h"
 #include "app/member/TokenInfo.h"
 
+#include <QtCore/QJsonDocument>
+#include <QtCore/QJsonObject>
+
 namespace {
 
 const QString kNetworkValid = QStringLiteral("NetworkValid");
@@ -84,17 +87,29 @@ void send(const std::shared_ptr<Call> &call)
     if (url.isEmpty()) return call->fail({}, MemberCall::noHostError());
 
     QVariantMap params = call->params;
-    if (call->row.sendToken) params.insert(QStringLiteral("access_token"), TokenInfo::accessToken(call->token));
-    if (call->row.sendAppID) params.insert(QStringLiteral("app_id"), config.appID());
+    auto add = [&params, leaveOut = call->row.leaveOutMissing](const QString &key, const QString &value) {
+        if (!value.isEmpty() || !leaveOut) params.insert(key, value);
+    };
+    if (call->row.sendToken) add(QStringLiteral("access_token"), TokenInfo::accessToken(call->token));
+    if (call->row.sendAppID) add(QStringLiteral("app_id"), config.appID());
     if (call->row.sendClient) {
-        params.insert(QStringLiteral("client_id"), config.appClientID());
-        params.insert(QStringLiteral("client_secret"), config.appClientSecret());
+        add(QStringLiteral("client_id"), config.appClientID());
+        add(QStringLiteral("client_secret"), config.appClientSecret());
     }
+    if (call->row.prepareParams) call->row.prepareParams(params);
     const MemberReply::Rule rule = call->row.rule;
     auto done = [call, rule](std::shared_ptr<RSFormDataRequest> request, const platform::Error &error) {
         answer(call, MemberReply::fromRequest(rule, request.get(), error));
     };
-    if (call->row.variant == MemberCallRow::Variant::Form) {
+    if (call->row.variant == MemberCallRow::Variant::Json) {
+        RequestServer::startPostDataRequestWithURL(
+            url, call->row.method, QJsonDocument(QJsonObject::fromVariantMap(params)).toJson(QJsonDocument::Indented),
+            [](RSFormDataRequest &request) {
+                request.addRequestHeader("Content-Type", "application/json; encoding=utf-8");
+                request.addRequestHeader("Accept", "application/json");
+            },
+            call->needCheck, done);
+    } else if (call->row.variant == MemberCallRow::Variant::Form) {
         RequestServer::startFormartDataRequestWithURL(
             url, call->row.method, params,
             [](RSFormDataRequest &request) {

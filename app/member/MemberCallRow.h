@@ -22,7 +22,9 @@ class OVMember;
 struct MemberCallRow {
     enum class Host { Member, DataCenter };
     enum class Steps { NetworkThenToken, TokenThenNetwork };
-    enum class Variant { Append, Form };
+    // Json: the params as a pretty-printed JSON body with the JSON headers
+    // ("Content-Type: application/json; encoding=utf-8", "Accept: application/json").
+    enum class Variant { Append, Form, Json };
 
     Host host = Host::Member;
     MemberReply::Rule rule = MemberReply::Rule::MemberCode;
@@ -34,8 +36,13 @@ struct MemberCallRow {
     bool sendToken = true;       // "access_token"
     bool sendClient = false;     // "client_id", "client_secret"
     bool sendAppID = false;      // "app_id"
+    bool leaveOutMissing = false; // an empty standard parameter is left out instead of sent empty
     bool reachability = true;    // a stale "NetworkValid" runs the reachability test first
     bool replyOnFailure = false; // a failure hands the parsed reply on with the error
+
+    // Changes the parameters after the standard ones were added (the order
+    // of the close call's keys, an encoded file name); unset: none.
+    std::function<void(QVariantMap &)> prepareParams;
 
     // The freshness key ("%1" is the member's account) of a kept result;
     // empty: the result is not kept and no freshness step runs.

@@ -16,16 +16,18 @@ MemberReply::MemberReply(Rule rule, int httpStatus, const QString &text, const p
     const QJsonDocument json = QJsonDocument::fromJson(text.toUtf8());
     m_isObject = json.isObject();
     if (m_isObject) m_reply = platform::NullFilter::filterNullObject(json.toVariant()).toMap();
-    const QString codeKey = rule == Rule::DataCenterStatus ? QStringLiteral("status") : QStringLiteral("code");
+    const bool dataCenter = rule == Rule::DataCenterStatus || rule == Rule::DataCenterExactly200;
+    const QString codeKey = dataCenter ? QStringLiteral("status") : QStringLiteral("code");
     if (m_reply.contains(codeKey)) m_code = m_reply.value(codeKey).toInt();
-    else m_code = rule == Rule::DataCenterStatus ? 0 : httpStatus;
+    else m_code = dataCenter ? 0 : httpStatus;
     if (!transportError.isNull()) {
         m_error = transportError;
         return;
     }
-    const bool inRange = rule == Rule::Exactly200 ? m_code == 200 : (m_code >= 200 && m_code <= 299);
+    const bool only200 = rule == Rule::Exactly200 || rule == Rule::DataCenterExactly200;
+    const bool inRange = only200 ? m_code == 200 : (m_code >= 200 && m_code <= 299);
     if (inRange) return;
-    m_error = platform::Error{m_text, m_code, rule == Rule::DataCenterStatus ? m_reply : QVariantMap{}};
+    m_error = platform::Error{m_text, m_code, dataCenter ? m_reply : QVariantMap{}};
     keepVisible();
 }
 

@@ -16,6 +16,7 @@ public:
         MemberCode,       // the reply's "code" when present, else the HTTP status; 200-299
         DataCenterStatus, // the reply's "status" (0 when absent); 200-299; the HTTP status is not read
         Exactly200,       // the member rule, but only 200 counts
+        DataCenterExactly200, // the data-center rule, but only a "status" of 200 counts
     };
 
     // The signed-out error: {"Please login orvo member.", 8193}.

@@ -27,6 +27,7 @@ MemberSettings MemberSettings::current()
     settings.facebookPermissions = setting("FacebookPermissions", QStringLiteral("email,public_profile"));
     settings.facebookAuthorizeURL = setting("FacebookAuthorizeURL");
     settings.facebookGraphURL = setting("FacebookGraphURL");
+    settings.signUpHost = setting("SignUpServiceHost");
     return settings;
 }
 

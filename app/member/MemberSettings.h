@@ -20,6 +20,7 @@ struct MemberSettings {
     QString facebookPermissions; // "FacebookPermissions", comma-separated
     QString facebookAuthorizeURL; // "FacebookAuthorizeURL": the sign-in page
     QString facebookGraphURL;    // "FacebookGraphURL": token exchange and "me"
+    QString signUpHost;          // "SignUpServiceHost": the sign-up form's service (WebRequest)
 
     static MemberSettings current();
 

@@ -104,6 +104,43 @@ public:
     void fetchDefaultIconsWithRequestHander(Handler handler);
     void setDefaultIconWithIconID(const QString &iconID, Handler handler);
 
+    // Data-center calls (DataCenterCalls, MissionCalls; OVMemberDataCenter.cpp).
+    // Array results reach the completion as {"data": array}. The deletion
+    // notifications name the member by its storage account.
+    static const QString kCloudItemDidDeleteNotification;   // object: the member; info: the reply
+    static const QString kCloudItemFailDeleteNotification;  // no object
+    static const QString kCloudFolderDidDeleteNotification; // object: the member; info: the reply
+    // The cloud item list of the last "/app_files/list" fetch; in memory only.
+    QVariantList cloudItems() const { return m_cloudItems; }
+    bool hasCloudItems() const { return m_hasCloudItems; }
+    void setCloudItems(const QVariantList &items);
+    // The temporary storage credentials; in memory only. Any thread.
+    QVariantMap awsTokenInfo() const;
+    void setAwsTokenInfo(const QVariantMap &credentials);
+    void fetchCloudItemsWithComplention(Handler handler);
+    // Another path or extra query values: the reply's data is handed on and
+    // the cloud items are neither read nor written.
+    void fetchCloudItemsWithInfo(const QVariantMap &info, const QString &urlAppendString, Handler handler);
+    bool invalidOfflineCloudItems();
+    bool invalidCloudItemsCache() { return invalidOfflineCloudItems(); }
+    // Every page of "/app_files/object_list" joined in order as {"data": keys}.
+    void listObjectsOfCloudItem(const QString &projectID, Handler handler);
+    void listObjectsOfCloudItem(const QString &projectID, const QString &bucketName, Handler handler);
+    void fetchAWSTokenInfoWithComplention(Handler handler);
+    // Synchronous, for workers: the held credentials while "AWSToken(<account>)"
+    // is fresh, else one request; the held ones (maybe empty) when it fails.
+    QVariantMap fetchAWSTokenInfo();
+    bool invalidAWSTokenInfo();
+    void commitUploadRequestWithProjectID(const QString &projectID, qint64 fileSize, Handler handler);
+    void commitUploadRequestWithInfo(const QVariantMap &info, const QString &urlAppendString, Handler handler);
+    void finishUploadRequestWithInfo(const QVariantMap &info, Handler handler);
+    void finishADUploadRequestWithInfo(const QVariantMap &info, Handler handler);
+    void finishUploadRequestWithInfo(const QVariantMap &info, const QString &urlAppendString, Handler handler);
+    void deleteCloudItem(const QString &projectID, Handler handler);
+    void deleteCloudItem(const QString &projectID, const QString &bucketName, Handler handler);
+    void deleteCloudFolderWithInfo(const QVariantMap &info, Handler handler);
+    void checkDownloadEnableForProjectID(const QString &projectID, Handler handler);
+
 private:
     struct RefreshResult {
         MemberReply reply;
@@ -132,4 +169,7 @@ private:
     bool m_refreshing = false;
     bool m_tokenLoading = false;
     std::vector<std::function<void()>> m_tokenLoadWaiters;
+    QVariantList m_cloudItems;
+    bool m_hasCloudItems = false;
+    QVariantMap m_awsTokenInfo; // under m_tokenMutex
 };

@@ -45,7 +45,7 @@ INSTANTIATE_TEST_SUITE_P(
         ValueCase{"HueNeedsSupportFilter", {false, true, true, 0, 50, 0, 0, 0}, false, false, 1.5, 0.0, 0.0, 1.0},
         ValueCase{"HueGroupOnly", {true, true, false, 10, -100, 50, 0, 0}, true, false, 0.0, 1.0, 0.0, 1.0},
         ValueCase{"BrightnessGroupOnly", {true, false, true, 0, 0, 0, -100, 100}, false, true, 1.0, 0.0, -0.7, 2.0}),
-    [](const auto &info) { return std::string(info.param.name); });
+    [](const auto &test) { return std::string(test.param.name); });
 
 TEST(ClipAdjustments, NullClipIsNeutralWithoutCrop)
 {

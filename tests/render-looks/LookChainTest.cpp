@@ -100,7 +100,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ChainCase{9, {"blur 2.0000", "pass"}}, ChainCase{10, {"hsb", "Shader10", "pass"}},
                       ChainCase{11, {"lookup", "pass"}}, ChainCase{16, {"lookup", "pass"}}, ChainCase{20, {"lookup", "pass"}},
                       ChainCase{21, kPass}),
-    [](const auto &info) { return info.param.type < 0 ? std::string("TypeMinus1") : "Type" + std::to_string(info.param.type); });
+    [](const auto &test) { return test.param.type < 0 ? std::string("TypeMinus1") : "Type" + std::to_string(test.param.type); });
 
 struct ClipChainCase {
     const char *name;
@@ -132,7 +132,7 @@ INSTANTIATE_TEST_SUITE_P(
                       {"brightness 0.1961", "brightness 0.7000", "contrast 0.7000", "contrast 0.8235", "hsb", "Shader6", "blend"}},
         ClipChainCase{"ShadowLookWithCrop", 6, {false, false, false, 0, 0, 0, 0, 0, 2, QRectF(0, 0, 0.5, 0.5)},
                       {"brightness 0.1961", "crop", "contrast 0.8235", "hsb", "Shader6", "blend"}}),
-    [](const auto &info) { return std::string(info.param.name); });
+    [](const auto &test) { return std::string(test.param.name); });
 
 TEST(LookChain, SkyRotatesHueBeforeSaturationAndBrightness)
 {

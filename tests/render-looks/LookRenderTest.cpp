@@ -53,8 +53,12 @@ TEST_P(EveryLook, RendersIntoAView)
     EXPECT_TRUE(hasColour(shown));
 }
 
-INSTANTIATE_TEST_SUITE_P(AllTypes, EveryLook, ::testing::Range(-1, 22),
-                         [](const auto &info) { return info.param < 0 ? std::string("Minus1") : std::to_string(info.param); });
+std::string typeName(const ::testing::TestParamInfo<int> &type)
+{
+    return type.param < 0 ? std::string("Minus1") : std::to_string(type.param);
+}
+
+INSTANTIATE_TEST_SUITE_P(AllTypes, EveryLook, ::testing::Range(-1, 22), typeName);
 
 TEST(LookupLook, IdentityTableReturnsItsInput)
 {

@@ -12,6 +12,15 @@ class OVSource;
 namespace looks::test {
 
 struct ClipSettings {
+    ClipSettings() = default;
+    ClipSettings(bool filter, bool hueGroup, bool brightnessGroup, double hueValue, double saturationValue,
+                 double lightnessValue, double brightnessValue, double contrastValue, int crop = 0, QRectF rect = {})
+        : supportFilter(filter), supportHue(hueGroup), supportBrightness(brightnessGroup), hue(hueValue),
+          saturation(saturationValue), lightness(lightnessValue), brightness(brightnessValue), contrast(contrastValue),
+          cropType(crop), cropRect(rect)
+    {
+    }
+
     bool supportFilter = false;
     bool supportHue = false;
     bool supportBrightness = false;

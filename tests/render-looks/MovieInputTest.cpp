@@ -82,7 +82,7 @@ INSTANTIATE_TEST_SUITE_P(Table, MovieInput,
                                            MovieCase{"Reversed", {0.5, 1.0, true, 3.0}, 0.51, 0},
                                            MovieCase{"ReversedBackwards", {0.0, 1.0, true, 4.0}, 3.61, 0},
                                            MovieCase{"QuarterTurn", {0.0, 1.0, false, 4.0}, 1.19, 90}),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         [](const auto &test) { return std::string(test.param.name); });
 
 TEST(MovieInputRebuild, ANewLookRedrawsTheShownFrameThroughTheNewChain)
 {

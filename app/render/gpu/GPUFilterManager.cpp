@@ -17,10 +17,17 @@ GPUFilterManager::GPUFilterManager(std::shared_ptr<PixovaInput> outputView) : m_
 
 GPUFilterManager::~GPUFilterManager() { cleanFilter(); }
 
-LookStages GPUFilterManager::filterListWithFilterType(int filterType) { return LookFilterLists::lookFilters(filterType); }
+// The current context is made on the caller's thread when none is set: the
+// first context needs the main thread, which the processing queue must not wait for.
+LookStages GPUFilterManager::filterListWithFilterType(int filterType)
+{
+    PixovaContext::sharedImageProcessingContext().context();
+    return LookFilterLists::lookFilters(filterType);
+}
 
 LookStages GPUFilterManager::filterListWithSource(const OVSource *source)
 {
+    PixovaContext::sharedImageProcessingContext().context();
     return LookFilterLists::clipFilters(ClipAdjustments::fromSource(source));
 }
 

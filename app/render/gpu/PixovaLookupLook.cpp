@@ -2,6 +2,7 @@
 
 #include "app/render/gpu/LookResources.h"
 
+#include "platform/gpu/PixovaContext.h"
 #include "platform/gpu/PixovaPicture.h"
 #include "platform/gpu/filters/PixovaLookupFilter.h"
 
@@ -21,6 +22,7 @@ PixovaLookupLook::PixovaLookupLook(const QImage &lookupPicture)
 
 std::shared_ptr<PixovaLookupLook> PixovaLookupLook::create(const QString &pictureFileName)
 {
+    platform::gpu::PixovaContext::sharedImageProcessingContext().context();
     const QImage picture = LookResources::picture(pictureFileName);
     if (picture.isNull()) return nullptr;
     return std::make_shared<PixovaLookupLook>(picture);

@@ -3,7 +3,7 @@
 #include "app/model/sources/OVSource.h"
 #include "app/model/sources/OVSourceParameter.h"
 #include "app/model/sources/OVVideoSource.h"
-#include "app/preview/ClipMediaTime.h"
+#include "app/model/sources/ClipMediaTime.h"
 #include "app/preview/SoundEngine.h"
 #include "app/preview/SoundVoice.h"
 

@@ -3,7 +3,7 @@
 #include "app/model/sources/OVSource.h"
 #include "app/model/sources/OVVideoSource.h"
 #include "app/preview/AudioItem.h"
-#include "app/preview/ClipMediaTime.h"
+#include "app/model/sources/ClipMediaTime.h"
 
 TrackAudio::TrackAudio(SoundEngine *engine) : m_engine(engine) {}
 

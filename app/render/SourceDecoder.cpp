@@ -1,5 +1,6 @@
 #include "app/render/SourceDecoder.h"
 
+#include "app/model/sources/ClipMediaTime.h"
 #include "app/model/sources/OVSource.h"
 #include "app/model/sources/OVSourceParameter.h"
 #include "app/model/sources/OVVideoSource.h"
@@ -96,7 +97,7 @@ void SourceDecoder::Reading::run(const ClipValues &clip)
 
 double SourceDecoder::mediaTime(double clipTime, double trimLocation, double duration, double speed, bool isRewind)
 {
-    return trimLocation + (isRewind ? duration - clipTime : clipTime) * speed;
+    return ClipMediaTime::mediaTime(clipTime, duration, speed, trimLocation, isRewind);
 }
 
 SourceDecoder::SourceDecoder() = default;

@@ -72,7 +72,8 @@ public:
     QList<double> bufferedFrameTimes() const;
 
     // The media time of clip time `clipTime` (seconds from the clip's start
-    // on its track) for a clip with these values.
+    // on its track) for a clip with these values: the rule the preview and
+    // the sound share (ClipMediaTime).
     static double mediaTime(double clipTime, double trimLocation, double duration, double speed, bool isRewind);
 
 private:

@@ -6,7 +6,7 @@
 #include "app/model/sources/OVSourceParameter.h"
 #include "app/model/sources/OVVideoSource.h"
 #include "app/preview/AudioItem.h"
-#include "app/preview/ClipMediaTime.h"
+#include "app/model/sources/ClipMediaTime.h"
 #include "tests/media/support/MediaSamples.h"
 #include "tests/preview/SoundHarness.h"
 

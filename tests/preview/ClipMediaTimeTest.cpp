@@ -3,7 +3,7 @@
 
 #include "app/model/sources/OVAudioSource.h"
 #include "app/model/sources/OVVideoSource.h"
-#include "app/preview/ClipMediaTime.h"
+#include "app/model/sources/ClipMediaTime.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 // the walk over a real document's clips.
 
 #include "app/model/document/VideoDataManager.h"
-#include "app/preview/ClipMediaTime.h"
+#include "app/model/sources/ClipMediaTime.h"
 #include "app/preview/TrackWalk.h"
 #include "tests/model/ProjectBuilder.h"
 

@@ -1,4 +1,4 @@
-#include "app/preview/ClipMediaTime.h"
+#include "app/model/sources/ClipMediaTime.h"
 
 #include "app/model/sources/OVSource.h"
 #include "app/model/sources/OVVideoSource.h"

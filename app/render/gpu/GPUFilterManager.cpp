@@ -1,0 +1,152 @@
+#include "app/render/gpu/GPUFilterManager.h"
+
+#include "app/render/gpu/ClipAdjustments.h"
+#include "app/render/gpu/LookCatalog.h"
+#include "app/render/gpu/LookResources.h"
+#include "app/render/gpu/VAPixovaMovie.h"
+
+#include "platform/gpu/PixovaContext.h"
+#include "platform/gpu/PixovaFramebufferCache.h"
+#include "platform/gpu/PixovaPicture.h"
+#include "platform/gpu/ProcessingQueue.h"
+#include "platform/gpu/filters/PixovaAlphaBlendFilter.h"
+
+using namespace platform::gpu;
+
+GPUFilterManager::GPUFilterManager(std::shared_ptr<PixovaInput> outputView) : m_outputView(std::move(outputView)) {}
+
+GPUFilterManager::~GPUFilterManager() { cleanFilter(); }
+
+// The current context is made on the caller's thread when none is set: the
+// first context needs the main thread, which the processing queue must not wait for.
+LookStages GPUFilterManager::filterListWithFilterType(int filterType)
+{
+    PixovaContext::sharedImageProcessingContext().context();
+    return LookFilterLists::lookFilters(filterType);
+}
+
+LookStages GPUFilterManager::filterListWithSource(const OVSource *source)
+{
+    PixovaContext::sharedImageProcessingContext().context();
+    return LookFilterLists::clipFilters(ClipAdjustments::fromSource(source));
+}
+
+std::shared_ptr<PixovaOpenGLContext> GPUFilterManager::chooseContext()
+{
+    auto &processing = PixovaContext::sharedImageProcessingContext();
+    processing.setContext(m_outputView ? m_outputView->openGLContext() : nullptr);
+    return processing.context();
+}
+
+LookStages GPUFilterManager::buildStages(int filterType, QSize overlaySize)
+{
+    LookStages clip = filterListWithSource(m_source.get());
+    if (filterType != LookCatalog::kShadowType) {
+        LookStages stages = filterListWithFilterType(filterType);
+        stages.insert(stages.end(), clip.begin(), clip.end());
+        return stages;
+    }
+    LookStages tail = LookFilterLists::shadowLookTail();
+    if (tail.empty()) return clip;
+    LookStages stages = LookFilterLists::shadowLookHead();
+    stages.insert(stages.end(), clip.begin() + 1, clip.end());
+    stages.insert(stages.end(), tail.begin(), tail.end());
+    if (overlaySize.isEmpty()) return stages;
+    const QImage mask = LookResources::picture(QStringLiteral("shadowMask.png"));
+    if (mask.isNull()) return stages;
+    auto blend = std::make_shared<PixovaAlphaBlendFilter>();
+    blend->setMix(1.0f);
+    m_overlayPicture = std::make_shared<PixovaPicture>(mask.scaled(overlaySize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+    m_overlayPicture->addTarget(blend, 1);
+    m_overlayPicture->processImage();
+    stages.emplace_back(blend);
+    return stages;
+}
+
+void GPUFilterManager::disconnectChain()
+{
+    if (m_firstMovie) m_firstMovie->removeAllTargets();
+    if (m_firstPicture) m_firstPicture->removeAllTargets();
+    if (!m_stages.empty()) m_stages.back().output->removeAllTargets();
+}
+
+void GPUFilterManager::connectChain(const std::shared_ptr<PixovaOutput> &input, LookStages stages)
+{
+    disconnectChain();
+    input->addTarget(stages.front().input);
+    for (size_t i = 0; i + 1 < stages.size(); ++i) stages[i].output->addTarget(stages[i + 1].input);
+    if (m_outputView) stages.back().output->addTarget(m_outputView);
+    m_stages = std::move(stages);
+}
+
+void GPUFilterManager::setupWithMovie(const std::shared_ptr<VAPixovaMovie> &movie, int filterType,
+                                      std::shared_ptr<OVSource> source)
+{
+    m_source = std::move(source);
+    const bool sameMovie = movie == m_firstMovie;
+    if (!sameMovie) cleanFilter();
+    const auto context = chooseContext();
+    performOnProcessingQueueSync([&] {
+        PixovaContext::sharedImageProcessingContext().setContext(context);
+        m_overlayPicture.reset();
+        connectChain(movie, buildStages(filterType, {}));
+        if (sameMovie) movie->reprocessLastFrame();
+    });
+    m_firstMovie = movie;
+}
+
+QImage GPUFilterManager::setupWithImage(const QImage &image, int filterType, std::shared_ptr<OVSource> source)
+{
+    if (image.isNull()) return {};
+    m_source = std::move(source);
+    cleanFilter();
+    if (!m_image.isNull()) {
+        renderPicture(m_image, filterType, false);
+        return m_image;
+    }
+    m_image = renderPicture(image, filterType, true);
+    return m_image;
+}
+
+QImage GPUFilterManager::renderPicture(const QImage &image, int filterType, bool filtered)
+{
+    const auto context = chooseContext();
+    performOnProcessingQueueSync([&] {
+        PixovaContext::sharedImageProcessingContext().setContext(context);
+        m_firstPicture = std::make_shared<PixovaPicture>(image, context);
+        connectChain(m_firstPicture, filtered ? buildStages(filterType, image.size())
+                                              : LookStages{std::make_shared<PixovaFilter>()});
+        if (filtered) m_stages.back().output->useNextFrameForImageCapture();
+    });
+    m_firstPicture->processImage();
+    if (!filtered) return {};
+    QImage result = m_stages.back().output->newCGImageFromCurrentlyProcessedOutput();
+    if (!m_outputView) {
+        performOnProcessingQueueSync([&] {
+            disconnectChain();
+            PixovaContext::sharedFramebufferCache().purgeAllUnassignedFramebuffers();
+        });
+        m_firstPicture.reset();
+        m_overlayPicture.reset();
+        m_stages.clear();
+    }
+    return result;
+}
+
+void GPUFilterManager::processImage()
+{
+    if (!m_firstMovie && m_firstPicture) m_firstPicture->processImage();
+}
+
+void GPUFilterManager::cleanFilter()
+{
+    if (m_firstMovie) {
+        m_firstMovie->stop();
+        m_firstMovie->endProcessing();
+    }
+    performOnProcessingQueueSync([&] { disconnectChain(); });
+    m_firstMovie.reset();
+    m_firstPicture.reset();
+    m_overlayPicture.reset();
+    m_stages.clear();
+}

@@ -1,0 +1,25 @@
+#pragma once
+// A lookup look: a filter group around the stock lookup filter whose second
+// input is the look's lookup picture (a still picture input processed once
+// at creation, in the processing context's current context). A frame that
+// enters the group is mapped through the picture.
+
+#include "platform/gpu/PixovaFilterGroup.h"
+
+#include <QtGui/QImage>
+
+namespace platform::gpu {
+class PixovaPicture;
+}
+
+class PixovaLookupLook : public platform::gpu::PixovaFilterGroup {
+public:
+    explicit PixovaLookupLook(const QImage &lookupPicture);
+    // The look of that picture resource; null (logged) when it is missing.
+    static std::shared_ptr<PixovaLookupLook> create(const QString &pictureFileName);
+
+    const std::shared_ptr<platform::gpu::PixovaPicture> &lookupImageSource() const { return m_lookupImageSource; }
+
+private:
+    std::shared_ptr<platform::gpu::PixovaPicture> m_lookupImageSource;
+};

@@ -87,8 +87,11 @@ void TransferQueue::cancel()
     m_running = false;
     for (Record &record : m_records) {
         if (record.status != Status::Running) continue;
+        // The aborted transfer's result is dropped, so it no longer counts.
         if (record.abort) record.abort->store(true);
+        record.abort.reset();
         record.status = Status::Waiting;
+        --m_inFlight;
     }
 }
 

@@ -127,6 +127,36 @@ TEST(TransferQueue, AVanishedUploadFileFailsTheList)
     EXPECT_FALSE(result.success);
 }
 
+TEST(TransferQueue, AtMostThreeRunAndCancelPutsThemBackToWaiting)
+{
+    FakeService service;
+    ASSERT_TRUE(service.isRunning());
+    service.respond({{QStringLiteral("delay"), 3}});
+    QTemporaryDir dir;
+    QStringList paths;
+    for (int i = 0; i < 5; ++i) {
+        paths.append(dir.filePath(QStringLiteral("f%1").arg(i)));
+        ASSERT_TRUE(writeFile(paths.last(), "x"));
+    }
+    TransferQueue queue(clientFor(service));
+    queue.setKeyFunction([](const QString &path) { return QStringLiteral("u/p/") + QFileInfo(path).fileName(); });
+    queue.uploadFiles(paths);
+    int finishedCount = 0;
+    QObject::connect(&queue, &TransferQueue::finished, [&finishedCount] { ++finishedCount; });
+    queue.start();
+    EXPECT_EQ(queue.inFlight(), TransferQueue::kMaxInFlight);
+    QEventLoop loop;
+    QTimer::singleShot(300, &loop, &QEventLoop::quit);
+    loop.exec();
+    queue.cancel();
+    for (int i = 0; i < paths.size(); ++i) EXPECT_EQ(queue.status(i), TransferQueue::Status::Waiting) << i;
+    EXPECT_EQ(queue.progress(), 0.0);
+    EXPECT_EQ(queue.inFlight(), 0);
+    QTimer::singleShot(500, &loop, &QEventLoop::quit);
+    loop.exec();
+    EXPECT_EQ(finishedCount, 0);
+}
+
 struct DownloadRow {
     const char *name;
     int failingStatus;      // 0: every GET succeeds

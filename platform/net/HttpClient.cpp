@@ -3,10 +3,12 @@
 #include "platform/net/UrlRules.h"
 
 #include <QtCore/QElapsedTimer>
+#include <QtCore/QFile>
 #include <QtCore/QLoggingCategory>
 
 #include <curl/curl.h>
 
+#include <algorithm>
 #include <memory>
 #include <mutex>
 
@@ -31,13 +33,37 @@ void initialiseCurlOnce()
 
 struct Receiver {
     HttpResponse &response;
+    const HttpRequest &request;
+    CURL *handle = nullptr;
     bool tooLarge = false;
+    bool writeFailed = false;
 };
+
+// The body file of an upload, read from its offset for its length.
+struct BodySource {
+    QFile file;
+    qint64 remaining = 0;
+    bool readFailed = false;
+};
+
+bool isSuccess(CURL *handle)
+{
+    long status = 0;
+    curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &status);
+    return status >= 200 && status < 300;
+}
 
 size_t receiveBody(char *data, size_t size, size_t count, void *user)
 {
     auto *receiver = static_cast<Receiver *>(user);
     const size_t bytes = size * count;
+    if (receiver->request.replyDevice && isSuccess(receiver->handle)) {
+        if (receiver->request.replyDevice->write(data, static_cast<qint64>(bytes)) != static_cast<qint64>(bytes)) {
+            receiver->writeFailed = true;
+            return 0;
+        }
+        return bytes;
+    }
     if (receiver->response.body.size() + static_cast<qint64>(bytes) > HttpClient::kMaxReplyBytes) {
         receiver->tooLarge = true;
         return 0;
@@ -60,6 +86,44 @@ size_t receiveHeader(char *data, size_t size, size_t count, void *user)
     return bytes;
 }
 
+size_t sendBody(char *data, size_t size, size_t count, void *user)
+{
+    auto *source = static_cast<BodySource *>(user);
+    const qint64 wanted = std::min(static_cast<qint64>(size * count), source->remaining);
+    if (wanted == 0) return 0;
+    const qint64 read = source->file.read(data, wanted);
+    if (read <= 0) {
+        // The file shrank or vanished under the transfer.
+        source->readFailed = true;
+        return CURL_READFUNC_ABORT;
+    }
+    source->remaining -= read;
+    return static_cast<size_t>(read);
+}
+
+int reportProgress(void *user, curl_off_t downTotal, curl_off_t downNow, curl_off_t upTotal, curl_off_t upNow)
+{
+    const auto *request = static_cast<const HttpRequest *>(user);
+    if (request->abortFlag && request->abortFlag->load()) return 1;
+    if (request->progress) {
+        if (!request->bodyFile.isEmpty()) request->progress(upNow, upTotal);
+        else request->progress(downNow, downTotal);
+    }
+    return 0;
+}
+
+// Opens the body file at its offset; false when it cannot be read.
+bool openBodySource(const HttpRequest &request, BodySource &source)
+{
+    source.file.setFileName(request.bodyFile);
+    if (!source.file.open(QIODevice::ReadOnly)) return false;
+    const qint64 size = source.file.size();
+    if (request.bodyFileOffset < 0 || request.bodyFileOffset > size || !source.file.seek(request.bodyFileOffset)) return false;
+    const qint64 available = size - request.bodyFileOffset;
+    source.remaining = request.bodyFileLength < 0 ? available : request.bodyFileLength;
+    return source.remaining <= available;
+}
+
 // The header lines as they go out: the caller's, then blanks that keep curl
 // from adding its own defaults.
 HeaderList headerLines(const HttpRequest &request, bool sendsBody)
@@ -76,9 +140,15 @@ HeaderList headerLines(const HttpRequest &request, bool sendsBody)
     return HeaderList(list, &curl_slist_free_all);
 }
 
-void setMethod(CURL *handle, const HttpRequest &request, bool sendsBody)
+void setMethod(CURL *handle, const HttpRequest &request, bool sendsBody, BodySource *source)
 {
-    if (sendsBody) {
+    if (source) {
+        curl_easy_setopt(handle, CURLOPT_UPLOAD, 1L);
+        curl_easy_setopt(handle, CURLOPT_READFUNCTION, &sendBody);
+        curl_easy_setopt(handle, CURLOPT_READDATA, source);
+        curl_easy_setopt(handle, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(source->remaining));
+        if (request.method != "PUT") curl_easy_setopt(handle, CURLOPT_CUSTOMREQUEST, request.method.constData());
+    } else if (sendsBody) {
         curl_easy_setopt(handle, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body.size()));
         curl_easy_setopt(handle, CURLOPT_POSTFIELDS, request.body.isEmpty() ? "" : request.body.constData());
         if (request.method != "POST") curl_easy_setopt(handle, CURLOPT_CUSTOMREQUEST, request.method.constData());
@@ -96,6 +166,8 @@ int errorCode(CURLcode code)
     switch (code) {
     case CURLE_OPERATION_TIMEDOUT:
         return HttpClient::kTimedOut;
+    case CURLE_ABORTED_BY_CALLBACK:
+        return HttpClient::kAborted;
     case CURLE_UNSUPPORTED_PROTOCOL:
     case CURLE_URL_MALFORMAT:
         return HttpClient::kInvalidRequest;
@@ -129,9 +201,15 @@ HttpResponse performOnce(const HttpRequest &request, int timeoutMs)
     CURL *handle = easy.get();
     const QByteArray wireUrl = UrlRules::wireForm(request.url);
     const QByteArray caFile = request.caFile.toLocal8Bit();
-    const bool sendsBody = !request.body.isEmpty() || request.method == "POST";
+    const bool sendsFile = !request.bodyFile.isEmpty();
+    const bool sendsBody = sendsFile || !request.body.isEmpty() || request.method == "POST";
     const HeaderList headers = headerLines(request, sendsBody);
-    Receiver receiver{response};
+    Receiver receiver{response, request, handle};
+    BodySource source;
+    if (sendsFile && !openBodySource(request, source)) {
+        response.error = transportError(HttpClient::kFileError, QStringLiteral("body file unreadable"), CURLE_READ_ERROR, {});
+        return response;
+    }
     char errorText[CURL_ERROR_SIZE] = {};
 
     curl_easy_setopt(handle, CURLOPT_URL, wireUrl.constData());
@@ -139,7 +217,17 @@ HttpResponse performOnce(const HttpRequest &request, int timeoutMs)
     curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(handle, CURLOPT_FOLLOWLOCATION, 0L);
     curl_easy_setopt(handle, CURLOPT_TIMEOUT_MS, static_cast<long>(timeoutMs));
-    curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(timeoutMs));
+    const int connectMs = request.connectTimeoutMs > 0 ? std::min(request.connectTimeoutMs, timeoutMs) : timeoutMs;
+    curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(connectMs));
+    if (request.stallTimeoutMs > 0) {
+        curl_easy_setopt(handle, CURLOPT_LOW_SPEED_LIMIT, 1L);
+        curl_easy_setopt(handle, CURLOPT_LOW_SPEED_TIME, std::max(1L, static_cast<long>(request.stallTimeoutMs / 1000)));
+    }
+    if (request.abortFlag || request.progress) {
+        curl_easy_setopt(handle, CURLOPT_NOPROGRESS, 0L);
+        curl_easy_setopt(handle, CURLOPT_XFERINFOFUNCTION, &reportProgress);
+        curl_easy_setopt(handle, CURLOPT_XFERINFODATA, &request);
+    }
     curl_easy_setopt(handle, CURLOPT_ERRORBUFFER, errorText);
     curl_easy_setopt(handle, CURLOPT_HTTPHEADER, headers.get());
     curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, &receiveBody);
@@ -150,13 +238,16 @@ HttpResponse performOnce(const HttpRequest &request, int timeoutMs)
         curl_easy_setopt(handle, CURLOPT_CAINFO, caFile.constData());
         curl_easy_setopt(handle, CURLOPT_CAPATH, nullptr);
     }
-    setMethod(handle, request, sendsBody);
+    setMethod(handle, request, sendsBody, sendsFile ? &source : nullptr);
 
     const CURLcode code = curl_easy_perform(handle);
     long status = 0;
     curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &status);
     response.statusCode = static_cast<int>(status);
-    if (receiver.tooLarge) {
+    if (receiver.writeFailed || source.readFailed) {
+        const QString what = receiver.writeFailed ? QStringLiteral("reply write failed") : QStringLiteral("body file read failed");
+        response.error = transportError(HttpClient::kFileError, what, code, request.url);
+    } else if (receiver.tooLarge) {
         response.error = transportError(HttpClient::kReplyTooLarge, QStringLiteral("reply too large"), code, request.url);
     } else if (code != CURLE_OK) {
         const QString message = QString::fromUtf8(errorText[0] ? errorText : curl_easy_strerror(code));

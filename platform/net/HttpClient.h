@@ -34,6 +34,8 @@ public:
     static constexpr int kInvalidRequest = 5;      // malformed URL or unsupported scheme
     static constexpr int kReplyTooLarge = 6;
     static constexpr int kInternalError = 7;
+    static constexpr int kFileError = 8;           // the body file unreadable, the reply device unwritable
+    static constexpr int kAborted = 9;             // the request's abort flag was set
 
     // A reply body larger than this ends the transfer with kReplyTooLarge.
     static constexpr qint64 kMaxReplyBytes = 64 * 1024 * 1024;

@@ -6,7 +6,12 @@
 #include "platform/net/HttpHeaders.h"
 
 #include <QtCore/QByteArray>
+#include <QtCore/QIODevice>
 #include <QtCore/QString>
+
+#include <atomic>
+#include <functional>
+#include <memory>
 
 namespace platform::net {
 
@@ -27,6 +32,30 @@ struct HttpRequest {
     // system's; empty: the system's. Certificate and host-name checks are
     // always on.
     QString caFile;
+
+    // Transfers of files (object storage):
+    // - `bodyFile`: the body is read from this file instead of `body`
+    //   (from `bodyFileOffset`, `bodyFileLength` bytes; -1: to its end), sent
+    //   with its Content-Length; a file that cannot be read fails the
+    //   transfer with HttpClient::kFileError;
+    QString bodyFile;
+    qint64 bodyFileOffset = 0;
+    qint64 bodyFileLength = -1;
+    // - `replyDevice`: the body of a 2xx reply is written here instead of
+    //   into the response (other replies keep theirs in the response); a
+    //   failed write ends the transfer with HttpClient::kFileError;
+    QIODevice *replyDevice = nullptr;
+    // - `abortFlag`: set from any thread to end the transfer with
+    //   HttpClient::kAborted;
+    std::shared_ptr<std::atomic<bool>> abortFlag;
+    // - `progress`: (bytes done, bytes expected or 0) of the body going out
+    //   for uploads, else of the reply, on the transfer's thread;
+    std::function<void(qint64, qint64)> progress;
+    // - `connectTimeoutMs`: the connection alone (0: bounded by timeoutMs);
+    // - `stallTimeoutMs`: a transfer that moves no byte for this long ends
+    //   with HttpClient::kTimedOut (0: no stall limit).
+    int connectTimeoutMs = 0;
+    int stallTimeoutMs = 0;
 };
 
 } // namespace platform::net

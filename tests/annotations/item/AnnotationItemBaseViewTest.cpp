@@ -2,6 +2,7 @@
 
 #include "app/model/document/VideoDataManager.h"
 #include "app/model/sources/OVSource.h"
+#include "app/model/sources/OVSourceParameter.h"
 #include "platform/foundation/NotificationCenter.h"
 
 #include <QtCore/QCoreApplication>
@@ -115,4 +116,37 @@ TEST_F(AnnotationItemBaseViewTest, DisabledBoxIgnoresPressesButNotesTheDrag)
     EXPECT_EQ(m_source->baseFrame(), QRectF(200, 100, 400, 300));
     EXPECT_TRUE(m_records.isEmpty());
     EXPECT_TRUE(m_item->isEnabled() == false);
+}
+
+TEST_F(AnnotationItemBaseViewTest, MoveStartsFromTheKeyedPosition)
+{
+    // One position key at (500, 300): the box shows there, and a drag of
+    // 10 points adds 20 pixels to it, not to the static origin.
+    m_source->parameter()->setIsSupportTransform(true);
+    m_source->parameter()->setPositionArray(
+        QVariantList{QVariantMap{{"time", 0.0}, {"point", QPointF(500, 300)}}});
+    m_item->refreshFrame();
+    EXPECT_EQ(m_item->pos(), QPointF(342, 272));
+    drag(QPointF(450, 350), QPointF(10, 0), 2);
+    ASSERT_FALSE(m_records.isEmpty());
+    EXPECT_EQ(m_records.last().value("value").toPointF(), QPointF(520, 300));
+}
+
+TEST_F(AnnotationItemBaseViewTest, RotateDragSnapsAndDisplaysTheNudgedAngle)
+{
+    m_item->roateAction();
+    // The pivot is the anchor (0, 0) of the content: box (8, 8), scene (200, 530).
+    const QPointF pivot(200, 530);
+    send(QEvent::GraphicsSceneMousePress, pivot + QPointF(50, 0));
+    // A quarter turn clockwise on screen: from east to south (y down).
+    send(QEvent::GraphicsSceneMouseMove, pivot + QPointF(1, 50));
+    EXPECT_EQ(m_source->roteAngle(), 90);
+    EXPECT_NEAR(m_item->rotation(), 90.01, 1e-9);
+    ASSERT_FALSE(m_records.isEmpty());
+    EXPECT_EQ(m_records.last().value("type").toString(), "Rotation");
+    EXPECT_EQ(m_records.last().value("value").toDouble(), 90);
+    const qsizetype before = m_records.size();
+    send(QEvent::GraphicsSceneMouseRelease, pivot + QPointF(1, 50));
+    EXPECT_EQ(m_records.size(), before);
+    EXPECT_EQ(m_item->gestureType(), AnnotationItemBaseView::Rotating);
 }

@@ -150,3 +150,17 @@ TEST_F(AnnotationItemBaseViewTest, RotateDragSnapsAndDisplaysTheNudgedAngle)
     EXPECT_EQ(m_records.size(), before);
     EXPECT_EQ(m_item->gestureType(), AnnotationItemBaseView::Rotating);
 }
+
+TEST_F(AnnotationItemBaseViewTest, ResizeOfATurnedBoxFollowsItsAxesAndKeepsTheCorner)
+{
+    // Turned 90 degrees clockwise about the anchor (0, 0), whose box point
+    // (8, 8) is the bottom-left handle's centre, at scene (200, 530).
+    m_source->setRoteAngle(90);
+    m_item->refreshFrame();
+    EXPECT_NEAR(m_item->rotation(), 90.01, 1e-9);
+    // On screen the box's x axis points down and its y axis right: a drag of
+    // (-20, +20) in the scene is (+20, -20) along the box.
+    drag(QPointF(200, 530), QPointF(-20, 20), 4);
+    EXPECT_EQ(m_source->baseFrame(), QRectF(160, 60, 360, 340));
+    EXPECT_EQ(m_source->roteAngle(), 90);
+}

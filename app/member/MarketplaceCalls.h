@@ -34,7 +34,8 @@ public:
     // GET of the member's note list at a tag path. It takes its turn on the
     // cloud item list's key with a lifetime of 0: it waits for a running
     // list fetch, never answers from the kept cloud items and never writes
-    // them. The result is the reply's data.
+    // them (the next list fetch asks the service again). The result is the
+    // reply's data.
     static MemberCallRow noteList(const QString &path);
     // A public GET (run with MemberCall::runWithoutMember); the whole reply.
     static MemberCallRow publicCall(const QString &path);

@@ -53,7 +53,7 @@ QVariantMap MarketplaceCalls::dataOf(const QVariantMap &reply)
 
 MemberCallRow MarketplaceCalls::noteList(const QString &path)
 {
-    MemberCallRow row = DataCenterCalls::dataCenterRow(QStringLiteral("GET"), path, MemberCallRow::Variant::Append);
+    MemberCallRow row = DataCenterCalls::dataCenterRow(QStringLiteral("GET"), path);
     row.freshnessKey = DataCenterCalls::kCloudItemsKey;
     row.lifetime = [](const OVMember &) { return 0.0; };
     row.keep = [](OVMember &, const MemberReply &reply) -> std::optional<QVariantMap> { return dataOf(reply.reply()); };
@@ -62,8 +62,5 @@ MemberCallRow MarketplaceCalls::noteList(const QString &path)
 
 MemberCallRow MarketplaceCalls::publicCall(const QString &path)
 {
-    MemberCallRow row = DataCenterCalls::dataCenterRow(QStringLiteral("GET"), path, MemberCallRow::Variant::Append);
-    row.steps = MemberCallRow::Steps::NetworkOnly;
-    row.sendToken = false;
-    return row;
+    return DataCenterCalls::dataCenterRow(QStringLiteral("GET"), path);
 }

@@ -37,6 +37,7 @@ public:
     // them (the next list fetch asks the service again). The result is the
     // reply's data.
     static MemberCallRow noteList(const QString &path);
-    // A public GET (run with MemberCall::runWithoutMember); the whole reply.
+    // A public GET, for MemberCall::runWithoutMember (which leaves out the
+    // token step); the whole reply.
     static MemberCallRow publicCall(const QString &path);
 };

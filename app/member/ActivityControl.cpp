@@ -1,5 +1,7 @@
 #include "app/member/ActivityControl.h"
 
+#include "app/member/MemberClock.h"
+
 #include "platform/foundation/StandardFolders.h"
 #include "platform/foundation/UserDefaults.h"
 
@@ -34,7 +36,9 @@ QStorageInfo libraryDisk() { return QStorageInfo(platform::StandardFolders::libr
 
 ActivityControl &ActivityControl::defaultActivityControl()
 {
-    static ActivityControl *instance = new ActivityControl({}, QCoreApplication::instance());
+    // The member client's own clock, so that freshness follows the clock
+    // its tokens are judged by.
+    static ActivityControl *instance = new ActivityControl(&MemberClock::now, QCoreApplication::instance());
     return *instance;
 }
 

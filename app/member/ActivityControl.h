@@ -29,6 +29,7 @@ public:
     using Clock = OfflineDataGate::Clock;
     using Block = std::function<void(ActivityControl &gate, int status, OfflineDataFinish finish)>;
 
+    // The shared instance; its clock is MemberClock.
     static ActivityControl &defaultActivityControl();
 
     // Runs the launch update (updateForStatus(0)) and watches the

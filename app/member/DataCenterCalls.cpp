@@ -10,17 +10,7 @@ const QString DataCenterCalls::kCredentialsPath = QStringLiteral("/file_access_c
 
 namespace {
 
-MemberCallRow dataCenterGet(const QString &path)
-{
-    MemberCallRow row;
-    row.host = MemberCallRow::Host::DataCenter;
-    row.rule = MemberReply::Rule::DataCenterStatus;
-    row.steps = MemberCallRow::Steps::TokenThenNetwork;
-    row.method = QStringLiteral("GET");
-    row.path = path;
-    row.sendAppID = true;
-    return row;
-}
+MemberCallRow dataCenterGet(const QString &path) { return DataCenterCalls::dataCenterRow(QStringLiteral("GET"), path); }
 
 QVariantMap dataOf(const MemberReply &reply)
 {
@@ -28,6 +18,24 @@ QVariantMap dataOf(const MemberReply &reply)
 }
 
 } // namespace
+
+MemberCallRow DataCenterCalls::dataCenterRow(const QString &method, const QString &path, MemberCallRow::Variant variant)
+{
+    MemberCallRow row;
+    row.host = MemberCallRow::Host::DataCenter;
+    row.rule = MemberReply::Rule::DataCenterStatus;
+    row.steps = MemberCallRow::Steps::TokenThenNetwork;
+    row.method = method;
+    row.path = path;
+    row.variant = variant;
+    row.sendAppID = true;
+    return row;
+}
+
+QVariantMap DataCenterCalls::credentialsOf(const QVariantMap &reply)
+{
+    return reply.value(QStringLiteral("data")).toMap().value(QStringLiteral("credentials")).toMap();
+}
 
 const MemberCallRow &DataCenterCalls::cloudItems()
 {
@@ -68,8 +76,7 @@ const MemberCallRow &DataCenterCalls::credentials()
             return held;
         };
         r.keep = [](OVMember &member, const MemberReply &reply) -> std::optional<QVariantMap> {
-            const QVariantMap credentials =
-                reply.reply().value(QStringLiteral("data")).toMap().value(QStringLiteral("credentials")).toMap();
+            const QVariantMap credentials = credentialsOf(reply.reply());
             member.setAwsTokenInfo(credentials);
             return credentials;
         };

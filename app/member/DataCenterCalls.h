@@ -21,6 +21,13 @@ public:
     static const QString kObjectListPath; // "/app_files/object_list"
     static const QString kCredentialsPath; // "/file_access_credentials"
 
+    // A data-center row: judged by "status", the token before
+    // "NetworkValid", "app_id" sent.
+    static MemberCallRow dataCenterRow(const QString &method, const QString &path,
+                                       MemberCallRow::Variant variant = MemberCallRow::Variant::Append);
+    // The credentials a reply carries (data -> credentials).
+    static QVariantMap credentialsOf(const QVariantMap &reply);
+
     // GET "/app_files/list": the reply's data replaces the member's cloud
     // items (saved), fresh for 20 s.
     static const MemberCallRow &cloudItems();

@@ -8,6 +8,7 @@
 
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
+#include <QtCore/QPointer>
 
 namespace {
 
@@ -18,7 +19,8 @@ constexpr int kFormTimeoutMs = 20000;
 using FinishKey = std::function<void(bool)>;
 
 struct Call {
-    std::shared_ptr<OVMember> member;
+    std::shared_ptr<OVMember> member; // none for a call that needs no member
+    QPointer<OVServer> server;
     MemberCallRow row;
     QVariantMap params;
     MemberCall::Completion completion;
@@ -56,21 +58,47 @@ void afterNetwork(const std::shared_ptr<Call> &call, std::function<void()> next)
 
 void tokenAndNetwork(const std::shared_ptr<Call> &call)
 {
-    if (call->row.steps == MemberCallRow::Steps::NetworkThenToken)
-        afterNetwork(call, [call] { afterToken(call, [call] { send(call); }); });
-    else
-        afterToken(call, [call] { afterNetwork(call, [call] { send(call); }); });
+    switch (call->row.steps) {
+    case MemberCallRow::Steps::NetworkThenToken:
+        return afterNetwork(call, [call] { afterToken(call, [call] { send(call); }); });
+    case MemberCallRow::Steps::TokenThenNetwork:
+        return afterToken(call, [call] { afterNetwork(call, [call] { send(call); }); });
+    case MemberCallRow::Steps::NetworkOnly:
+        return afterNetwork(call, [call] { send(call); });
+    case MemberCallRow::Steps::TokenOnly:
+        call->needCheck = false;
+        return afterToken(call, [call] { send(call); });
+    }
+}
+
+QString hostOf(const MemberSettings &settings, MemberCallRow::Host host)
+{
+    switch (host) {
+    case MemberCallRow::Host::Member: return settings.memberHost;
+    case MemberCallRow::Host::DataCenter: return settings.dataCenterHost;
+    case MemberCallRow::Host::Converter: return settings.converterHost;
+    }
+    return {};
+}
+
+RequestServer::PrepareBlock withHeaders(const MemberCallRow &row, RequestServer::PrepareBlock prepare)
+{
+    return [headers = row.headers, prepare = std::move(prepare)](RSFormDataRequest &request) {
+        if (prepare) prepare(request);
+        for (const auto &[name, value] : headers) request.addRequestHeader(name, value);
+    };
 }
 
 void answer(const std::shared_ptr<Call> &call, const MemberReply &judged)
 {
-    if (!call->member->isActivity()) return call->fail({}, MemberReply::signedOutError());
+    if (call->member && !call->member->isActivity()) return call->fail({}, MemberReply::signedOutError());
     MemberReply reply = judged;
     std::optional<QVariantMap> result = reply.reply();
     if (reply.succeeded() && call->row.keep) {
         result = call->row.keep(*call->member, reply);
         if (!result) reply.failForMissingRecord();
     }
+    if (call->row.reshapeFailure) call->row.reshapeFailure(reply);
     if (!reply.succeeded())
         return call->fail(call->row.replyOnFailure && reply.isObject() ? reply.reply() : QVariantMap{}, reply.error());
     call->finish(true);
@@ -79,11 +107,10 @@ void answer(const std::shared_ptr<Call> &call, const MemberReply &judged)
 
 void send(const std::shared_ptr<Call> &call)
 {
-    OVServer *server = call->member->server();
+    const OVServer *server = call->server;
     const MemberSettings settings = server ? server->settings() : MemberSettings{};
     const OVServerConfig config = server ? server->config() : OVServerConfig{};
-    const QString host = call->row.host == MemberCallRow::Host::Member ? settings.memberHost : settings.dataCenterHost;
-    const QString url = MemberSettings::urlOn(host, call->row.path);
+    const QString url = MemberSettings::urlOn(hostOf(settings, call->row.host), call->row.path);
     if (url.isEmpty()) return call->fail({}, MemberCall::noHostError());
 
     QVariantMap params = call->params;
@@ -92,6 +119,8 @@ void send(const std::shared_ptr<Call> &call)
     };
     if (call->row.sendToken) add(QStringLiteral("access_token"), TokenInfo::accessToken(call->token));
     if (call->row.sendAppID) add(QStringLiteral("app_id"), config.appID());
+    if (call->row.sendBundleID) add(QStringLiteral("bundle_id"), settings.bundleIdentifier);
+    if (call->row.sendDeviceToken) add(QStringLiteral("device_token"), config.deviceToken());
     if (call->row.sendClient) {
         add(QStringLiteral("client_id"), config.appClientID());
         add(QStringLiteral("client_secret"), config.appClientSecret());
@@ -104,21 +133,26 @@ void send(const std::shared_ptr<Call> &call)
     if (call->row.variant == MemberCallRow::Variant::Json) {
         RequestServer::startPostDataRequestWithURL(
             url, call->row.method, QJsonDocument(QJsonObject::fromVariantMap(params)).toJson(QJsonDocument::Indented),
-            [](RSFormDataRequest &request) {
-                request.addRequestHeader("Content-Type", "application/json; encoding=utf-8");
-                request.addRequestHeader("Accept", "application/json");
-            },
+            withHeaders(call->row,
+                        [](RSFormDataRequest &request) {
+                            request.addRequestHeader("Content-Type", "application/json; encoding=utf-8");
+                            request.addRequestHeader("Accept", "application/json");
+                        }),
             call->needCheck, done);
     } else if (call->row.variant == MemberCallRow::Variant::Form) {
         RequestServer::startFormartDataRequestWithURL(
             url, call->row.method, params,
-            [](RSFormDataRequest &request) {
-                request.setTimeoutMs(kFormTimeoutMs);
-                request.setDefaultResponseEncoding(QStringConverter::Utf8);
-            },
+            withHeaders(call->row,
+                        [](RSFormDataRequest &request) {
+                            request.setTimeoutMs(kFormTimeoutMs);
+                            request.setDefaultResponseEncoding(QStringConverter::Utf8);
+                        }),
             call->needCheck, done);
-    } else {
+    } else if (call->row.headers.empty()) {
         RequestServer::startAppendRequestWithURL(url, call->row.method, params, call->needCheck, done);
+    } else {
+        RequestServer::startAppendRequestWithURL(url, call->row.method, params, withHeaders(call->row, {}),
+                                                 call->needCheck, done);
     }
 }
 
@@ -143,6 +177,7 @@ void MemberCall::run(const std::shared_ptr<OVMember> &member, const MemberCallRo
 {
     auto call = std::make_shared<Call>();
     call->member = member;
+    call->server = member->server();
     call->row = row;
     call->params = params;
     call->completion = std::move(completion);
@@ -161,6 +196,21 @@ void MemberCall::run(const std::shared_ptr<OVMember> &member, const MemberCallRo
             }
             tokenAndNetwork(call);
         });
+}
+
+void MemberCall::runWithoutMember(OVServer &server, const MemberCallRow &row, const QVariantMap &params,
+                                  ReplyCompletion completion)
+{
+    auto call = std::make_shared<Call>();
+    call->server = &server;
+    call->row = row;
+    call->row.steps = MemberCallRow::Steps::NetworkOnly;
+    call->row.sendToken = false;
+    call->row.keep = {};
+    call->params = params;
+    call->completion = [completion = std::move(completion)](const std::shared_ptr<OVMember> &, const QVariantMap &result,
+                                                             const platform::Error &error) { completion(result, error); };
+    tokenAndNetwork(call);
 }
 
 void MemberCall::postForm(OVServer &server, const QString &path, const QVariantMap &params, bool networkGate,

@@ -29,6 +29,12 @@ public:
     // Runs the row for the member with the call's own parameters.
     static void run(const std::shared_ptr<OVMember> &member, const MemberCallRow &row, const QVariantMap &params,
                     Completion completion);
+    // Runs the row for nobody in particular (the public listings): the
+    // network step alone, no token, nothing kept; the server gives hosts
+    // and configuration.
+    using ReplyCompletion = std::function<void(const QVariantMap &result, const platform::Error &error)>;
+    static void runWithoutMember(OVServer &server, const MemberCallRow &row, const QVariantMap &params,
+                                 ReplyCompletion completion);
 
     // A form POST to the member service host with a 20 s time-out, the reply
     // read as UTF-8 and judged by the member rule. With `networkGate`,

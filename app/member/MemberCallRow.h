@@ -11,17 +11,22 @@
 
 #include "app/member/MemberReply.h"
 
+#include <QtCore/QByteArray>
 #include <QtCore/QString>
 #include <QtCore/QVariantMap>
 
 #include <functional>
 #include <optional>
+#include <utility>
+#include <vector>
 
 class OVMember;
 
 struct MemberCallRow {
-    enum class Host { Member, DataCenter };
-    enum class Steps { NetworkThenToken, TokenThenNetwork };
+    enum class Host { Member, DataCenter, Converter };
+    // NetworkOnly: no token (nothing of the member travels); TokenOnly: no
+    // "NetworkValid" step and no reachability test.
+    enum class Steps { NetworkThenToken, TokenThenNetwork, NetworkOnly, TokenOnly };
     // Json: the params as a pretty-printed JSON body with the JSON headers
     // ("Content-Type: application/json; encoding=utf-8", "Accept: application/json").
     enum class Variant { Append, Form, Json };
@@ -36,6 +41,8 @@ struct MemberCallRow {
     bool sendToken = true;       // "access_token"
     bool sendClient = false;     // "client_id", "client_secret"
     bool sendAppID = false;      // "app_id"
+    bool sendBundleID = false;   // "bundle_id" (the "bundleIdentifier" setting)
+    bool sendDeviceToken = false; // "device_token" (the configuration's)
     bool leaveOutMissing = false; // an empty standard parameter is left out instead of sent empty
     bool reachability = true;    // a stale "NetworkValid" runs the reachability test first
     bool replyOnFailure = false; // a failure hands the parsed reply on with the error
@@ -43,6 +50,11 @@ struct MemberCallRow {
     // Changes the parameters after the standard ones were added (the order
     // of the close call's keys, an encoded file name); unset: none.
     std::function<void(QVariantMap &)> prepareParams;
+    // Further request headers, whatever the variant.
+    std::vector<std::pair<QByteArray, QByteArray>> headers;
+    // Changes how a judged reply reports its failure (the share-link calls
+    // give the HTTP status); unset: as judged.
+    std::function<void(MemberReply &)> reshapeFailure;
 
     // The freshness key ("%1" is the member's account) of a kept result;
     // empty: the result is not kept and no freshness step runs.

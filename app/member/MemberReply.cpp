@@ -12,6 +12,7 @@ platform::Error MemberReply::signedOutError()
 
 MemberReply::MemberReply(Rule rule, int httpStatus, const QString &text, const platform::Error &transportError)
     : m_text(text)
+    , m_httpStatus(httpStatus)
 {
     const QJsonDocument json = QJsonDocument::fromJson(text.toUtf8());
     m_isObject = json.isObject();
@@ -22,8 +23,10 @@ MemberReply::MemberReply(Rule rule, int httpStatus, const QString &text, const p
     else m_code = dataCenter ? 0 : httpStatus;
     if (!transportError.isNull()) {
         m_error = transportError;
+        m_transportFailed = true;
         return;
     }
+    if (rule == Rule::AnyReply) return;
     const bool only200 = rule == Rule::Exactly200 || rule == Rule::DataCenterExactly200;
     const bool inRange = only200 ? m_code == 200 : (m_code >= 200 && m_code <= 299);
     if (inRange) return;
@@ -47,5 +50,13 @@ void MemberReply::failForMissingRecord()
 {
     if (!succeeded()) return;
     m_error = platform::Error{m_text, 0, {}};
+    keepVisible();
+}
+
+void MemberReply::reportHttpStatus(bool underInfo)
+{
+    if (succeeded() || m_transportFailed) return;
+    m_error.code = m_httpStatus;
+    m_error.userInfo = underInfo ? QVariantMap{{QStringLiteral("info"), m_reply}} : m_reply;
     keepVisible();
 }

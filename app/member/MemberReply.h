@@ -17,6 +17,7 @@ public:
         DataCenterStatus, // the reply's "status" (0 when absent); 200-299; the HTTP status is not read
         Exactly200,       // the member rule, but only 200 counts
         DataCenterExactly200, // the data-center rule, but only a "status" of 200 counts
+        AnyReply,         // no test: every reply without a transport error succeeds
     };
 
     // The signed-out error: {"Please login orvo member.", 8193}.
@@ -30,6 +31,7 @@ public:
 
     bool succeeded() const { return m_error.isNull(); }
     int code() const { return m_code; }
+    int httpStatus() const { return m_httpStatus; }
     // The parsed reply (empty when the text is no JSON object).
     const QVariantMap &reply() const { return m_reply; }
     bool isObject() const { return m_isObject; }
@@ -42,6 +44,10 @@ public:
     // A successful reply that lacks what the call keeps becomes a failure
     // {reply text, 0}.
     void failForMissingRecord();
+    // A failure the service reported (no transport error) takes the HTTP
+    // status as its code; its details are the parsed reply, or with
+    // `underInfo` {"info": parsed reply}.
+    void reportHttpStatus(bool underInfo);
 
 private:
     void keepVisible();
@@ -50,5 +56,7 @@ private:
     bool m_isObject = false;
     QString m_text;
     int m_code = 0;
+    int m_httpStatus = 0;
+    bool m_transportFailed = false;
     platform::Error m_error;
 };

@@ -28,6 +28,7 @@ MemberSettings MemberSettings::current()
     settings.facebookAuthorizeURL = setting("FacebookAuthorizeURL");
     settings.facebookGraphURL = setting("FacebookGraphURL");
     settings.signUpHost = setting("SignUpServiceHost");
+    settings.converterHost = setting("ConverterServiceHost");
     return settings;
 }
 

@@ -21,6 +21,7 @@ struct MemberSettings {
     QString facebookAuthorizeURL; // "FacebookAuthorizeURL": the sign-in page
     QString facebookGraphURL;    // "FacebookGraphURL": token exchange and "me"
     QString signUpHost;          // "SignUpServiceHost": the sign-up form's service (WebRequest)
+    QString converterHost;       // "ConverterServiceHost": the file converter
 
     static MemberSettings current();
 

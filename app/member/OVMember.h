@@ -10,12 +10,15 @@
 // mutex, and one refresh of a member runs at a time, whichever thread asks
 // (a second asker waits for the first and takes its token when it is valid).
 
+#include "app/member/DataSourceCalls.h"
 #include "app/member/MemberCall.h"
 
 #include "platform/foundation/Error.h"
 
 #include <QtCore/QPointer>
+#include <QtCore/QList>
 #include <QtCore/QString>
+#include <QtCore/QStringList>
 #include <QtCore/QVariantMap>
 
 #include <atomic>
@@ -23,6 +26,8 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
+#include <utility>
 #include <vector>
 
 class OVServer;
@@ -141,6 +146,88 @@ public:
     void deleteCloudFolderWithInfo(const QVariantMap &info, Handler handler);
     void checkDownloadEnableForProjectID(const QString &projectID, Handler handler);
 
+    // Share links (ShareLinkCalls; OVMemberShareLinks.cpp). The held list of
+    // share-link records (see ShareLinkInfo) is in memory only; none until a
+    // list call succeeded.
+    std::optional<QVariantList> shareLinks() const { return m_shareLinks; }
+    void setShareLinks(const QVariantList &links) { m_shareLinks = links; }
+    // The whole reply of "/app_files/download" for the caller's values.
+    void fetchSharelinkWithInfo(const QVariantMap &info, Handler handler);
+    // fetchSharelinkWithInfo with {"project_id": the encoded file identifier}.
+    void fetchPDFSharelinkWithFile(const QString &file, Handler handler);
+    // The held links ({"data": links}) while fresh, else the whole reply.
+    void fetchShareLinksWithHander(Handler handler);
+    // Deletes the link at the service, then every held link of that token.
+    // A null token sends none.
+    void removeShareLinkWithURLToken(const QString &urlToken, Handler handler);
+    void removeShareLink(const QVariantMap &record, Handler handler);
+    void removeCacheShareLink(const QVariantMap &record);
+    void removeCacheShareLinkWithURLToken(const QString &urlToken);
+    bool invalidOfflineShareLinks();
+    bool invalidShareLinksCache() { return invalidOfflineShareLinks(); }
+
+    // The file converter (ConverterCalls; OVMemberConverter.cpp). Results
+    // are the parsed replies, whatever they say. The held list reply is in
+    // memory only; none until a list call succeeded.
+    std::optional<QVariantMap> convertItems() const { return m_convertItems; }
+    void setConvertItems(const QVariantMap &items) { m_convertItems = items; }
+    void fetchSupportTypeWithInfo(const QVariantMap &info, Handler handler);
+    void commitConvertFileUploadRequestWithInfo(const QVariantMap &info, Handler handler);
+    void convertFileWithInfo(const QVariantMap &info, Handler handler);
+    void fetchConvertedFileStatus(const QString &jobID, Handler handler);
+    void fetchConvertListWithComplention(Handler handler);
+    void deleteConvertFile(const QString &jobID, Handler handler);
+    bool invalidOfflineConvertList();
+    bool invalidConvertListCache() { return invalidOfflineConvertList(); }
+
+    // The marketplace Pagelyn (MarketplaceCalls; OVMemberMarketplace.cpp).
+    // Info of the note list: "field", "page", "search_project_name",
+    // "search_tag_array" (see MarketplaceCalls::listQuery and tagPath); the
+    // result is the reply's data.
+    void fetchNoteItemsWithInfo(const QVariantMap &info, Handler handler);
+    void commitPagelynUploadRequestWithCloudID(const QString &cloudID, const QString &pagelynID, quint64 fileSize,
+                                               Handler handler);
+    // Info: the close call's values with "missionId" and an optional "pages_num".
+    void finishPagelynUploadRequestWithInfo(const QVariantMap &info, Handler handler);
+    void fetchUserTagListWithComplention(Handler handler);
+    void deleteUserTag(const QString &tag, Handler handler);
+    void updateCloudItemScope(const QString &projectID, const QString &scope, Handler handler);
+    void updateCloudItemTags(const QString &projectID, const QStringList &tags, Handler handler);
+    void fetchDownloadInfoForPagelynItem(const QString &itemID, Handler handler);
+    void fetchDownloadInfoForCloudItem(const QString &itemID, Handler handler);
+
+    // Data sources (DataSourceCalls; OVMemberDataSources.cpp). The held
+    // credentials of each source are in memory only. Any thread.
+    QVariantMap sourceCredentials(const QString &storeKey) const;
+    void setSourceCredentials(const QString &storeKey, const QVariantMap &credentials);
+    QVariantMap faxTokenInfo() const;
+    void setFaxTokenInfo(const QVariantMap &credentials);
+    QVariantMap tessikTokenInfo() const;
+    void setTessikTokenInfo(const QVariantMap &credentials);
+    // Synchronous, for workers: the parsed reply of the credentials of a
+    // source group (no status test); nothing on a transport failure.
+    std::optional<QVariantMap> fetchPDFTokenInfoWithType(const QString &type);
+    // The parsed reply, with the error on failure too.
+    void fetchPDFTokenInfoWithType(const QString &type, Handler handler);
+    // Synchronous, for workers: the held credentials while fresh, else one
+    // request (see DataSourceCalls::Source); the held ones when it fails;
+    // empty when signed out.
+    QVariantMap fetchFaxTokenInfo();
+    QVariantMap fetchTessikTokenInfo();
+    void fetchFaxTokenInfoWithHander(Handler handler);
+    void fetchTessikTokenInfoWithHander(Handler handler);
+    // The missions of both sources: "/missions", and "/missions/<info's id>".
+    void commitFaxUploadRequestWithInfo(const QVariantMap &info, Handler handler);
+    void commitTessikUploadRequestWithInfo(const QVariantMap &info, Handler handler);
+    void finishFaxUploadRequestWithInfo(const QVariantMap &info, Handler handler);
+    void finishTessikUploadRequestWithInfo(const QVariantMap &info, Handler handler);
+    // The parsed reply of "/data_sources/info" for a fax item (a null id is
+    // left out), whatever its "status".
+    void fetchFaxInfoWithID(const QString &itemID, Handler handler);
+    // fetchCloudItemsWithInfo with {"folder": the encoded folder} at
+    // "/app_files/folder" (the cloud items are neither read nor written).
+    void fetchPDFCloudItemsWithFolder(const QString &folder, Handler handler);
+
 private:
     struct RefreshResult {
         MemberReply reply;
@@ -154,6 +241,12 @@ private:
     // Waits (bounded) on a worker until the start-up token read ended.
     void waitForTokenLoad(std::unique_lock<std::mutex> &lock);
     QString freshnessKey(const QString &pattern) const;
+    // A GET of a data-center path with the values percent-encoded into the
+    // query, on the calling worker; nothing when no host is set or the
+    // request would carry credentials over plain http to another machine.
+    std::optional<MemberReply> getOnWorker(const QString &path, const QList<std::pair<QString, QString>> &query,
+                                           MemberReply::Rule rule);
+    QVariantMap fetchKeptCredentials(const DataSourceCalls::Source &source);
 
     QPointer<OVServer> m_server;
     std::atomic<bool> m_isActivity{true};
@@ -172,4 +265,7 @@ private:
     QVariantList m_cloudItems;
     bool m_hasCloudItems = false;
     QVariantMap m_awsTokenInfo; // under m_tokenMutex
+    QVariantMap m_sourceCredentials; // under m_tokenMutex; by store key
+    std::optional<QVariantList> m_shareLinks;
+    std::optional<QVariantMap> m_convertItems;
 };

@@ -101,26 +101,34 @@ QVariantMap OVMember::fetchAWSTokenInfo()
     const QVariantMap held = awsTokenInfo();
     if (!held.isEmpty() && dataGate().offlineDataStatusForKey(key) == OfflineDataStatusValid) return held;
 
-    const MemberSettings settings = m_server ? m_server->settings() : MemberSettings{};
     const OVServerConfig config = m_server ? m_server->config() : OVServerConfig{};
-    const QString url = MemberSettings::urlOn(settings.dataCenterHost, DataCenterCalls::kCredentialsPath);
-    if (url.isEmpty() || platform::net::UrlRules::isPlainRemote(url.toUtf8())) return held;
-    RSFormDataRequest request(url + QStringLiteral("?access_token=") + queryValue(accessToken) +
-                              QStringLiteral("&app_id=") + queryValue(config.appID()));
+    const std::optional<MemberReply> reply =
+        getOnWorker(DataCenterCalls::kCredentialsPath,
+                    {{QStringLiteral("access_token"), accessToken}, {QStringLiteral("app_id"), config.appID()}},
+                    MemberReply::Rule::DataCenterExactly200);
+    if (!isActivity()) return {};
+    if (!reply || !reply->succeeded()) return held;
+    const QVariantMap credentials = DataCenterCalls::credentialsOf(reply->reply());
+    setAwsTokenInfo(credentials);
+    dataGate().validOfflineDataForKey(key, DataCenterCalls::kAWSTokenLifetime);
+    return credentials;
+}
+
+std::optional<MemberReply> OVMember::getOnWorker(const QString &path, const QList<std::pair<QString, QString>> &query,
+                                                 MemberReply::Rule rule)
+{
+    const MemberSettings settings = m_server ? m_server->settings() : MemberSettings{};
+    const QString url = MemberSettings::urlOn(settings.dataCenterHost, path);
+    if (url.isEmpty() || platform::net::UrlRules::isPlainRemote(url.toUtf8())) return std::nullopt;
+    QStringList pairs;
+    for (const auto &[name, value] : query) pairs << name + QLatin1Char('=') + queryValue(value);
+    RSFormDataRequest request(url + QLatin1Char('?') + pairs.join(QLatin1Char('&')));
     request.setRequestMethod(QStringLiteral("GET"));
     request.setTimeoutMs(kCredentialsTimeoutMs);
     request.setCAFile(m_server ? m_server->caFile() : QString());
     request.setDefaultResponseEncoding(QStringConverter::Utf8);
     request.startSynchronous();
-    const MemberReply reply =
-        MemberReply::fromRequest(MemberReply::Rule::DataCenterExactly200, &request, request.error());
-    if (!isActivity()) return {};
-    if (!reply.succeeded()) return held;
-    const QVariantMap credentials =
-        reply.reply().value(QStringLiteral("data")).toMap().value(QStringLiteral("credentials")).toMap();
-    setAwsTokenInfo(credentials);
-    dataGate().validOfflineDataForKey(key, DataCenterCalls::kAWSTokenLifetime);
-    return credentials;
+    return MemberReply::fromRequest(rule, &request, request.error());
 }
 
 void OVMember::commitUploadRequestWithProjectID(const QString &projectID, qint64 fileSize, Handler handler)

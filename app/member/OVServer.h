@@ -75,6 +75,16 @@ public:
     void refreshAccessTokenForMember(const std::shared_ptr<OVMember> &member, Handler handler);
     void logoutMember(const std::shared_ptr<OVMember> &member);
 
+    // The public marketplace listings (OVServerMarketplace.cpp) on the shared
+    // server: nobody signed in, "NetworkValid" then the request; the whole
+    // reply, or for a type's items the reply's data. The info of the item
+    // list is the member note list's (see MarketplaceCalls).
+    static void fetchPagelynItemsWithInfo(const QVariantMap &info, ReplyHandler handler);
+    static void fetchPagelynTypesWithComplention(ReplyHandler handler);
+    static void fetchPagelynItemsForType(const QString &type, quint64 page, ReplyHandler handler);
+    static void fetchRecommentTagListWithComplention(ReplyHandler handler);
+    static void fetchHotTagListWithComplention(ReplyHandler handler);
+
 private:
     void restore();
     QVariantMap clientParams() const;

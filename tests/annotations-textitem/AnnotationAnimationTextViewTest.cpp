@@ -98,7 +98,8 @@ TEST_F(AnimationTextLayer, AtScaleOneEveryStyleMatchesTheExportFramePixelForPixe
             exporter.paint(expected, text, t, kWidth, 1);
             const QImage shown = layerPicture(m_scene);
             EXPECT_EQ(differingPixels(shown, expected), 0);
-            if (style != 1 && style != 2 && style != 7 && style != 8) {
+            // Midway every style but the marquees shows its text.
+            if (t == 0.5 && style < 7) {
                 EXPECT_GT(inkedPixels(shown), 200);
             }
         }

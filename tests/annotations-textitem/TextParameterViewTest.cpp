@@ -308,6 +308,13 @@ TEST_F(TextPanel, PickingAStyleRecordsAStepAndMovesTheMark)
 
 TEST_F(TextPanel, TheAnimationSwitchAndAScreenshot)
 {
+    // Every toggle shows its own picture in both states.
+    for (StatusButton *button : {m_panel->boldBtn(), m_panel->itaticBtn(), m_panel->underlineBtn(),
+                                 m_panel->checkBtn()}) {
+        EXPECT_FALSE(button->normalImage().isNull());
+        EXPECT_FALSE(button->selectedImage().isNull());
+        EXPECT_NE(button->normalImage(), button->selectedImage());
+    }
     m_panel->aimatedChecked();
     EXPECT_FALSE(record().isSupportAnimationText());
     m_panel->aimatedChecked();

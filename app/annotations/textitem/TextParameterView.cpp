@@ -159,8 +159,8 @@ void TextParameterView::build()
     styleRow->setContentsMargins(0, 0, 0, 0);
     const auto toggle = [&](const QString &name) {
         auto *button = new StatusButton(styles);
-        button->setNormalImage(shell::InterfaceImage::named(QStringLiteral("btn_text_%101").arg(name)));
-        button->setSelectedImage(shell::InterfaceImage::named(QStringLiteral("btn_text_%102").arg(name)));
+        button->setNormalImage(shell::InterfaceImage::named(QStringLiteral("btn_text_") + name + QStringLiteral("01")));
+        button->setSelectedImage(shell::InterfaceImage::named(QStringLiteral("btn_text_") + name + QStringLiteral("02")));
         button->setToolTip(name);
         button->setFixedSize(28, 28);
         button->setIsSelected(false);

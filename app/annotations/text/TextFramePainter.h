@@ -1,12 +1,6 @@
 #pragma once
 
-#include "app/annotations/text/TextAnimation.h"
-#include "app/annotations/text/TextRenderer.h"
-
-#include <QtCore/QSizeF>
-
-#include <memory>
-#include <vector>
+#include "app/annotations/text/TextAnimationPainter.h"
 
 class QImage;
 
@@ -17,30 +11,12 @@ class QImage;
 // previous step (the marquee's passes, the jump's fall).
 class TextFramePainter {
 public:
-    struct Text {
-        TextLook look;
-        int style = 0;
-        // The stored frame in video pixels, y-up.
-        QRectF baseFrame;
-        double duration = 0;
-        // The fixed turn in degrees, counter-clockwise; the layer applies it
-        // to every style but the spins.
-        double rotation = 0;
-    };
+    using Text = TextAnimationPainter::Text;
 
     // `canvasWidth` is the width of the preview's picture and `scale` its
     // points per video pixel: they give the on-screen marquee speed.
     void paint(QImage &frame, const Text &text, double t, double canvasWidth, double scale);
 
 private:
-    void prepare(const Text &text);
-
-    Text m_text;
-    bool m_prepared = false;
-    TextRenderer m_whole;
-    std::vector<std::unique_ptr<TextRenderer>> m_characters;
-    std::vector<double> m_characterX;
-    std::vector<double> m_characterWidth;
-    double m_characterHeight = 0;
-    TextAnimationStep m_previous;
+    TextAnimationPainter m_painter;
 };

@@ -1,0 +1,131 @@
+#include "app/annotations/textitem/AnnotationAnimationTextView.h"
+
+#include "app/annotations/box/BoxPlacement.h"
+#include "app/model/document/VideoDataManager.h"
+#include "app/model/sources/OVSourceParameter.h"
+#include "app/model/sources/OVTextSource.h"
+
+#include <QtGui/QPainter>
+
+namespace annotations {
+
+AnnotationAnimationTextView::AnnotationAnimationTextView(std::shared_ptr<OVTextSource> source,
+                                                         std::shared_ptr<VideoDataManager> project,
+                                                         QGraphicsItem *parent)
+    : QGraphicsObject(parent)
+    , m_project(std::move(project))
+{
+    setAcceptedMouseButtons(Qt::NoButton);
+    setSource(std::move(source));
+}
+
+void AnnotationAnimationTextView::setLayer(const QRectF &canvasUp, const QSizeF &layerSize)
+{
+    prepareGeometryChange();
+    m_canvas = canvasUp;
+    m_layerSize = layerSize;
+    refreshAnimationUI();
+}
+
+void AnnotationAnimationTextView::setSource(std::shared_ptr<OVTextSource> source)
+{
+    if (m_source)
+        m_source->disconnect(this);
+    m_source = std::move(source);
+    observeSource();
+    m_painter.reset();
+    refreshAnimationUI();
+}
+
+void AnnotationAnimationTextView::observeSource()
+{
+    if (!m_source)
+        return;
+    connect(m_source.get(), &OVTextSource::textChanged, this, &AnnotationAnimationTextView::lookChanged);
+    connect(m_source.get(), &OVTextSource::animationTextTypeChanged, this,
+            &AnnotationAnimationTextView::lookChanged);
+    OVSourceParameter *parameter = m_source->parameter();
+    if (!parameter)
+        return;
+    const auto follow = [&](auto signal) {
+        connect(parameter, signal, this, &AnnotationAnimationTextView::lookChanged);
+    };
+    follow(&OVSourceParameter::textFontChanged);
+    follow(&OVSourceParameter::textAligmentChanged);
+    follow(&OVSourceParameter::textColorChanged);
+    follow(&OVSourceParameter::fieldColorChanged);
+    follow(&OVSourceParameter::outlineColorChanged);
+    follow(&OVSourceParameter::thicknessChanged);
+    follow(&OVSourceParameter::textOpacityChanged);
+    follow(&OVSourceParameter::textAttributedChanged);
+    follow(&OVSourceParameter::isSupportAnimationTextChanged);
+}
+
+void AnnotationAnimationTextView::lookChanged()
+{
+    if (!m_isPlay)
+        refreshAnimationUI();
+}
+
+int AnnotationAnimationTextView::animationTextType() const
+{
+    if (!m_source)
+        return 0;
+    const OVSourceParameter *parameter = m_source->parameter();
+    return parameter && parameter->isSupportAnimationText() ? m_source->animationTextType() : 0;
+}
+
+TextAnimationPainter::Text AnnotationAnimationTextView::text() const
+{
+    TextAnimationPainter::Text text;
+    if (!m_source)
+        return text;
+    text.look = textLookOfSource(*m_source);
+    text.style = animationTextType();
+    text.baseFrame = m_source->baseFrame();
+    text.duration = m_source->duration();
+    // The spins turn the box themselves; every other style keeps the
+    // annotation's fixed turn.
+    if (text.style != 5 && text.style != 6)
+        text.rotation = -displayAngle(m_source->roteAngle());
+    return text;
+}
+
+TextAnimationPainter::Placement AnnotationAnimationTextView::placement() const
+{
+    TextAnimationPainter::Placement placement;
+    placement.state = 1;
+    placement.factor = m_project ? double(m_project->scale()) : 1.0;
+    placement.canvasOrigin = m_canvas.topLeft();
+    placement.height = m_layerSize.height();
+    const bool marquee = animationTextType() == 7 || animationTextType() == 8;
+    placement.laneStart = marquee ? m_canvas.x() : 0;
+    placement.laneWidth = marquee ? m_canvas.width() : m_layerSize.width();
+    placement.speed = TextAnimation::marqueeSpeed(1, 0, 0, 0);
+    return placement;
+}
+
+void AnnotationAnimationTextView::refreshAnimationUI()
+{
+    setCurrentTime(m_currentTime);
+}
+
+void AnnotationAnimationTextView::setCurrentTime(double time)
+{
+    m_currentTime = time;
+    const double start = m_source ? m_source->keyFrameStartTime() : 0;
+    m_painter.advance(text(), placement(), time - start);
+    update();
+}
+
+QRectF AnnotationAnimationTextView::boundingRect() const
+{
+    return QRectF(QPointF(0, 0), m_layerSize);
+}
+
+void AnnotationAnimationTextView::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidget *)
+{
+    m_painter.draw(*painter);
+}
+
+} // namespace annotations

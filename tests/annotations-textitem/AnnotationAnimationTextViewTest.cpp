@@ -1,0 +1,163 @@
+#include "app/annotations/box/BoxPlacement.h"
+#include "app/annotations/text/TextFramePainter.h"
+#include "app/annotations/textitem/AnnotationAnimationTextView.h"
+#include "app/model/document/VideoDataManager.h"
+#include "app/model/sources/OVSourceParameter.h"
+#include "app/model/sources/OVTextSource.h"
+#include "tests/annotations-textitem/TextSourceFixture.h"
+
+#include <QtCore/QTemporaryDir>
+#include <QtGui/QImage>
+#include <QtGui/QPainter>
+#include <QtWidgets/QGraphicsScene>
+
+#include <gtest/gtest.h>
+
+using annotations::AnnotationAnimationTextView;
+
+namespace {
+
+constexpr int kWidth = 480;
+constexpr int kHeight = 270;
+
+QImage blank()
+{
+    QImage image(kWidth, kHeight, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    return image;
+}
+
+QImage layerPicture(QGraphicsScene &scene)
+{
+    QImage image = blank();
+    QPainter painter(&image);
+    scene.render(&painter, QRectF(0, 0, kWidth, kHeight), QRectF(0, 0, kWidth, kHeight));
+    return image;
+}
+
+int differingPixels(const QImage &a, const QImage &b)
+{
+    int count = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            count += a.pixel(x, y) != b.pixel(x, y);
+    return count;
+}
+
+int inkedPixels(const QImage &image)
+{
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            count += qAlpha(image.pixel(x, y)) > 0;
+    return count;
+}
+
+class AnimationTextLayer : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_folder.isValid());
+        m_project = std::make_shared<VideoDataManager>(m_folder.path());
+        m_project->setScale(1);
+        m_project->setVideoSize(QSizeF(kWidth, kHeight));
+        m_scene.setSceneRect(0, 0, kWidth, kHeight);
+    }
+
+    AnnotationAnimationTextView *addText(const std::shared_ptr<OVTextSource> &source)
+    {
+        auto *item = new AnnotationAnimationTextView(source, m_project);
+        m_scene.addItem(item);
+        item->setLayer(QRectF(0, 0, kWidth, kHeight), QSizeF(kWidth, kHeight));
+        return item;
+    }
+
+    QTemporaryDir m_folder;
+    std::shared_ptr<VideoDataManager> m_project;
+    QGraphicsScene m_scene;
+};
+
+TEST_F(AnimationTextLayer, AtScaleOneEveryStyleMatchesTheExportFramePixelForPixel)
+{
+    const QRectF frame(120, 90, 240, 60);
+    for (int style = 0; style <= 8; ++style) {
+        const auto source = makeTextSource(QStringLiteral("Jump \u00e9 \U0001F44D\U0001F3FD"), style, frame);
+        source->setRoteAngle(style == 5 || style == 6 ? 0 : 12);
+        AnnotationAnimationTextView *item = addText(source);
+        TextFramePainter exporter;
+        TextFramePainter::Text text;
+        text.look = textLookOfSource(*source);
+        text.style = style;
+        text.baseFrame = frame;
+        text.duration = 2;
+        text.rotation = style == 5 || style == 6 ? 0 : -annotations::displayAngle(12);
+        for (double t : {0.1, 0.5, 1.9}) {
+            SCOPED_TRACE(testing::Message() << "style " << style << " at " << t);
+            item->setCurrentTime(t);
+            QImage expected = blank();
+            exporter.paint(expected, text, t, kWidth, 1);
+            const QImage shown = layerPicture(m_scene);
+            EXPECT_EQ(differingPixels(shown, expected), 0);
+            // Midway every style but the marquees shows its text.
+            if (t == 0.5 && style < 7) {
+                EXPECT_GT(inkedPixels(shown), 200);
+            }
+        }
+        delete item;
+    }
+}
+
+TEST_F(AnimationTextLayer, FollowsTheProjectScaleAndTheSourceStartTime)
+{
+    const auto source = makeTextSource(QStringLiteral("HI"), 0, QRectF(100, 100, 200, 50));
+    AnnotationAnimationTextView *item = addText(source);
+    item->setCurrentTime(0);
+    const int full = inkedPixels(layerPicture(m_scene));
+    m_project->setScale(0.5);
+    item->refreshAnimationUI();
+    const int half = inkedPixels(layerPicture(m_scene));
+    // Half the size in each direction: about a quarter of the ink.
+    EXPECT_NEAR(double(half) / full, 0.25, 0.06);
+
+    // Spin back fades in over the first 0.8 s counted from the source's
+    // start: at project time 5.1 a text starting at 5 is at 30 %.
+    m_project->setScale(1);
+    source->setAnimationTextType(6);
+    source->setStartTime(5);
+    item->setCurrentTime(5.1);
+    const QImage faded = layerPicture(m_scene);
+    int strongest = 0;
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x)
+            strongest = std::max(strongest, qAlpha(faded.pixel(x, y)));
+    EXPECT_NEAR(strongest, 0.3 * 255, 3);
+}
+
+TEST_F(AnimationTextLayer, TheRecordsSwitchTurnsTheStyleOff)
+{
+    const auto source = makeTextSource(QStringLiteral("HI"), 1, QRectF(100, 100, 200, 50));
+    AnnotationAnimationTextView *item = addText(source);
+    item->setCurrentTime(0);
+    // Fly in from the left starts off the picture.
+    EXPECT_EQ(inkedPixels(layerPicture(m_scene)), 0);
+    source->parameter()->setIsSupportAnimationText(false);
+    EXPECT_EQ(item->animationTextType(), 0);
+    EXPECT_GT(inkedPixels(layerPicture(m_scene)), 100);
+}
+
+TEST_F(AnimationTextLayer, AScreenshotOfEveryStyleMidway)
+{
+    QImage sheet(kWidth, kHeight, QImage::Format_ARGB32_Premultiplied);
+    sheet.fill(QColor(42, 42, 42));
+    QPainter painter(&sheet);
+    for (int style = 0; style <= 8; ++style) {
+        const auto source = makeTextSource(QStringLiteral("Style %1").arg(style), style,
+                                           QRectF(20 + 150 * (style % 3), 10 + 90 * (2 - style / 3), 140, 50), 24);
+        addText(source)->setCurrentTime(0.3);
+    }
+    m_scene.render(&painter, QRectF(0, 0, kWidth, kHeight), QRectF(0, 0, kWidth, kHeight));
+    painter.end();
+    ASSERT_TRUE(sheet.save(screenshotFolder() + QStringLiteral("/layer-styles.png")));
+}
+
+} // namespace

@@ -108,7 +108,7 @@ void AnnotationItemView::buildChildren()
             m_canvas->setItemDelegate(this);
         }
         if (m_type == Placed) {
-            AnnotationItemBaseView::setGestureType(Selected);
+            setGestureType(Selected);
             setCanvasEnabled(true);
             setClosesType(NoHandles);
         } else {

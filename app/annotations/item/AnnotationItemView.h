@@ -15,6 +15,7 @@
 #include "app/annotations/content/AnnotationItemDrawViewDelegate.h"
 #include "app/annotations/item/AnnotationItemBaseView.h"
 #include "app/annotations/item/AnnotationItemMenu.h"
+#include "app/annotations/item/AnnotationItemTextChildren.h"
 #include "strokara/canvas/OVDrawViewDelegate.h"
 
 #include <QtCore/QElapsedTimer>
@@ -32,7 +33,6 @@ namespace annotations {
 
 class AnnotationItemDrawView;
 class AnnotationItemImageView;
-class AnnotationItemTextChildren;
 class AnnotationItemViewDelegate;
 class CoverView;
 class SketchCanvasItem;

@@ -93,6 +93,8 @@ public:
     void textRefreshSize(const QSizeF &size);
     void textDidChangeAnnotation();
     void textDidDeleted();
+    // A click on the animated text selects the item.
+    void textAnimationDidSelect();
     void inputFinished(const QString &text);
     void textInputChangeItemGestureType(qint32 type);
 

@@ -71,6 +71,12 @@ void AnnotationItemView::textDidDeleted()
         delegate()->annotationItemBaseViewDeleteAnnotation(this, source());
 }
 
+void AnnotationItemView::textAnimationDidSelect()
+{
+    if (delegate())
+        delegate()->annotationItemBaseViewDidSeleteAnnotation(this, source());
+}
+
 void AnnotationItemView::inputFinished(const QString &text)
 {
     if (!m_text)

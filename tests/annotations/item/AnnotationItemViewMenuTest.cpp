@@ -170,3 +170,15 @@ TEST_F(AnnotationItemViewMenuTest, TextEditingBeginReopenAndFinish)
     EXPECT_EQ(item->closesType(), 0u);
     EXPECT_FALSE(text->isEdit());
 }
+
+TEST_F(AnnotationItemViewMenuTest, TextViewCallsReachTheDelegate)
+{
+    AnnotationItemView *item = makeItem(textSource(), 0);
+    item->textAnimationDidSelect();
+    item->textDidChangeAnnotation();
+    item->textRefreshSize(QSizeF(300, 40));
+    EXPECT_EQ(item->frameUp().size(), QSizeF(316, 56));
+    EXPECT_EQ(item->source()->baseFrame().size(), QSizeF(600, 80)) << "preview points / scale 0.5";
+    item->textDidDeleted();
+    EXPECT_EQ(m_delegate.calls.join(QLatin1Char(',')), QStringLiteral("select,change,delete"));
+}

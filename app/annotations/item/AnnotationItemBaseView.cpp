@@ -5,12 +5,14 @@
 #include "app/annotations/box/BoxPlacement.h"
 #include "app/annotations/box/BoxResize.h"
 #include "app/annotations/box/BoxWriter.h"
+#include "app/annotations/item/BoxCursor.h"
 #include "app/model/document/VideoDataManager.h"
 #include "app/model/sources/KeyValuesModel.h"
 #include "app/model/sources/OVSource.h"
 #include "platform/foundation/NotificationCenter.h"
 
 #include <QtGui/QPainter>
+#include <QtWidgets/QGraphicsSceneHoverEvent>
 #include <QtWidgets/QGraphicsSceneMouseEvent>
 
 #include <cmath>
@@ -163,7 +165,10 @@ QPointF AnnotationItemBaseView::boxPoint(const QPointF &scenePoint) const
 void AnnotationItemBaseView::mousePressEvent(QGraphicsSceneMouseEvent *event)
 {
     event->accept();
-    if (!m_isEnabled || event->button() != Qt::LeftButton)
+    // A drag that stands for a press (its first event) carries no button.
+    const bool left = event->button() == Qt::LeftButton
+        || (event->button() == Qt::NoButton && (event->buttons() & Qt::LeftButton));
+    if (!m_isEnabled || !left)
         return;
     m_beforeAngle = m_currentAngle;
     m_turns = TurnCounter();
@@ -256,6 +261,39 @@ void AnnotationItemBaseView::changedPositionWithOffset(const QPointF &offset)
     BoxWriter writer(*m_source, m_project.get());
     writer.writePosition(writer.positionAt(time()) + offset);
     refreshFrame();
+}
+
+void AnnotationItemBaseView::changedSize(const QSizeF &frameSize)
+{
+    const double s = scale();
+    if (!m_source || !(s > 0) || !std::isfinite(s) || !std::isfinite(frameSize.width())
+        || !std::isfinite(frameSize.height()))
+        return;
+    BoxWriter(*m_source, m_project.get())
+        .writeSize(QSizeF((frameSize.width() - 2 * kBoxInset) / s, (frameSize.height() - 2 * kBoxInset) / s));
+    refreshFrame();
+}
+
+void AnnotationItemBaseView::hoverMoveEvent(QGraphicsSceneHoverEvent *event)
+{
+    QString name;
+    if (m_gestureType == Rotating) {
+        name = QStringLiteral("cur_closedhand");
+    } else if ((m_gestureType == Selected || m_gestureType == Scaling || (m_closesType & ClosesAllButBottomRight))
+               && m_actionType != Moving && !(m_closesType & ClosesHandles)) {
+        const QPoint hit = hitHandle(boxPoint(event->scenePos()), m_frame.width(), m_frame.height(), m_closesType);
+        if (hit != QPoint(0, 0))
+            name = handleCursorName(handleIndex(hit.x() - 1, hit.y() - 1));
+    }
+    if (name.isEmpty())
+        unsetCursor();
+    else
+        setCursor(boxCursor(name));
+}
+
+void AnnotationItemBaseView::hoverLeaveEvent(QGraphicsSceneHoverEvent *)
+{
+    unsetCursor();
 }
 
 void AnnotationItemBaseView::scaleAction()

@@ -20,6 +20,8 @@ class VideoDataManager;
 
 namespace annotations {
 
+class AnnotationItemBaseViewDelegate;
+
 class AnnotationItemBaseView : public QGraphicsObject {
     Q_OBJECT
 public:
@@ -32,6 +34,9 @@ public:
 
     const std::shared_ptr<OVSource> &source() const { return m_source; }
     const std::shared_ptr<VideoDataManager> &project() const { return m_project; }
+    // Not owned; the layer or the track view that shows the box.
+    AnnotationItemBaseViewDelegate *delegate() const { return m_delegate; }
+    void setDelegate(AnnotationItemBaseViewDelegate *delegate) { m_delegate = delegate; }
 
     // The canvas frame in the layer (y up) and the layer's height; placement
     // reads them on every refresh.
@@ -65,6 +70,9 @@ public:
     virtual void refreshFrame();
     // Arrow-key nudges, in project pixels (y up).
     void changedPositionWithOffset(const QPointF &offset);
+    // A new frame size in preview points (text size changes): the base size
+    // becomes ((W - 16) / s, (H - 16) / s).
+    void changedSize(const QSizeF &frameSize);
     void scaleAction();
     void roateAction();
 
@@ -75,6 +83,8 @@ protected:
     void mousePressEvent(QGraphicsSceneMouseEvent *event) override;
     void mouseMoveEvent(QGraphicsSceneMouseEvent *event) override;
     void mouseReleaseEvent(QGraphicsSceneMouseEvent *event) override;
+    void hoverMoveEvent(QGraphicsSceneHoverEvent *event) override;
+    void hoverLeaveEvent(QGraphicsSceneHoverEvent *event) override;
 
     // A scene point in the layer's y-up coordinates, and in the box's own.
     QPointF layerPoint(const QPointF &scenePoint) const;
@@ -89,6 +99,7 @@ private:
 
     std::shared_ptr<OVSource> m_source;
     std::shared_ptr<VideoDataManager> m_project;
+    AnnotationItemBaseViewDelegate *m_delegate = nullptr;
     QRectF m_canvas;
     double m_layerHeight = 0;
     QRectF m_frame;

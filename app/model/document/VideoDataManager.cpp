@@ -7,6 +7,7 @@
 #include "app/model/document/ProjectFolderFiles.h"
 #include "app/model/document/VideoDataUndoRecorder.h"
 #include "app/model/sources/Model.h"
+#include "app/model/sources/OVImageSource.h"
 #include "app/model/sources/OVSource.h"
 #include "app/model/sources/StoredValue.h"
 #include "platform/foundation/BackgroundBatch.h"
@@ -269,8 +270,16 @@ bool VideoDataManager::save()
 
     QVariantList sources;
     sources.reserve(qsizetype(m_annotationsAry.size() + m_videoMaterialAry.size()));
-    for (const auto &source : m_annotationsAry)
+    for (const auto &source : m_annotationsAry) {
         sources.append(source->sourceInfoWithScale(m_scale, m_projectPath));
+        // A sketch whose picture could not be written fails the save: the
+        // project stays marked as changed and its file as it was.
+        const auto *picture = dynamic_cast<const OVImageSource *>(source.get());
+        if (picture && picture->isPictureWriteFailed()) {
+            qCWarning(lcDocument) << "Cannot write the sketch picture of" << source->sourceID();
+            return false;
+        }
+    }
     for (const auto &source : m_videoMaterialAry)
         sources.append(source->sourceInfoWithScale(m_scale, m_projectPath));
 

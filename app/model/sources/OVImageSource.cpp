@@ -152,7 +152,7 @@ QVariantMap OVImageSource::sourceInfoWithScale(float scale, const QString &proje
         // The picture in memory is the newest: no reload from the file.
         storeFilePath(path);
         const QImage picture = m_image;
-        if (!picture.isNull()) writeTiff(picture, path);
+        m_pictureWriteFailed = !picture.isNull() && !writeTiff(picture, path);
     }
     return OVSource::sourceInfoWithScale(scale, projectPath);
 }

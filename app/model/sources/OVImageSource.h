@@ -61,6 +61,8 @@ public:
     QImage gifWithAspect(double aspect) const;
 
     qint32 imageType() const { return m_imageType; }
+    // Whether the last save could not write the sketch's picture file.
+    bool isPictureWriteFailed() const { return m_pictureWriteFailed; }
     void setImageType(qint32 value);
     bool isGif() const { return m_isGif; }
     void setIsGif(bool value) { m_isGif = value; }
@@ -97,4 +99,5 @@ private:
     // Bumped by every path or picture change; a background load applies
     // only when it is unchanged at hand-over.
     quint64 m_imageGeneration = 0;
+    bool m_pictureWriteFailed = false;
 };

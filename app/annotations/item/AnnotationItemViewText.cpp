@@ -1,0 +1,150 @@
+// Text editing and the right-click menu of an annotation item.
+
+#include "app/annotations/box/BoxPlacement.h"
+#include "app/annotations/item/AnnotationItemBaseViewDelegate.h"
+#include "app/annotations/item/AnnotationItemTextChildren.h"
+#include "app/annotations/item/AnnotationItemView.h"
+#include "app/model/document/VideoDataManager.h"
+#include "app/model/sources/OVTextSource.h"
+#include "app/model/undo/OVUndoManager.h"
+#include "app/shell/widgets/ToolMenuView.h"
+#include "platform/foundation/NotificationCenter.h"
+
+#include <QtCore/QCoreApplication>
+#include <QtWidgets/QGraphicsSceneMouseEvent>
+#include <QtWidgets/QWidget>
+
+#include <algorithm>
+
+namespace annotations {
+
+namespace {
+
+const QString kOpenSourcePanel = QStringLiteral("openSourcePancelNotification");
+const QString kRightSelected = QStringLiteral("willRightSeletedAnnotationNotification");
+constexpr double kMenuWidth = 220;
+
+} // namespace
+
+void AnnotationItemView::textBeginEdit()
+{
+    if (!m_text)
+        return;
+    setClosesType(OnlyBottomRight);
+    OVUndoManager::defaultManager().backupSourceText(source());
+    m_text->setIsEdit(true);
+    if (!m_text->isEntryOpen())
+        m_text->openEntry(m_text->textString(), QCoreApplication::translate("AnnotationItemView", "Double Click to Edit"));
+    platform::NotificationCenter::defaultCenter().postNotification(kOpenSourcePanel, QVariant::fromValue(source()));
+}
+
+void AnnotationItemView::textDidEdit()
+{
+    if (m_text && !m_text->isEntryOpen())
+        m_text->openEntry(m_text->textString(), QCoreApplication::translate("AnnotationItemView", "Double click to edit"));
+}
+
+void AnnotationItemView::textEndEdit()
+{
+    setClosesType(AllHandles);
+    if (m_text)
+        m_text->setIsEdit(false);
+}
+
+void AnnotationItemView::textRefreshSize(const QSizeF &size)
+{
+    changedSize(QSizeF(size.width() + 2 * kBoxInset, size.height() + 2 * kBoxInset));
+    update();
+}
+
+void AnnotationItemView::textDidChangeAnnotation()
+{
+    if (m_text)
+        m_text->refreshSource();
+    if (delegate())
+        delegate()->annotationItemBaseViewDidChangeAnnotation(this, source());
+}
+
+void AnnotationItemView::textDidDeleted()
+{
+    if (delegate())
+        delegate()->annotationItemBaseViewDeleteAnnotation(this, source());
+}
+
+void AnnotationItemView::textAnimationDidSelect()
+{
+    if (delegate())
+        delegate()->annotationItemBaseViewDidSeleteAnnotation(this, source());
+}
+
+void AnnotationItemView::inputFinished(const QString &text)
+{
+    if (!m_text)
+        return;
+    m_text->setTextString(text);
+    if (auto *textSource = dynamic_cast<OVTextSource *>(source().get()))
+        textSource->setText(text);
+    const QSizeF needed = m_text->textSize();
+    const QSizeF frame = frameUp().size();
+    // The box grows to the text and never shrinks.
+    changedSize(QSizeF(std::max(frame.width(), needed.width() + 2 * kBoxInset),
+                       std::max(frame.height(), needed.height() + 2 * kBoxInset)));
+    refreshFrame();
+    m_text->refreshSource();
+    m_text->closeEntry();
+}
+
+void AnnotationItemView::textInputChangeItemGestureType(qint32 type)
+{
+    setGestureType(type);
+}
+
+// ---- Menu
+
+std::vector<AnnotationMenuRow> AnnotationItemView::menuRows() const
+{
+    return annotationMenuRows(m_kind == KindText, source() && source()->isShowKeyFrames(), gestureType() == Rotating);
+}
+
+void AnnotationItemView::showMenu(QGraphicsSceneMouseEvent *event)
+{
+    // The menu of an earlier showing goes before the rows it reads.
+    m_menu.reset();
+    m_menuModel = std::make_unique<AnnotationItemMenu>(menuRows(),
+                                                       [this](AnnotationMenuEntry entry) { menuAction(entry); });
+    m_menu.reset(ToolMenuView::createMenuWithWidth(kMenuWidth, QStringLiteral("annotationItemMenu")));
+    m_menu->setIsOnlyATime(true);
+    m_menu->setDelegate(m_menuModel.get());
+    m_menu->setDatasource(m_menuModel.get());
+    QWidget *view = event->widget();
+    if (view)
+        m_menu->showFromPoint(view->mapFromGlobal(event->screenPos()), 3, view);
+}
+
+void AnnotationItemView::menuAction(AnnotationMenuEntry entry)
+{
+    switch (entry) {
+    case AnnotationMenuEntry::Edit:
+        textBeginEdit();
+        break;
+    case AnnotationMenuEntry::ShowKeyFrames:
+    case AnnotationMenuEntry::HideKeyFrames:
+    case AnnotationMenuEntry::Duration:
+        platform::NotificationCenter::defaultCenter().postNotification(
+            kRightSelected, QVariantMap{{QStringLiteral("source"), QVariant::fromValue(source())},
+                                        {QStringLiteral("menuItem"), qint32(entry)}});
+        break;
+    case AnnotationMenuEntry::MoveScale:
+        scaleAction();
+        break;
+    case AnnotationMenuEntry::Rotate:
+        roateAction();
+        break;
+    case AnnotationMenuEntry::Delete:
+        if (delegate())
+            delegate()->annotationItemBaseViewDeleteAnnotation(this, source());
+        break;
+    }
+}
+
+} // namespace annotations

@@ -1,0 +1,116 @@
+#!/usr/bin/env python3
+"""Draws the box cursors into resources/cursors (35 x 35 RGBA PNG, hot spot
+at the centre pixel (17, 17)): four double-headed resize arrows and a
+closed hand. Run from the repository's top folder; the outputs are
+committed. Only the standard library: shapes are polygons and ellipses,
+filled white over a black outline, anti-aliased by 4 x 4 supersampling."""
+
+import math
+import struct
+import zlib
+from pathlib import Path
+
+SIZE = 35
+CENTRE = 17.5
+SAMPLES = 4
+
+
+def inside_polygon(x, y, polygon):
+    hit = False
+    j = len(polygon) - 1
+    for i, (xi, yi) in enumerate(polygon):
+        xj, yj = polygon[j]
+        if (yi > y) != (yj > y) and x < (xj - xi) * (y - yi) / (yj - yi) + xi:
+            hit = not hit
+        j = i
+    return hit
+
+
+def distance_to_segment(x, y, a, b):
+    (ax, ay), (bx, by) = a, b
+    dx, dy = bx - ax, by - ay
+    length = dx * dx + dy * dy
+    t = 0.0 if length == 0 else max(0.0, min(1.0, ((x - ax) * dx + (y - ay) * dy) / length))
+    return math.hypot(x - ax - t * dx, y - ay - t * dy)
+
+
+def near_polygon(x, y, polygon, width):
+    if inside_polygon(x, y, polygon):
+        return True
+    return any(distance_to_segment(x, y, polygon[i - 1], polygon[i]) <= width for i in range(len(polygon)))
+
+
+def render(shapes, lines=()):
+    """shapes: polygons filled white with a 1.5 px black outline; lines:
+    black segments (a, b, width) drawn on top."""
+    pixels = bytearray()
+    for py in range(SIZE):
+        pixels.append(0)  # PNG filter: none
+        for px in range(SIZE):
+            white = black = 0
+            for sy in range(SAMPLES):
+                for sx in range(SAMPLES):
+                    x = px + (sx + 0.5) / SAMPLES
+                    y = py + (sy + 0.5) / SAMPLES
+                    if any(distance_to_segment(x, y, a, b) <= w for a, b, w in lines):
+                        black += 1
+                    elif any(inside_polygon(x, y, shape) for shape in shapes):
+                        white += 1
+                    elif any(near_polygon(x, y, shape, 1.5) for shape in shapes):
+                        black += 1
+            total = SAMPLES * SAMPLES
+            alpha = (white + black) / total
+            grey = 0 if white + black == 0 else round(255 * white / (white + black))
+            pixels += bytes((grey, grey, grey, round(255 * alpha)))
+    return bytes(pixels)
+
+
+def png(raw):
+    def chunk(kind, data):
+        body = kind + data
+        return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
+
+    header = struct.pack(">IIBBBBB", SIZE, SIZE, 8, 6, 0, 0, 0)
+    return b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b"")
+
+
+def arrow(angle_degrees):
+    """A double-headed arrow through the centre, turned clockwise on screen."""
+    half, shaft, head, head_length = 13.0, 1.5, 5.5, 6.0
+    outline = [(-half, 0), (-half + head_length, -head), (-half + head_length, -shaft),
+               (half - head_length, -shaft), (half - head_length, -head), (half, 0),
+               (half - head_length, head), (half - head_length, shaft),
+               (-half + head_length, shaft), (-half + head_length, head)]
+    a = math.radians(angle_degrees)
+    return [(CENTRE + x * math.cos(a) - y * math.sin(a), CENTRE + x * math.sin(a) + y * math.cos(a))
+            for x, y in outline]
+
+
+def ellipse(cx, cy, rx, ry, steps=40):
+    return [(cx + rx * math.cos(2 * math.pi * i / steps), cy + ry * math.sin(2 * math.pi * i / steps))
+            for i in range(steps)]
+
+
+def closed_hand():
+    fist = ellipse(CENTRE, CENTRE + 1.5, 9.0, 7.5)
+    thumb = ellipse(CENTRE - 7.5, CENTRE + 3.0, 3.0, 4.0)
+    knuckles = [((CENTRE + dx, CENTRE - 5.5), (CENTRE + dx, CENTRE - 1.0), 0.6) for dx in (-4.5, -1.5, 1.5, 4.5)]
+    return render([fist, thumb], knuckles)
+
+
+def main():
+    folder = Path("resources/cursors")
+    folder.mkdir(parents=True, exist_ok=True)
+    pictures = {
+        "cur_resizeeastwest": render([arrow(0)]),
+        "cur_resizenorthsouth": render([arrow(90)]),
+        "cur_resizenortheastsouthwest": render([arrow(-45)]),
+        "cur_resizenorthwestsoutheast": render([arrow(45)]),
+        "cur_closedhand": closed_hand(),
+    }
+    for name, raw in pictures.items():
+        (folder / f"{name}.png").write_bytes(png(raw))
+
+
+if __name__ == "__main__":
+    main()

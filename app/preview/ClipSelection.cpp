@@ -1,5 +1,6 @@
 #include "app/preview/ClipSelection.h"
 
+#include "app/annotations/box/BoxPlacement.h"
 #include "app/model/document/VideoDataManager.h"
 #include "app/model/sources/KeyValuesModel.h"
 #include "app/model/sources/OVImageSource.h"
@@ -7,12 +8,15 @@
 #include "app/preview/ClipAutoFit.h"
 #include "app/preview/ClipSelectionHost.h"
 #include "app/preview/ClipStillFrame.h"
+#include "app/preview/ItemBox.h"
 #include "app/preview/PlayItemView.h"
 #include "platform/foundation/NotificationCenter.h"
 
+#include <QtCore/QCoreApplication>
 #include <QtCore/QFileInfo>
 #include <QtCore/QSet>
 #include <QtWidgets/QGraphicsScene>
+#include <QtWidgets/QGraphicsSceneMouseEvent>
 
 namespace {
 
@@ -225,6 +229,31 @@ void ClipSelection::lookChanged()
     m_host.changeFrameAspect();
     m_host.updateVideoWithTime(m_host.currentTime(), true, true);
     m_host.changeFrameAspect();
+}
+
+bool ClipSelection::pressAt(const QPointF &scenePos, Qt::KeyboardModifiers modifiers)
+{
+    const std::shared_ptr<OVSource> clip = m_host.currentClip();
+    if (!clip || !m_project || !isInsideWindow(*clip))
+        return false;
+    const ItemBox box = ItemBox::placeAt(*clip, m_host.currentTime(), m_canvas, m_project->scale());
+    const QRectF content = annotations::toQt(box.content.translated(m_canvas.topLeft()), m_layerHeight);
+    if (!content.contains(scenePos))
+        return false;
+    if (m_project->currentSource() != clip)
+        m_project->setCurrentSource(clip);
+    if (!m_isSeleted || !isOverlayShown())
+        setIsSeleted(true);
+    if (!isOverlayShown())
+        return true;
+    QGraphicsSceneMouseEvent press(QEvent::GraphicsSceneMousePress);
+    press.setScenePos(scenePos);
+    press.setButtonDownScenePos(Qt::LeftButton, scenePos);
+    press.setButton(Qt::LeftButton);
+    press.setButtons(Qt::LeftButton);
+    press.setModifiers(modifiers);
+    QCoreApplication::sendEvent(&m_scene, &press);
+    return true;
 }
 
 void ClipSelection::autoFitFrame(const QSizeF &canvasFrameSize)

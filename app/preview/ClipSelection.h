@@ -50,6 +50,12 @@ public:
     // After a time change: hides the overlay outside the clip's window and
     // shows it again inside; rebuilds the still frame unless playing.
     void currentTimeChanged();
+    // A press on the track's picture at `scenePos` (in the scene of the
+    // view over the tracks): inside the current clip's box while the
+    // playhead is in its window, it makes the clip the project's current
+    // source (which selects it) and hands the same press to the overlay, so
+    // the press goes on as the drag. False when the press missed the clip.
+    bool pressAt(const QPointF &scenePos, Qt::KeyboardModifiers modifiers = {});
     // "Auto Fit" of the preview menu.
     void autoFitFrame(const QSizeF &canvasFrameSize);
 

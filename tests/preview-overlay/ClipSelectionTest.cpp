@@ -13,9 +13,11 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "tests/preview-overlay/OverlayTestSupport.h"
 
+#include <QtCore/QCoreApplication>
 #include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
 #include <QtWidgets/QGraphicsScene>
+#include <QtWidgets/QGraphicsSceneMouseEvent>
 
 #include <gtest/gtest.h>
 
@@ -299,6 +301,34 @@ TEST_F(Selection, OverlayGesturesReachTheCompositor)
     ASSERT_EQ(compositor.deleted.size(), 1u);
     EXPECT_EQ(compositor.deleted[0], named("A"));
     EXPECT_EQ(compositor.reloads, 1);
+}
+
+TEST_F(Selection, ThePressThatSelectsGoesOnAsTheDrag)
+{
+    // A's box lies at (100, 40, 960, 540) in the scene.
+    project->setCurrentSource(nullptr);
+    EXPECT_FALSE(selection->pressAt(QPointF(50, 300)));
+    EXPECT_EQ(project->currentSource(), nullptr);
+    compositor.time = 4;
+    EXPECT_FALSE(selection->pressAt(QPointF(300, 300)));
+    compositor.time = 1;
+    ASSERT_TRUE(selection->pressAt(QPointF(300, 300)));
+    EXPECT_EQ(project->currentSource(), named("A"));
+    EXPECT_TRUE(selection->isMove());
+    ASSERT_TRUE(selection->isOverlayShown());
+    EXPECT_EQ(scene.mouseGrabberItem(), selection->overlay());
+
+    QGraphicsSceneMouseEvent move(QEvent::GraphicsSceneMouseMove);
+    move.setScenePos(QPointF(320, 290));
+    move.setButtons(Qt::LeftButton);
+    QCoreApplication::sendEvent(&scene, &move);
+    QGraphicsSceneMouseEvent release(QEvent::GraphicsSceneMouseRelease);
+    release.setScenePos(QPointF(320, 290));
+    release.setButton(Qt::LeftButton);
+    QCoreApplication::sendEvent(&scene, &release);
+    // 20 points right and 10 up at scale 0.5.
+    EXPECT_EQ(named("A")->baseFrame(), QRectF(40, 20, 1920, 1080));
+    EXPECT_EQ(compositor.clearColors, 2);
 }
 
 TEST(ClipAutoFit, FitsByTheSmallerRatioAndCentres)

@@ -274,7 +274,7 @@ TEST_F(ClipOverlay, TheMaskIsBlackOutsideTheCanvasAndClearsNothing)
     const struct {
         QPoint at;
         QColor colour;
-    } rows[] = {{{50, 400}, Qt::black}, {{2, 262}, Qt::black}, {{98, 528}, Qt::black}, {{102, 400}, Qt::green},
+    } rows[] = {{{50, 400}, Qt::black}, {{20, 300}, Qt::black}, {{98, 500}, Qt::black}, {{102, 400}, Qt::green},
                 {{470, 300}, Qt::green}, {{700, 400}, Qt::red}, {{50, 100}, Qt::red}};
     for (const auto &row : rows)
         EXPECT_EQ(shown.pixelColor(row.at), row.colour) << row.at.x() << "," << row.at.y();

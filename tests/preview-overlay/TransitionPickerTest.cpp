@@ -82,6 +82,9 @@ TEST_F(TransitionPicker, TheTableNamesPicturesAndTypes)
         EXPECT_EQ(entry.pictureName(), QString::fromLatin1(row.picture));
         EXPECT_EQ(entry.transitionType, row.type);
     }
+    // Every cell finds its picture among the application's images.
+    for (TransitionItemCell *cell : list.cells())
+        EXPECT_FALSE(cell->imageView()->pixmap().isNull()) << cell->representedObject().pictureName().toStdString();
 }
 
 TEST_F(TransitionPicker, SpotlightIsOfferedExceptAtAClipsStart)

@@ -270,7 +270,12 @@ TEST_F(ClipOverlay, TheMaskIsBlackOutsideTheCanvasAndClearsNothing)
     const QImage shown = render(Qt::red);
     // The content lies at x 0..480, y 260..530 of the scene; the canvas
     // starts at x 100.
-    EXPECT_EQ(item->mapToScene(item->contentRect()).boundingRect(), QRectF(0, 260, 480, 270));
+    // (A track clip's box is turned by a hundredth of a degree at most.)
+    const QRectF content = item->mapToScene(item->contentRect()).boundingRect();
+    const QRectF expected(0, 260, 480, 270);
+    for (const auto &[actual, wanted] : {std::pair{content.left(), expected.left()}, {content.top(), expected.top()},
+                                         {content.right(), expected.right()}, {content.bottom(), expected.bottom()}})
+        EXPECT_NEAR(actual, wanted, 0.1);
     const struct {
         QPoint at;
         QColor colour;

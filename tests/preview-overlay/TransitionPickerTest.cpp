@@ -134,7 +134,15 @@ TEST_F(TransitionPicker, SpotlightIsRefusedAtAClipsStartEvenWhenPressed)
 // The clip row's part in a transition drag, as any drop target does it.
 class DropTarget : public QWidget {
 public:
-    using QWidget::QWidget;
+    explicit DropTarget(QWidget *parent)
+        : QWidget(parent)
+    {
+        setAcceptDrops(true);
+    }
+
+    // Qt hands drag moves only to the target of a running drag: the test
+    // hands one over itself.
+    void deliver(QDragMoveEvent &event) { dragMoveEvent(&event); }
 
 protected:
     void dragMoveEvent(QDragMoveEvent *event) override { TransitionDragFrame::moved(*this, event->position()); }
@@ -166,7 +174,7 @@ TEST_F(TransitionPicker, WithoutAPendingTransitionACellDragsItsRecord)
         EXPECT_EQ(GeneralModel::shared().draggingItemFrame(), QRectF(start, image.size()));
         QMimeData mime;
         QDragMoveEvent move(QPoint(50, 30), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(target, &move);
+        target->deliver(move);
         const QPointF pointer(350, 230);
         const QPointF pressed = cell->mapTo(&window, QPointF(press));
         EXPECT_EQ(GeneralModel::shared().draggingItemFrame(),

@@ -29,14 +29,14 @@ class VideoDataManager;
 class ClipSelection : public PlayItemViewDelegate {
 public:
     // The overlay goes into `scene` (the transparent view over the track
-    // views), over the canvas frame `canvasUp` (y up) of a layer of height
-    // `layerHeight`.
+    // views); setLayer gives it the canvas frame.
     ClipSelection(ClipSelectionHost &host, std::shared_ptr<VideoDataManager> project, QGraphicsScene &scene,
                   qint64 orbitIndex);
     ~ClipSelection() override;
     ClipSelection(const ClipSelection &) = delete;
     ClipSelection &operator=(const ClipSelection &) = delete;
 
+    // The canvas frame (y up) in a layer of height `layerHeight`.
     void setLayer(const QRectF &canvasUp, double layerHeight);
 
     bool isSeleted() const { return m_isSeleted; }

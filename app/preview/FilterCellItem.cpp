@@ -88,7 +88,6 @@ void FilterCellItem::setRepresentedObject(const LookEntry &entry, GPUFilterManag
     m_playBtn->hide();
     thumbnails.cleanImage();
     showImage(thumbnails.setupWithImage(entry.image, m_index, nullptr));
-    thumbnails.cleanImage();
     m_textField->setText(QCoreApplication::translate("FilterListView", entry.name.toUtf8().constData()));
 }
 
@@ -195,7 +194,6 @@ void FilterCellItem::timerAction()
         }
         m_previewPipeline->cleanImage();
         showImage(m_previewPipeline->setupWithImage(frame, m_index, nullptr));
-        m_previewPipeline->cleanImage();
         return;
     }
     stopPlay();

@@ -18,6 +18,7 @@ struct ShortcutEvent {
     Qt::KeyboardModifiers modifiers = {}; // after the event
     Kind kind = KeyRelease;
     QString text;
+    bool isTextEditing = false;           // a text field or text view had the focus
 };
 
 } // namespace platform

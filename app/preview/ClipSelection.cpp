@@ -1,0 +1,283 @@
+#include "app/preview/ClipSelection.h"
+
+#include "app/annotations/box/BoxPlacement.h"
+#include "app/model/document/VideoDataManager.h"
+#include "app/model/sources/KeyValuesModel.h"
+#include "app/model/sources/OVImageSource.h"
+#include "app/model/sources/OVSource.h"
+#include "app/preview/ClipAutoFit.h"
+#include "app/preview/ClipSelectionHost.h"
+#include "app/preview/ClipStillFrame.h"
+#include "app/preview/ItemBox.h"
+#include "app/preview/PlayItemView.h"
+#include "platform/foundation/NotificationCenter.h"
+
+#include <QtCore/QCoreApplication>
+#include <QtCore/QFileInfo>
+#include <QtCore/QSet>
+#include <QtWidgets/QGraphicsScene>
+#include <QtWidgets/QGraphicsSceneMouseEvent>
+
+namespace {
+
+const QString kSoureModifyParameter = QStringLiteral("SoureModifyParameter");
+const QString kUndoManagerNotification = QStringLiteral("UndoManagerNotification");
+const QString kSelectedItem = QStringLiteral("selectedItem");
+const QString kName = QStringLiteral("name");
+const QString kState = QStringLiteral("state");
+const QString kAction = QStringLiteral("action");
+const QString kKeyFrames = QStringLiteral("KeyFrames");
+const QString kOpacity = QStringLiteral("Opacity");
+const QString kIsSupportFilter = QStringLiteral("isSupportFilter");
+constexpr qint32 kVideoType = 1;
+constexpr qint32 kPictureType = 2;
+
+bool isColourAdjustment(const QString &name)
+{
+    static const QSet<QString> names{QStringLiteral("hue"), QStringLiteral("saturation"), QStringLiteral("lightness"),
+                                     QStringLiteral("brightness"), QStringLiteral("contrast")};
+    return names.contains(name);
+}
+
+} // namespace
+
+ClipSelection::ClipSelection(ClipSelectionHost &host, std::shared_ptr<VideoDataManager> project,
+                             QGraphicsScene &scene, qint64 orbitIndex)
+    : m_host(host)
+    , m_project(std::move(project))
+    , m_scene(scene)
+    , m_orbitIndex(orbitIndex)
+{
+    auto &center = platform::NotificationCenter::defaultCenter();
+    center.addObserver(this, kSoureModifyParameter, [this](const platform::Notification &note) {
+        if (isOverlayShown())
+            parameterChanged(note.object.toMap());
+    });
+    center.addObserver(this, kUndoManagerNotification, [this](const platform::Notification &note) {
+        if (note.object.toMap().value(kAction).toString() != kKeyFrames)
+            return;
+        m_host.reloadData();
+        m_host.updateVideoWithTime(m_host.currentTime(), false, false);
+    });
+    center.addObserver(this, kSelectedItem, [this](const platform::Notification &) {
+        if (isOverlayShown())
+            lookChanged();
+    });
+}
+
+ClipSelection::~ClipSelection()
+{
+    platform::NotificationCenter::defaultCenter().removeObserver(this);
+    delete m_overlay.data();
+}
+
+void ClipSelection::setLayer(const QRectF &canvasUp, double layerHeight)
+{
+    m_canvas = canvasUp;
+    m_layerHeight = layerHeight;
+    if (m_overlay) {
+        m_overlay->setLayer(canvasUp, layerHeight);
+        m_overlay->refreshFrame();
+    }
+}
+
+bool ClipSelection::isOverlayShown() const
+{
+    return m_overlay && m_overlay->isVisible();
+}
+
+bool ClipSelection::isInsideWindow(const OVSource &clip) const
+{
+    const double time = m_host.currentTime();
+    return time >= clip.transtionStartTime() && time <= clip.transtionStartTime() + clip.duration();
+}
+
+void ClipSelection::setIsSeleted(bool selected)
+{
+    m_isSeleted = selected;
+    const std::shared_ptr<OVSource> clip = m_host.currentClip();
+    if (selected) {
+        m_selectedClip = clip;
+        if (!clip || !isInsideWindow(*clip))
+            return;
+        m_isMove = true;
+        m_host.setOutputAlpha(0);
+        showOverlay();
+        didSeletedView();
+        return;
+    }
+    m_selectedClip.reset();
+    m_isMove = false;
+    hideOverlay();
+    if (clip)
+        m_host.setOutputAlpha(isInsideWindow(*clip) ? double(clip->opacity()) : 0.0);
+}
+
+void ClipSelection::showOverlay()
+{
+    const std::shared_ptr<OVSource> clip = m_host.currentClip();
+    if (!clip)
+        return;
+    if (!m_overlay || m_overlay->source() != clip) {
+        // The old overlay may be on the stack (its callback led here).
+        if (m_overlay) {
+            m_overlay->hide();
+            m_scene.removeItem(m_overlay);
+            m_overlay->deleteLater();
+        }
+        m_overlay = new PlayItemView(clip, m_project);
+        m_overlay->setLayer(m_canvas, m_layerHeight);
+        m_overlay->setOrbitIndex(m_orbitIndex);
+        m_overlay->setPlayItemDelegate(this);
+        m_scene.addItem(m_overlay);
+    }
+    m_overlay->setContentImage(QImage());
+    m_overlay->setGestureType(PlayItemView::Selected);
+    m_overlay->refreshFrame();
+    m_overlay->show();
+}
+
+void ClipSelection::hideOverlay()
+{
+    if (!m_overlay)
+        return;
+    m_overlay->hide();
+    m_overlay->setGestureType(PlayItemView::Idle);
+    m_overlay->setContentImage(QImage());
+}
+
+QImage ClipSelection::stillFrame(const std::shared_ptr<OVSource> &clip)
+{
+    if (clip->sourceType() == kPictureType) {
+        auto *picture = dynamic_cast<OVImageSource *>(clip.get());
+        return picture ? ClipStillFrame::pictureFrame(picture->image(), clip) : QImage();
+    }
+    if (clip->sourceType() == kVideoType)
+        return ClipStillFrame::videoFrame(m_host.clipFrame(clip), clip, m_host.clipOrientation(clip));
+    return {};
+}
+
+void ClipSelection::didSeletedView()
+{
+    const std::shared_ptr<OVSource> clip = m_host.currentClip();
+    if (!clip || !m_overlay || m_overlay->source() != clip || !isInsideWindow(*clip))
+        return;
+    m_host.refreshItemImageView();
+    if (QFileInfo(clip->filePath()).isFile()) {
+        m_overlay->setContentImage(stillFrame(clip));
+        m_overlay->setImageAlpha(KeyValuesModel::fetchKeyValue(clip.get(), KeyValuesModel::Opacity,
+                                                               m_host.currentTime() - clip->keyFrameStartTime()));
+    }
+    m_overlay->setExportSize(clip->exportSize());
+    m_overlay->refreshFrame();
+    m_host.pixovaViewClearColor();
+}
+
+void ClipSelection::currentTimeChanged()
+{
+    if (!m_isSeleted)
+        return;
+    const std::shared_ptr<OVSource> clip = m_host.currentClip();
+    const bool inSelected = clip && clip == m_selectedClip.lock() && isInsideWindow(*clip);
+    if (!inSelected) {
+        // The track shows the clip under the playhead; the clip stays
+        // selected.
+        if (isOverlayShown())
+            hideOverlay();
+        m_isMove = false;
+        return;
+    }
+    if (!isOverlayShown()) {
+        m_isMove = true;
+        m_host.setOutputAlpha(0);
+        showOverlay();
+        didSeletedView();
+    } else if (!m_host.isPlaying()) {
+        didSeletedView();
+    }
+}
+
+void ClipSelection::parameterChanged(const QVariantMap &change)
+{
+    const QString name = change.value(kName).toString();
+    const double time = m_host.currentTime();
+    if (name == kOpacity) {
+        const std::shared_ptr<OVSource> clip = m_host.currentClip();
+        if (clip)
+            m_overlay->setImageAlpha(
+                KeyValuesModel::fetchKeyValue(clip.get(), KeyValuesModel::Opacity, time - clip->keyFrameStartTime()));
+    } else if (isColourAdjustment(name)) {
+        if (change.value(kState).toFloat() != 0)
+            didSeletedView();
+        else
+            m_host.updateVideoWithTime(time, false, true);
+    } else if (name == kIsSupportFilter) {
+        didSeletedView();
+        m_host.updateVideoWithTime(time, true, true);
+    } else {
+        m_host.refreshItemImageView();
+        m_host.clearOutputSources();
+        m_host.updateVideoWithTime(time, true, false);
+        m_overlay->update();
+    }
+}
+
+void ClipSelection::lookChanged()
+{
+    didSeletedView();
+    m_host.pixovaViewClearColor();
+    m_host.changeFrameAspect();
+    m_host.updateVideoWithTime(m_host.currentTime(), true, true);
+    m_host.changeFrameAspect();
+}
+
+bool ClipSelection::pressAt(const QPointF &scenePos, Qt::KeyboardModifiers modifiers)
+{
+    const std::shared_ptr<OVSource> clip = m_host.currentClip();
+    if (!clip || !m_project || !isInsideWindow(*clip))
+        return false;
+    const ItemBox box = ItemBox::placeAt(*clip, m_host.currentTime(), m_canvas, m_project->scale());
+    const QRectF content = annotations::toQt(box.content.translated(m_canvas.topLeft()), m_layerHeight);
+    if (!content.contains(scenePos))
+        return false;
+    if (m_project->currentSource() != clip)
+        m_project->setCurrentSource(clip);
+    if (!m_isSeleted || !isOverlayShown())
+        setIsSeleted(true);
+    if (!isOverlayShown())
+        return true;
+    QGraphicsSceneMouseEvent press(QEvent::GraphicsSceneMousePress);
+    press.setScenePos(scenePos);
+    press.setButtonDownScenePos(Qt::LeftButton, scenePos);
+    press.setButton(Qt::LeftButton);
+    press.setButtons(Qt::LeftButton);
+    press.setModifiers(modifiers);
+    QCoreApplication::sendEvent(&m_scene, &press);
+    return true;
+}
+
+void ClipSelection::autoFitFrame(const QSizeF &canvasFrameSize)
+{
+    const std::shared_ptr<OVSource> clip = m_host.currentClip();
+    if (clip && m_project && ClipAutoFit::apply(*clip, canvasFrameSize, m_project->scale()))
+        setIsSeleted(false);
+    m_host.updateVideoWithTime(m_host.currentTime(), true, false);
+}
+
+void ClipSelection::playItemViewMouseDragged(PlayItemView &, QGraphicsSceneMouseEvent *)
+{
+    m_host.pixovaViewClearColor();
+}
+
+void ClipSelection::playItemViewMouseUp(PlayItemView &, QGraphicsSceneMouseEvent *)
+{
+    m_host.clearOutputSources();
+    m_host.refreshItemImageView();
+    m_host.updateVideoWithTime(m_host.currentTime(), true, false);
+}
+
+void ClipSelection::annotationItemBaseViewDeleteAnnotation(PlayItemView &, const std::shared_ptr<OVSource> &clip)
+{
+    m_host.deleteClip(clip);
+    m_host.reloadData();
+}

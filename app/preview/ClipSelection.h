@@ -1,0 +1,87 @@
+#pragma once
+// The selected clip of one track compositor. While its current clip is
+// selected (isMove) the output views are at alpha 0 and the clip overlay
+// (PlayItemView) shows the still frame of the clip at the playhead with its
+// look, upright (ClipStillFrame, from the clip's own player). The still
+// frame follows edits made elsewhere ("SoureModifyParameter": a held slider
+// rebuilds only the still frame, its release (state 0) the pipeline;
+// "selectedItem" after a look; a keyframe undo) and is not rebuilt while
+// playing. A playhead that leaves the selected clip hides the overlay and
+// clears isMove, so the track shows the clip under the playhead; the clip
+// stays selected and its still frame returns when the playhead does.
+// Deselecting gives both views the clip's static opacity inside its time
+// window, else 0. "Auto Fit" fits the clip to the canvas (ClipAutoFit),
+// then deselects. Owned by its compositor; main thread.
+
+#include "app/preview/PlayItemViewDelegate.h"
+
+#include <QtCore/QPointer>
+#include <QtCore/QRectF>
+#include <QtCore/QSizeF>
+
+#include <memory>
+
+class ClipSelectionHost;
+class PlayItemView;
+class QGraphicsScene;
+class VideoDataManager;
+
+class ClipSelection : public PlayItemViewDelegate {
+public:
+    // The overlay goes into `scene` (the transparent view over the track
+    // views); setLayer gives it the canvas frame.
+    ClipSelection(ClipSelectionHost &host, std::shared_ptr<VideoDataManager> project, QGraphicsScene &scene,
+                  qint64 orbitIndex);
+    ~ClipSelection() override;
+    ClipSelection(const ClipSelection &) = delete;
+    ClipSelection &operator=(const ClipSelection &) = delete;
+
+    // The canvas frame (y up) in a layer of height `layerHeight`.
+    void setLayer(const QRectF &canvasUp, double layerHeight);
+
+    bool isSeleted() const { return m_isSeleted; }
+    bool isMove() const { return m_isMove; }
+    // The alpha the output views get now: 0 while isMove.
+    double outputAlpha(double keyframedOpacity) const { return m_isMove ? 0.0 : keyframedOpacity; }
+
+    void setIsSeleted(bool selected);
+    // Rebuilds the still frame when the playhead lies in the clip's window.
+    void didSeletedView();
+    // After a time change: hides the overlay outside the clip's window and
+    // shows it again inside; rebuilds the still frame unless playing.
+    void currentTimeChanged();
+    // A press on the track's picture at `scenePos` (in the scene of the
+    // view over the tracks): inside the current clip's box while the
+    // playhead is in its window, it makes the clip the project's current
+    // source (which selects it) and hands the same press to the overlay, so
+    // the press goes on as the drag. False when the press missed the clip.
+    bool pressAt(const QPointF &scenePos, Qt::KeyboardModifiers modifiers = {});
+    // "Auto Fit" of the preview menu.
+    void autoFitFrame(const QSizeF &canvasFrameSize);
+
+    PlayItemView *overlay() const { return m_overlay; }
+    bool isOverlayShown() const;
+
+    void playItemViewMouseDragged(PlayItemView &view, QGraphicsSceneMouseEvent *event) override;
+    void playItemViewMouseUp(PlayItemView &view, QGraphicsSceneMouseEvent *event) override;
+    void annotationItemBaseViewDeleteAnnotation(PlayItemView &view, const std::shared_ptr<OVSource> &clip) override;
+
+private:
+    bool isInsideWindow(const OVSource &clip) const;
+    void showOverlay();
+    void hideOverlay();
+    QImage stillFrame(const std::shared_ptr<OVSource> &clip);
+    void parameterChanged(const QVariantMap &change);
+    void lookChanged();
+
+    ClipSelectionHost &m_host;
+    std::shared_ptr<VideoDataManager> m_project;
+    QGraphicsScene &m_scene;
+    qint64 m_orbitIndex;
+    QRectF m_canvas;
+    double m_layerHeight = 0;
+    QPointer<PlayItemView> m_overlay;
+    std::weak_ptr<OVSource> m_selectedClip;
+    bool m_isSeleted = false;
+    bool m_isMove = false;
+};

@@ -1,0 +1,37 @@
+#include "app/preview/ClipStillFrame.h"
+
+#include "app/model/sources/Model.h"
+#include "app/model/sources/OVSource.h"
+#include "app/model/sources/OVSourceParameter.h"
+#include "app/render/gpu/GPUFilterManager.h"
+
+namespace {
+
+// The look in force: the clip's filterType while its look switch is on.
+int lookOf(const OVSource &clip)
+{
+    const OVSourceParameter *parameter = clip.parameter();
+    return parameter && parameter->isSupportFilter() ? parameter->filterType() : 0;
+}
+
+} // namespace
+
+QImage ClipStillFrame::videoFrame(const QImage &frame, const std::shared_ptr<OVSource> &clip, qint32 orientation)
+{
+    if (!clip || frame.isNull() || frame.width() == 0 || frame.height() == 0)
+        return {};
+    GPUFilterManager pipeline;
+    const QImage filtered = pipeline.setupWithImage(frame, lookOf(*clip), clip);
+    return filtered.isNull() ? QImage() : Model::image(filtered, orientation);
+}
+
+QImage ClipStillFrame::pictureFrame(const QImage &image, const std::shared_ptr<OVSource> &clip)
+{
+    if (!clip || image.isNull())
+        return {};
+    const OVSourceParameter *parameter = clip->parameter();
+    if (!parameter || !parameter->isSupportFilter())
+        return image;
+    GPUFilterManager pipeline;
+    return pipeline.setupWithImage(image, parameter->filterType(), clip);
+}

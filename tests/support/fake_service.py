@@ -12,7 +12,8 @@ Commands:
   {"cmd": "requests"}           answers {"requests": [record, ...]} in arrival order
   {"cmd": "clear"}              forgets rules and records; answers {"ok": true}
   {"cmd": "concurrency"}        answers {"peak": N}: the most requests in hand
-                                at once since the start or the last clear
+                                at once (arrived, reply not yet ready) since
+                                the start or the last clear
 
 A rule: optional "method" and "path" to match (exact), optional "times" (how
 many requests it answers; unlimited when absent), then what to do: "status"
@@ -189,13 +190,20 @@ def make_handler(state):
             pass
 
         def handle_any(self):
+            # A request is in hand from its arrival until its reply is ready,
+            # so the next request of a client that got the reply never meets
+            # it in the count.
             state.begin()
             try:
-                self.answer_request()
+                rule, answer = self.prepare_reply()
             finally:
                 state.end()
+            if rule.get("drop"):
+                self.close_connection = True
+                return
+            self.send_reply(rule, *answer)
 
-        def answer_request(self):
+        def prepare_reply(self):
             length = int(self.headers.get("Content-Length") or 0)
             body = self.rfile.read(length) if length else b""
             entry = describe(self.command, self.path, self.headers, body)
@@ -203,10 +211,9 @@ def make_handler(state):
             rule = state.take_rule(self.command, self.path.partition("?")[0])
             if rule.get("delay"):
                 time.sleep(rule["delay"])
-            if rule.get("drop"):
-                self.close_connection = True
-                return
-            status, headers, reply = own_reply(rule, entry)
+            return rule, (None if rule.get("drop") else own_reply(rule, entry))
+
+        def send_reply(self, rule, status, headers, reply):
             try:
                 self.send_response(status)
                 for name, value in headers:

@@ -5,11 +5,14 @@
 namespace quiblet::test {
 namespace {
 constexpr int kAnswerTimeoutMs = 10000;
+// Starting Python (through a version manager's shim, on a machine busy with
+// parallel builds and tests) can take longer than any answer.
+constexpr int kStartTimeoutMs = 60000;
 
-QJsonObject readLine(QProcess &process)
+QJsonObject readLine(QProcess &process, int timeoutMs = kAnswerTimeoutMs)
 {
     while (!process.canReadLine()) {
-        if (!process.waitForReadyRead(kAnswerTimeoutMs)) return {};
+        if (!process.waitForReadyRead(timeoutMs)) return {};
     }
     return QJsonDocument::fromJson(process.readLine()).object();
 }
@@ -22,8 +25,8 @@ FakeService::FakeService(const QString &tlsCertificate, const QString &tlsKey)
     if (m_tls) arguments << QStringLiteral("--tls-cert") << tlsCertificate << QStringLiteral("--tls-key") << tlsKey;
     m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     m_process.start(QStringLiteral("python3"), arguments);
-    if (!m_process.waitForStarted(kAnswerTimeoutMs)) return;
-    m_port = readLine(m_process).value(QStringLiteral("port")).toInt();
+    if (!m_process.waitForStarted(kStartTimeoutMs)) return;
+    m_port = readLine(m_process, kStartTimeoutMs).value(QStringLiteral("port")).toInt();
 }
 
 FakeService::~FakeService()

@@ -6,6 +6,7 @@
 #include "app/cloud/ProjectCover.h"
 #include "app/cloud/ProjectLocalFiles.h"
 #include "app/cloud/TransferQueue.h"
+#include "app/cloud/TransferStaging.h"
 #include "app/member/OVMember.h"
 #include "app/member/OVServer.h"
 #include "app/member/TokenInfo.h"
@@ -225,10 +226,9 @@ void OrvoCloudProjectSync::complete(bool success, const platform::Error &error)
 
 void OrvoCloudProjectSync::reportProgress(double fraction)
 {
-    const auto value = static_cast<float>(std::min(kMaxReportedProgress, fraction));
-    platform::dispatchMain(this, [this, value] {
-        if (!stopped() && m_progressBlock) m_progressBlock(value);
-    });
+    // Reported at once (the queue's signals arrive on the main thread), so
+    // the last file's report comes before a completion that follows it.
+    if (!stopped() && m_progressBlock) m_progressBlock(static_cast<float>(std::min(kMaxReportedProgress, fraction)));
 }
 
 // ---- Shared steps ----
@@ -294,6 +294,8 @@ void OrvoCloudProjectSync::fetchCredentials(std::function<void()> next)
                                        const platform::Error &error) {
             if (!self || self->stopped()) return;
             if (!error.isNull() || !credentialsAreValid(record)) {
+                // Not kept: the next job asks again.
+                if (self->m_member) self->m_member->invalidAWSTokenInfo();
                 self->complete(false, error.isNull() ? self->ownError(InvalidCredentials, QStringLiteral("no valid storage credentials"))
                                                      : error);
                 return;
@@ -373,6 +375,7 @@ void OrvoCloudProjectSync::makeQueue(bool upload, const QStringList &paths, std:
                                                    plan.recordPathOfTarget.value(path));
         });
         queue->downloadFiles(paths);
+        QDir().mkpath(TransferStaging::defaultCachesDirectory());
     }
     m_queuedPaths = paths;
     m_expiredInQueue = false;

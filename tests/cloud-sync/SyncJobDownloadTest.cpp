@@ -15,9 +15,11 @@
 
 #include "platform/foundation/NotificationCenter.h"
 
+#include <QtCore/QBuffer>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QUrl>
+#include <QtGui/QImage>
 
 class SyncJobDownload : public SyncFixture {
 protected:
@@ -106,31 +108,42 @@ TEST_F(SyncJobDownload, ALocalProjectTakesTheCloudsVersion)
     const auto project = makeProject();
     const QString pid = project->projectID();
     const QString folder = project->projectPath();
-    const QByteArray plist = readAll(folder + QStringLiteral("/quiblet.plist"));
-    const QByteArray oldSound = readAll(folder + QStringLiteral("/sound.wav"));
     const QByteArray newPic = "a new picture";
-    const QByteArray shot = readAll(m_outside + QStringLiteral("/shot.png"));
+    const QByteArray oldShot = readAll(m_outside + QStringLiteral("/shot.png"));
+    QImage redShot(16, 16, QImage::Format_RGB32);
+    redShot.fill(Qt::red);
+    QByteArray newShot;
+    QBuffer buffer(&newShot);
+    ASSERT_TRUE(buffer.open(QIODevice::WriteOnly) && redShot.save(&buffer, "PNG"));
+    // The cloud holds the folder as it is, but for a new picture and a new
+    // outside picture; a file only here goes.
+    QList<QVariantMap> entries;
+    const QHash<QString, QByteArray> files = folderFiles(folder);
+    for (auto it = files.cbegin(); it != files.cend(); ++it)
+        entries.append(entryFor(it.key(), it.key() == QLatin1String("pic.png") ? newPic : it.value()));
+    entries.append(entryFor(QStringLiteral("Außen_shot.png"), newShot));
     ASSERT_TRUE(writeAll(folder + QStringLiteral("/stale.txt"), "not in the cloud"));
     project->setSyncedVersion(project->modifiedVersion());
-    const QList<QVariantMap> entries{entryFor(QStringLiteral("quiblet.plist"), plist), entryFor(QStringLiteral("pic.png"), newPic),
-                                     entryFor(QStringLiteral("sound.wav"), oldSound), entryFor(QStringLiteral("Außen_shot.png"), shot)};
     replyDataCenter();
     replyCloudList(pid, CloudFileList::xmlDataWithFilesInfo(entries, project->modifiedVersion()));
     replyObject(objectKey(pid, QStringLiteral("pic.png"), newPic), newPic);
-    replyObject(objectKey(pid, QStringLiteral("Außen_shot.png"), shot), shot);
+    replyObject(objectKey(pid, QStringLiteral("Außen_shot.png"), newShot), newShot);
 
     const SyncOutcome outcome = download(*makeJob(), project);
     ASSERT_TRUE(outcome.success) << outcome.error.message().toStdString();
     QStringList gets = storageRequests(QStringLiteral("GET"));
     std::sort(gets.begin(), gets.end());
-    EXPECT_EQ(gets, (QStringList{objectKey(pid, QStringLiteral("Außen_shot.png"), shot), listKey(pid),
-                                 objectKey(pid, QStringLiteral("pic.png"), newPic)}));
+    QStringList expected{objectKey(pid, QStringLiteral("Außen_shot.png"), newShot), listKey(pid),
+                         objectKey(pid, QStringLiteral("pic.png"), newPic)};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(gets, expected);
     EXPECT_EQ(readAll(folder + QStringLiteral("/pic.png")), newPic);
-    EXPECT_EQ(readAll(folder + QStringLiteral("/Außen_shot.png")), shot);
+    EXPECT_EQ(readAll(folder + QStringLiteral("/Außen_shot.png")), newShot);
     EXPECT_FALSE(QFileInfo::exists(folder + QStringLiteral("/stale.txt")));
     // The outside source now uses the copy inside; the original is untouched.
-    EXPECT_TRUE(QFileInfo::exists(m_outside + QStringLiteral("/shot.png")));
-    for (const auto &source : project->allSources()) EXPECT_TRUE(source->filePath().startsWith(folder)) << source->filePath().toStdString();
+    EXPECT_EQ(readAll(m_outside + QStringLiteral("/shot.png")), oldShot);
+    for (const auto &source : project->allSources())
+        EXPECT_TRUE(source->filePath().startsWith(folder + QLatin1Char('/'))) << source->filePath().toStdString();
     EXPECT_EQ(outcome.progress, (QList<float>{0.5f, 0.9f}));
 }
 

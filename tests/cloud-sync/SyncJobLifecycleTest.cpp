@@ -93,7 +93,8 @@ TEST_F(SyncJobLifecycle, CancelInTheMiddleOfTheQueueAnswersAtOnceAndStopsEveryth
                            outcome.success = success;
                            outcome.error = error;
                        });
-    ASSERT_TRUE(waitFor([&] { return !storageRequests(QStringLiteral("PUT")).isEmpty(); }));
+    // Every transfer the queue runs at once has reached the storage.
+    ASSERT_TRUE(waitFor([&] { return storageRequests(QStringLiteral("PUT")).size() == 3; }));
     job->cancelSync();
     EXPECT_EQ(outcome.completions, 1);
     EXPECT_FALSE(outcome.success);

@@ -45,15 +45,17 @@ TEST_F(SyncJobUpload, ANewProjectSendsEveryFileThenAListToolsRead)
     // Only on this device: no list is asked for.
     EXPECT_TRUE(storageRequests(QStringLiteral("GET")).isEmpty());
     const QString cover = ProjectCover::coverPath(pid);
-    const QStringList expected{
-        objectKey(pid, readAll(folder + QStringLiteral("/pic.png")), QStringLiteral("pic.png")),
-        objectKey(pid, readAll(folder + QStringLiteral("/quiblet.plist")), QStringLiteral("quiblet.plist")),
-        objectKey(pid, readAll(folder + QStringLiteral("/sound.wav")), QStringLiteral("sound.wav")),
+    // Every file of the folder (the project file, the sources' parameter
+    // files, the picture, the sound), the outside picture and the cover.
+    QStringList expected{
         objectKey(pid, readAll(m_outside + QStringLiteral("/shot.png")), QStringLiteral("Außen_shot.png")),
         objectKey(pid, readAll(cover), pid + QStringLiteral("_cover.png")),
     };
+    const QHash<QString, QByteArray> inFolder = folderFiles(folder);
+    for (auto it = inFolder.cbegin(); it != inFolder.cend(); ++it) expected.append(objectKey(pid, it.value(), it.key()));
+    ASSERT_EQ(inFolder.size(), 5);
     QStringList puts = storageRequests(QStringLiteral("PUT"));
-    ASSERT_EQ(puts.size(), 6);
+    ASSERT_EQ(puts.size(), expected.size() + 1);
     // The list goes last, once every file is stored.
     EXPECT_EQ(puts.takeLast(), listKey(pid));
     std::sort(puts.begin(), puts.end());
@@ -80,7 +82,7 @@ TEST_F(SyncJobUpload, ANewProjectSendsEveryFileThenAListToolsRead)
         {listPath});
     ASSERT_TRUE(python.ok()) << python.err.toStdString();
     const QStringList lines = QString::fromUtf8(python.out).trimmed().split(QLatin1Char('\n'));
-    ASSERT_EQ(lines.size(), 6);
+    ASSERT_EQ(lines.size(), expected.size() + 1);
     EXPECT_EQ(lines[0], project->modifiedVersion());
     EXPECT_TRUE(lines.contains(QStringLiteral("sound.wav %1 3000").arg(md5Of(QByteArray(3000, 's')))));
 
@@ -97,7 +99,9 @@ TEST_F(SyncJobUpload, ANewProjectSendsEveryFileThenAListToolsRead)
     EXPECT_EQ(project->cloudStatus(), 3);
 
     // One report per file, never beyond 0.9.
-    EXPECT_EQ(outcome.progress, (QList<float>{0.2f, 0.4f, 0.6f, 0.8f, 0.9f}));
+    QList<float> reports;
+    for (qsizetype done = 1; done <= expected.size(); ++done) reports.append(std::min(0.9f, float(double(done) / expected.size())));
+    EXPECT_EQ(outcome.progress, reports);
 }
 
 TEST_F(SyncJobUpload, AReuploadSendsOnlyWhatChanged)

@@ -1,15 +1,8 @@
 #include "app/cloud/CloudObjectKeys.h"
 
-#include "platform/foundation/UserDefaults.h"
+#include "app/member/MemberSettings.h"
 
 const QString CloudObjectKeys::cloudFileListName = QStringLiteral("CloudSyncData.xml");
-
-namespace {
-
-const QString bucketNameKey = QStringLiteral("cloudBucketName");
-const QString defaultBucketName = QStringLiteral("quibletvideo");
-
-} // namespace
 
 bool CloudObjectKeys::isPlainName(const QString &name)
 {
@@ -58,8 +51,4 @@ QString CloudObjectKeys::cloudFileListKey(const QString &userFolderName, const Q
     return fileKey(userFolderName, projectId, cloudFileListName);
 }
 
-QString CloudObjectKeys::bucketName()
-{
-    const QString configured = platform::UserDefaults::standard().stringForKey(bucketNameKey);
-    return configured.isEmpty() ? defaultBucketName : configured;
-}
+QString CloudObjectKeys::bucketName() { return MemberSettings::current().bucketName; }

@@ -24,7 +24,8 @@ public:
     static QString fileKey(const QString &userFolderName, const QString &projectId, const QString &name);
     static QString cloudFileListKey(const QString &userFolderName, const QString &projectId);
 
-    // The configured bucket: the user default "cloudBucketName", else "quibletvideo".
+    // The configured bucket, the member configuration's: the user default
+    // "MemberBucketName", else "quibletvideo".
     static QString bucketName();
 
     // Not empty, not "." or "..", no "/", "\" or NUL.

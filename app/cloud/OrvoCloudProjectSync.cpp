@@ -3,6 +3,7 @@
 #include "app/cloud/CloudFileEntry.h"
 #include "app/cloud/CloudFileList.h"
 #include "app/cloud/CloudObjectKeys.h"
+#include "app/cloud/CloudStorageSettings.h"
 #include "app/cloud/ProjectCover.h"
 #include "app/cloud/ProjectLocalFiles.h"
 #include "app/cloud/TransferQueue.h"
@@ -265,7 +266,6 @@ void OrvoCloudProjectSync::requireUserFolder(std::function<void()> next)
         const QString name = cloudInfo.value(kUserFolderName).toString();
         return CloudObjectKeys::isPlainName(name) ? name : QString();
     };
-    m_bucketName = CloudObjectKeys::bucketName();
     m_userFolderName = nameOf(m_member->cloudInfo());
     if (!m_userFolderName.isNull()) {
         next();
@@ -301,11 +301,9 @@ void OrvoCloudProjectSync::fetchCredentials(std::function<void()> next)
                 return;
             }
             self->m_credentials = record;
-            platform::net::S3ClientSettings settings = self->m_storageSettings;
-            settings.bucket = self->m_bucketName;
-            settings.credentials = {record.value(kAccessKeyId).toString(), record.value(kSecretAccessKey).toString(),
-                                    record.value(kSessionToken).toString()};
-            self->m_s3 = std::make_shared<const S3Client>(settings);
+            self->m_s3 = std::make_shared<const S3Client>(CloudStorageSettings::current(
+                {record.value(kAccessKeyId).toString(), record.value(kSecretAccessKey).toString(),
+                 record.value(kSessionToken).toString()}));
             next();
         });
 }

@@ -26,13 +26,14 @@
 // there. A storage reply "ExpiredToken" drops the held credentials, fetches
 // them once more and repeats the step once.
 //
-// The signed-in member is used throughout. Main thread; keep the job alive
+// The storage is the configured one (CloudStorageSettings), reached with the
+// member's temporary credentials; the signed-in member is used throughout
+// unless another is set. Main thread; keep the job alive
 // (the project's syncModel) until its completion.
 
 #include "app/cloud/CloudSyncCompare.h"
 
 #include "platform/foundation/Error.h"
-#include "platform/net/S3ClientSettings.h"
 
 #include <QtCore/QList>
 #include <QtCore/QObject>
@@ -82,9 +83,6 @@ public:
 
     // The member whose storage the job uses; the signed-in member unless set.
     void setMember(std::shared_ptr<OVMember> member) { m_member = std::move(member); }
-    // Where the storage is (the credentials and the bucket are the job's);
-    // the storage service's US East endpoint unless set.
-    void setStorageSettings(const platform::net::S3ClientSettings &settings) { m_storageSettings = settings; }
 
     void uploadProject(const ProjectPtr &project, Progress progress, Completion completion);
     // A local project, or one only in the cloud (cloud status 2) whose
@@ -139,11 +137,9 @@ private:
     Operation m_operation = Operation::None;
     ProjectPtr m_videoData;
     std::shared_ptr<OVMember> m_member;
-    platform::net::S3ClientSettings m_storageSettings;
     std::shared_ptr<const platform::net::S3Client> m_s3;
     QVariantMap m_credentials;
     QString m_userFolderName;
-    QString m_bucketName;
     QString m_missionId;
     QStringList m_localFiles;
     bool m_hasLocalFiles = false;

@@ -20,6 +20,11 @@ struct NetworkSettings {
 
     // The current values; main thread only.
     static NetworkSettings current();
+
+    // A user default holding seconds, in milliseconds; anything unusable
+    // (absent, not a number, not positive) gives `fallbackMs`, so no
+    // request is ever unbounded. Main thread only.
+    static int millisecondsForKey(const QString &key, int fallbackMs);
 };
 
 } // namespace platform::net

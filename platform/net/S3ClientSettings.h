@@ -3,6 +3,13 @@
 // addressing style, bucket, credentials, time limits, retries and the size
 // from which uploads go in parts. A value; travels with the client to its
 // workers.
+//
+// `current()` reads the user defaults: "cloudStorageEndpoint",
+// "cloudStorageRegion", "cloudStoragePathStyle" (a boolean),
+// "cloudStorageConnectTimeout" and "cloudStorageStallTimeout" (seconds), and
+// the trusted authorities of every request ("networkCAFile"); an absent or
+// unusable value keeps the default below. The bucket and the credentials
+// are the owner's to fill in.
 
 #include "platform/net/AwsSignatureV4.h"
 
@@ -31,6 +38,9 @@ struct S3ClientSettings {
     // are limited to 5 GiB).
     qint64 multipartThresholdBytes = 5LL * 1024 * 1024 * 1024;
     qint64 partBytes = 512LL * 1024 * 1024;
+
+    // Main thread only.
+    static S3ClientSettings current();
 };
 
 } // namespace platform::net

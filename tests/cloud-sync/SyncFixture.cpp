@@ -4,7 +4,6 @@
 #include "app/model/sources/OVImageSource.h"
 
 #include "platform/foundation/UserDefaults.h"
-#include "platform/net/S3ClientSettings.h"
 
 #include <QtCore/QCryptographicHash>
 #include <QtCore/QDir>
@@ -23,7 +22,10 @@ void SyncFixture::SetUp()
     m_outside = m_root + QStringLiteral("/Außen");
     QDir().mkpath(m_projects);
     QDir().mkpath(m_outside);
-    platform::UserDefaults::standard().removeObjectForKey(QStringLiteral("cloudBucketName"));
+    // The scripted service is the storage too.
+    auto &defaults = platform::UserDefaults::standard();
+    defaults.setObject(QStringLiteral("cloudStorageEndpoint"), m_service.baseUrl());
+    defaults.setObject(QStringLiteral("cloudStoragePathStyle"), true);
     signIn(*m_server);
     m_server->member()->setCloudInfo({{QStringLiteral("user_folder_name"), QLatin1String(kUserFolder)}});
 }
@@ -55,11 +57,6 @@ std::shared_ptr<OrvoCloudProjectSync> SyncFixture::makeJob()
 {
     auto job = std::make_shared<OrvoCloudProjectSync>();
     job->setMember(m_server->member());
-    platform::net::S3ClientSettings settings;
-    settings.endpoint = m_service.baseUrl();
-    settings.pathStyle = true;
-    settings.retryDelaysMs = {};
-    job->setStorageSettings(settings);
     return job;
 }
 

@@ -90,11 +90,11 @@ TEST(CloudObjectKeys, SafeKeysAreMadeOfPlainNames)
 TEST(CloudObjectKeys, BucketComesFromTheUserDefaults)
 {
     auto &defaults = platform::UserDefaults::standard();
-    defaults.removeObjectForKey(QStringLiteral("cloudBucketName"));
+    defaults.removeObjectForKey(QStringLiteral("MemberBucketName"));
     EXPECT_EQ(CloudObjectKeys::bucketName(), QStringLiteral("quibletvideo"));
-    defaults.setObject(QStringLiteral("cloudBucketName"), QStringLiteral("staging-bucket"));
+    defaults.setObject(QStringLiteral("MemberBucketName"), QStringLiteral("staging-bucket"));
     EXPECT_EQ(CloudObjectKeys::bucketName(), QStringLiteral("staging-bucket"));
-    defaults.removeObjectForKey(QStringLiteral("cloudBucketName"));
+    defaults.removeObjectForKey(QStringLiteral("MemberBucketName"));
 }
 
 TEST(TransferStaging, StagingFolderLiesInTheCaches)

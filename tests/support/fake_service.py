@@ -11,12 +11,16 @@ Commands:
   {"cmd": "respond", ...rule}   add a reply rule (see below); answers {"ok": true}
   {"cmd": "requests"}           answers {"requests": [record, ...]} in arrival order
   {"cmd": "clear"}              forgets rules and records; answers {"ok": true}
+  {"cmd": "concurrency"}        answers {"peak": N}: the most requests in hand
+                                at once (arrived, reply not yet ready) since
+                                the start or the last clear
 
 A rule: optional "method" and "path" to match (exact), optional "times" (how
 many requests it answers; unlimited when absent), then what to do: "status"
 (200), "headers" ([[name, value], ...]), "body" (text, UTF-8) or "body_b64",
 "delay" (seconds before answering), "drop" (true: close the connection
-without any reply). Rules are tried in the order they were added; without a
+without any reply), "hold_after" and "hold" (send the headers and that many
+bytes of the body, then nothing for "hold" seconds before the rest). Rules are tried in the order they were added; without a
 match the reply is 200 with the text body "OK".
 
 A record: "method", "target" (the request line's target as sent), "path",
@@ -30,9 +34,15 @@ email package).
 Options: --tls-cert FILE --tls-key FILE serve HTTPS with that certificate.
 
 Service modes: QUIBLET_FAKE_SERVICE_HANDLERS names Python files (separated
-by ":") that each define annotate(entry); every record passes through them
-before it is kept, so a mode adds its own checks of what arrived (for
-example fake_notice_service.py).
+by ":") that each define any of:
+  annotate(entry)  every record passes through it before it is kept, so a
+                   mode adds its own checks of what arrived (for example
+                   fake_notice_service.py);
+  reply(entry)     answers a request no rule replies to ("status", "body" or
+                   "body_b64"): (status, [[name, value], ...], body bytes),
+                   or None for the usual reply (s3_proxy_service.py forwards);
+  command(command) answers commands the service does not know itself, or
+                   None.
 """
 
 import argparse
@@ -55,6 +65,8 @@ class State:
         self.lock = threading.Lock()
         self.rules = []
         self.records = []
+        self.in_hand = 0
+        self.peak = 0
 
     def add_rule(self, rule):
         with self.lock:
@@ -76,6 +88,15 @@ class State:
         with self.lock:
             self.records.append(entry)
 
+    def begin(self):
+        with self.lock:
+            self.in_hand += 1
+            self.peak = max(self.peak, self.in_hand)
+
+    def end(self):
+        with self.lock:
+            self.in_hand -= 1
+
     def snapshot(self):
         with self.lock:
             return list(self.records)
@@ -84,19 +105,23 @@ class State:
         with self.lock:
             self.rules.clear()
             self.records.clear()
+            self.peak = self.in_hand
 
 
-def load_annotators():
-    annotators = []
+def load_modes():
+    modes = []
     for index, path in enumerate(filter(None, os.environ.get("QUIBLET_FAKE_SERVICE_HANDLERS", "").split(":"))):
         spec = importlib.util.spec_from_file_location("service_mode_%d" % index, path)
         module = importlib.util.module_from_spec(spec)
         spec.loader.exec_module(module)
-        annotators.append(module.annotate)
-    return annotators
+        modes.append(module)
+    return modes
 
 
-ANNOTATORS = load_annotators()
+MODES = load_modes()
+ANNOTATORS = [mode.annotate for mode in MODES if hasattr(mode, "annotate")]
+REPLIERS = [mode.reply for mode in MODES if hasattr(mode, "reply")]
+COMMANDS = [mode.command for mode in MODES if hasattr(mode, "command")]
 
 
 def b64(data):
@@ -142,6 +167,17 @@ def describe(method, target, headers, body):
     return entry
 
 
+def own_reply(rule, entry):
+    """The status, headers and body a request gets."""
+    if not any(key in rule for key in ("status", "body", "body_b64")):
+        for reply in REPLIERS:
+            answer = reply(entry)
+            if answer is not None:
+                return answer
+    body = base64.b64decode(rule["body_b64"]) if "body_b64" in rule else rule.get("body", "OK").encode()
+    return rule.get("status", 200), rule.get("headers", []), body
+
+
 def make_handler(state):
     class Handler(http.server.BaseHTTPRequestHandler):
         # Any method name ("Delete", "PATCH", ...) reaches the one handler.
@@ -154,26 +190,45 @@ def make_handler(state):
             pass
 
         def handle_any(self):
-            length = int(self.headers.get("Content-Length") or 0)
-            body = self.rfile.read(length) if length else b""
-            state.record(describe(self.command, self.path, self.headers, body))
-            rule = state.take_rule(self.command, self.path.partition("?")[0])
-            if rule.get("delay"):
-                time.sleep(rule["delay"])
+            # A request is in hand from its arrival until its reply is ready,
+            # so the next request of a client that got the reply never meets
+            # it in the count.
+            state.begin()
+            try:
+                rule, answer = self.prepare_reply()
+            finally:
+                state.end()
             if rule.get("drop"):
                 self.close_connection = True
                 return
-            reply = base64.b64decode(rule["body_b64"]) if "body_b64" in rule else rule.get("body", "OK").encode()
-            headers = rule.get("headers", [])
+            self.send_reply(rule, *answer)
+
+        def prepare_reply(self):
+            length = int(self.headers.get("Content-Length") or 0)
+            body = self.rfile.read(length) if length else b""
+            entry = describe(self.command, self.path, self.headers, body)
+            state.record(entry)
+            rule = state.take_rule(self.command, self.path.partition("?")[0])
+            if rule.get("delay"):
+                time.sleep(rule["delay"])
+            return rule, (None if rule.get("drop") else own_reply(rule, entry))
+
+        def send_reply(self, rule, status, headers, reply):
             try:
-                self.send_response(rule.get("status", 200))
+                self.send_response(status)
                 for name, value in headers:
                     self.send_header(name, value)
                 if not any(name.lower() == "content-length" for name, _ in headers):
                     self.send_header("Content-Length", str(len(reply)))
                 self.end_headers()
-                if self.command != "HEAD":
-                    self.wfile.write(reply)
+                if self.command == "HEAD":
+                    return
+                if "hold_after" in rule:
+                    self.wfile.write(reply[:rule["hold_after"]])
+                    self.wfile.flush()
+                    time.sleep(rule.get("hold", 0))
+                    reply = reply[rule["hold_after"]:]
+                self.wfile.write(reply)
             except OSError:
                 pass  # the client gave up (time-out tests)
 
@@ -205,6 +260,13 @@ def answer(state, command):
     if name == "clear":
         state.clear()
         return {"ok": True}
+    if name == "concurrency":
+        with state.lock:
+            return {"peak": state.peak}
+    for mode_command in COMMANDS:
+        reply = mode_command(command)
+        if reply is not None:
+            return reply
     return {"error": "unknown command %r" % name}
 
 

@@ -1,6 +1,5 @@
 #include "app/cloud/OrvoCloudProjectSync.h"
 
-#include "app/cloud/CloudFileEntry.h"
 #include "app/cloud/CloudFileList.h"
 #include "app/cloud/CloudObjectKeys.h"
 #include "app/cloud/CloudStorageSettings.h"
@@ -10,27 +9,15 @@
 #include "app/cloud/TransferStaging.h"
 #include "app/member/OVMember.h"
 #include "app/member/OVServer.h"
-#include "app/member/TokenInfo.h"
 #include "app/model/document/VideoDataManager.h"
-#include "app/model/editor/GeneralModel.h"
-#include "app/model/sources/OVSource.h"
-#include "app/model/sources/StoredValue.h"
-#include "app/model/store/OVQuibletManager.h"
-#include "app/model/undo/OVUndoManager.h"
 
 #include "platform/foundation/Dispatch.h"
-#include "platform/foundation/NotificationCenter.h"
 #include "platform/net/HttpResponse.h"
 #include "platform/net/S3Client.h"
 
-#include <QtCore/QCryptographicHash>
-#include <QtCore/QDate>
 #include <QtCore/QDir>
-#include <QtCore/QDirIterator>
-#include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QPointer>
-#include <QtCore/QSaveFile>
 #include <QtGui/QImage>
 
 #include <algorithm>
@@ -41,19 +28,16 @@ using platform::net::S3Client;
 const QString OrvoCloudProjectSync::errorDomain = QStringLiteral("OrvoCloudProjectSync");
 const QString OrvoCloudProjectSync::refreshProjectNotification = QStringLiteral("RefreshProjectNotification");
 const QString OrvoCloudProjectSync::cloudFileListName = QStringLiteral("CloudSyncData.xml");
+const QString OrvoCloudProjectSync::projectNameKey = QStringLiteral("project_name");
 
 namespace {
 
 constexpr double kMaxReportedProgress = 0.9;
 
 const QString kUserFolderName = QStringLiteral("user_folder_name");
-const QString kMissionId = QStringLiteral("mission_id");
 const QString kAccessKeyId = QStringLiteral("access_key_id");
 const QString kSecretAccessKey = QStringLiteral("secret_access_key");
 const QString kSessionToken = QStringLiteral("session_token");
-const QString kProjectName = QStringLiteral("project_name");
-const QString kListFileSuffix = QStringLiteral("_cloudFile.xml");
-const QString kDateFormat = QStringLiteral("yyyy-MM-dd");
 
 // The storage refuses requests signed with credentials that have run out
 // with this code (HTTP 400, sometimes 403).
@@ -72,40 +56,10 @@ bool mayBeExpiredToken(const QString &queueError)
     return queueError == QLatin1String("status 400") || queueError == QLatin1String("status 403");
 }
 
-// The storage's own error of a reply: the transport error, else the status
-// with the reply text.
-platform::Error storageError(const HttpResponse &response)
-{
-    if (!response.error.isNull()) return response.error;
-    return {QStringLiteral("S3"), response.statusCode, {{QStringLiteral("message"), QString::fromUtf8(response.body)}}};
-}
-
 bool credentialsAreValid(const QVariantMap &record)
 {
     return !record.isEmpty() && !record.value(kAccessKeyId).toString().isEmpty()
         && !record.value(kSecretAccessKey).toString().isEmpty() && !record.value(kSessionToken).toString().isEmpty();
-}
-
-// Moves a folder; across file systems by copying its tree and removing the
-// original once the copy is whole.
-bool moveFolder(const QString &from, const QString &to)
-{
-    if (QDir().rename(from, to)) return true;
-    if (!QDir().mkpath(to)) return false;
-    QDirIterator it(from, QDir::Files | QDir::Dirs | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot | QDir::NoSymLinks,
-                    QDirIterator::Subdirectories);
-    const QDir source(from);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        const QString target = QDir(to).filePath(source.relativeFilePath(path));
-        const bool copied = it.fileInfo().isDir() ? QDir().mkpath(target) : QFile::copy(path, target);
-        if (!copied) {
-            QDir(to).removeRecursively();
-            return false;
-        }
-    }
-    QDir(from).removeRecursively();
-    return true;
 }
 
 } // namespace
@@ -116,6 +70,12 @@ OrvoCloudProjectSync::OrvoCloudProjectSync(QObject *parent) : QObject(parent)
 }
 
 OrvoCloudProjectSync::~OrvoCloudProjectSync() = default;
+
+platform::Error OrvoCloudProjectSync::storageError(const HttpResponse &response)
+{
+    if (!response.error.isNull()) return response.error;
+    return {QStringLiteral("S3"), response.statusCode, {{QStringLiteral("message"), QString::fromUtf8(response.body)}}};
+}
 
 platform::Error OrvoCloudProjectSync::ownError(ErrorCode code, const QString &message) const
 {
@@ -159,7 +119,7 @@ void OrvoCloudProjectSync::downloadProject(const ProjectPtr &project, Progress p
         return;
     }
     const bool onlyInCloud = m_videoData->cloudStatus() == 2;
-    m_originFolderName = onlyInCloud ? m_videoData->cloudInfo().value(kProjectName).toString()
+    m_originFolderName = onlyInCloud ? m_videoData->cloudInfo().value(projectNameKey).toString()
                                      : QFileInfo(m_videoData->projectPath()).fileName();
     const auto afterLocalFiles = [this] {
         requireUserFolder([this] {
@@ -411,229 +371,4 @@ void OrvoCloudProjectSync::transferFinished(bool success)
         uploadFileList();
     else
         finishDownload();
-}
-
-// ---- Upload ----
-
-void OrvoCloudProjectSync::openMission()
-{
-    QPointer<OrvoCloudProjectSync> self(this);
-    m_member->commitUploadRequestWithProjectID(
-        m_videoData->projectID(), CloudFileEntry::projectSize(m_localFiles),
-        [self](const std::shared_ptr<OVMember> &, const QVariantMap &reply, const platform::Error &error) {
-            if (!self || self->stopped()) return;
-            if (!error.isNull()) {
-                self->complete(false, error);
-                return;
-            }
-            self->m_missionId = reply.value(kMissionId).toString();
-            if (self->m_missionId.isEmpty()) {
-                self->complete(false, self->ownError(NoMission, QStringLiteral("no upload mission id")));
-                return;
-            }
-            self->fetchCredentials([self] {
-                self->fetchSyncedFileInfo([self](const QList<QVariantMap> &entries) { self->uploadProjectFiles(entries); });
-            });
-        });
-}
-
-void OrvoCloudProjectSync::uploadProjectFiles(const QList<QVariantMap> &cloudEntries)
-{
-    CloudSyncCompare::computeDigests(m_localFiles, this, [this, cloudEntries](CloudSyncCompare::Digests digests) {
-        if (stopped()) return;
-        m_digests = std::move(digests);
-        const CloudRecordPath records(m_videoData->projectID(), m_videoData->projectPath());
-        m_uploadPlan = CloudSyncCompare::uploadPlan(m_localFiles, m_digests, records, cloudEntries);
-        if (!m_uploadPlan.unreadable.isNull()) {
-            complete(false, ownError(UnreadableFile, QStringLiteral("cannot read ") + m_uploadPlan.unreadable));
-            return;
-        }
-        if (m_uploadPlan.toSend.isEmpty()) {
-            submitFileInfo();
-            return;
-        }
-        sendFiles(m_uploadPlan.toSend);
-    });
-}
-
-void OrvoCloudProjectSync::sendFiles(const QStringList &paths)
-{
-    QPointer<OrvoCloudProjectSync> self(this);
-    m_member->listObjectsOfCloudItem(
-        m_videoData->projectID(),
-        [self, paths](const std::shared_ptr<OVMember> &, const QVariantMap &result, const platform::Error &error) {
-            if (!self || self->stopped()) return;
-            // Without the stored keys every file is sent.
-            self->m_storedKeys = std::nullopt;
-            if (error.isNull()) self->m_storedKeys = result.value(QStringLiteral("data")).toStringList();
-            self->makeQueue(true, paths, self->m_storedKeys);
-        });
-}
-
-void OrvoCloudProjectSync::uploadFileList()
-{
-    const QByteArray data = CloudFileList::xmlDataWithFilesInfo(m_uploadPlan.entries, m_videoData->modifiedVersion());
-    const QString key = CloudObjectKeys::cloudFileListKey(m_userFolderName, m_videoData->projectID());
-    const QString path = QDir::temp().filePath(m_videoData->projectID() + kListFileSuffix);
-    QSaveFile file(path);
-    if (key.isNull() || !file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.commit()) {
-        complete(false, ownError(TransferFailed, QStringLiteral("the cloud file list cannot be written")));
-        return;
-    }
-    const QString md5 = QString::fromLatin1(QCryptographicHash::hash(data, QCryptographicHash::Md5).toHex());
-    storageRequest([key, path, md5](const S3Client &client) { return client.putFile(key, path, md5); },
-                   [this, path](const HttpResponse &response) {
-                       QFile::remove(path);
-                       if (!S3Client::isSuccess(response)) {
-                           complete(false, storageError(response));
-                           return;
-                       }
-                       submitFileInfo();
-                   });
-}
-
-void OrvoCloudProjectSync::submitFileInfo()
-{
-    QVariantMap info{
-        {QStringLiteral("access_token"), TokenInfo::accessToken(m_member->tokenInfo())},
-        {QStringLiteral("file_name"), cloudFileListName},
-        {kProjectName, m_videoData->projectName()},
-        {QStringLiteral("id"), m_missionId},
-        {QStringLiteral("other_infos"), QVariantMap{{QStringLiteral("duration"), m_videoData->playDuration()}}},
-        {QStringLiteral("project_created_at"), QDate::currentDate().toString(kDateFormat)},
-        {QStringLiteral("version"), m_videoData->modifiedVersion()},
-    };
-    if (!m_coverPath.isEmpty()) info.insert(QStringLiteral("cover_name"), QFileInfo(m_coverPath).fileName());
-    QPointer<OrvoCloudProjectSync> self(this);
-    m_member->finishUploadRequestWithInfo(
-        info, [self](const std::shared_ptr<OVMember> &, const QVariantMap &, const platform::Error &error) {
-            if (!self || self->stopped()) return;
-            if (!error.isNull()) {
-                self->complete(false, error);
-                return;
-            }
-            self->m_videoData->setSyncedVersion(self->m_videoData->modifiedVersion());
-            self->complete(true);
-        });
-}
-
-// ---- Download ----
-
-void OrvoCloudProjectSync::downloadProjectFiles(const QList<QVariantMap> &cloudEntries)
-{
-    CloudSyncCompare::computeDigests(m_localFiles, this, [this, cloudEntries](CloudSyncCompare::Digests digests) {
-        if (stopped()) return;
-        m_digests = std::move(digests);
-        CloudSyncCompare::DownloadInput input;
-        input.localFiles = m_localFiles;
-        input.digests = m_digests;
-        input.projectFolder = m_videoData->projectPath();
-        input.projectID = m_videoData->projectID();
-        input.coverPath = ProjectCover::coverPath(input.projectID);
-        input.onlyInCloud = m_videoData->cloudStatus() == 2;
-        m_downloadPlan = CloudSyncCompare::downloadPlan(input, cloudEntries);
-        if (!m_downloadPlan.refusal.isEmpty()) {
-            complete(false, ownError(RefusedCloudList, m_downloadPlan.refusal));
-            return;
-        }
-        m_cloudNames.clear();
-        for (const QVariantMap &entry : cloudEntries) m_cloudNames.append(CloudFileEntry::filePath(entry));
-        if (input.onlyInCloud && !QDir().mkpath(input.projectFolder)) {
-            complete(false, ownError(CannotMoveProject, QStringLiteral("the project folder cannot be made")));
-            return;
-        }
-        if (m_downloadPlan.targets.isEmpty()) {
-            finishDownload();
-            return;
-        }
-        makeQueue(false, m_downloadPlan.targets, std::nullopt);
-    });
-}
-
-QString OrvoCloudProjectSync::uploadedRecordPath(const QString &path) const
-{
-    const QFileInfo info(path);
-    // A project only in the cloud was uploaded from a folder named like the
-    // project: its files there were listed under their bare names.
-    if (m_videoData->cloudInfo().contains(kProjectName) && !m_originFolderName.isEmpty()
-        && info.dir().dirName() == m_originFolderName)
-        return info.fileName();
-    return CloudRecordPath(m_videoData->projectID(), m_videoData->projectPath()).recordFilePath(path);
-}
-
-void OrvoCloudProjectSync::finishDownload()
-{
-    const bool onlyInCloud = m_videoData->cloudStatus() == 2;
-    OVUndoManager::defaultManager().clearVideoDataActions();
-    for (const QString &file : std::as_const(m_downloadPlan.deletions)) QFile::remove(file);
-    m_videoData->update();
-    if (onlyInCloud) {
-        QString name = m_videoData->cloudInfo().value(kProjectName).toString();
-        if (!StoredValue::isPlainFileName(name)) name = m_videoData->projectID();
-        const QString target = OVQuibletManager::defaultManager().projectFilePathWithName(name);
-        if (!moveFolder(m_videoData->projectPath(), target)) {
-            complete(false, ownError(CannotMoveProject, QStringLiteral("the project cannot move into the projects folder")));
-            return;
-        }
-        m_videoData->adoptProjectFolder(target);
-    }
-    const QString folder = m_videoData->projectPath();
-    for (const auto &source : m_videoData->allSources()) {
-        const QString path = source->filePath();
-        if (path.isEmpty()) continue;
-        const QString record = uploadedRecordPath(path);
-        const QString inside = folder + QLatin1Char('/') + record;
-        if (m_cloudNames.contains(record) && inside != path && QFileInfo(inside).isFile()) source->setFilePath(inside);
-    }
-    // The project now is the cloud's version: it keeps that version.
-    m_videoData->setNeedSave(false);
-    m_videoData->save();
-    m_videoData->update();
-
-    QVariantList cloudProjects = GeneralModel::shared().cloudProjects();
-    const auto same = std::find_if(cloudProjects.begin(), cloudProjects.end(), [this](const QVariant &entry) {
-        const auto project = entry.value<std::shared_ptr<VideoDataManager>>();
-        return project && project->projectID() == m_videoData->projectID();
-    });
-    if (same != cloudProjects.end()) {
-        cloudProjects.erase(same);
-        GeneralModel::shared().setCloudProjects(cloudProjects);
-    }
-    platform::NotificationCenter::defaultCenter().postNotification(refreshProjectNotification,
-                                                                   QVariant::fromValue(m_videoData.get()));
-    complete(true);
-}
-
-// ---- Cover ----
-
-void OrvoCloudProjectSync::fetchCover(const QString &coverName, const QString &localMD5,
-                                      const QList<QVariantMap> &entries)
-{
-    QString remembered;
-    for (const QVariantMap &entry : entries) {
-        if (CloudFileEntry::filePath(entry) != coverName) continue;
-        const QString md5 = CloudFileEntry::md5(entry).toLower();
-        if (!localMD5.isNull() && md5 == localMD5) {
-            if (m_coverHandler) m_coverHandler(m_coverPath);
-            complete(true);
-            return;
-        }
-        remembered = md5;
-    }
-    const QString key = CloudObjectKeys::projectFileKey(m_userFolderName, m_videoData->projectID(), remembered, coverName);
-    if (key.isNull()) {
-        if (m_coverHandler) m_coverHandler({});
-        complete(false);
-        return;
-    }
-    storageRequest([key](const S3Client &client) { return client.send("GET", key); },
-                   [this, remembered](const HttpResponse &response) {
-                       const bool fetched = S3Client::isSuccess(response)
-                           && QCryptographicHash::hash(response.body, QCryptographicHash::Md5).toHex() == remembered.toLatin1();
-                       QSaveFile file(m_coverPath);
-                       const bool written = fetched && file.open(QIODevice::WriteOnly)
-                           && file.write(response.body) == response.body.size() && file.commit();
-                       if (m_coverHandler) m_coverHandler(written ? m_coverPath : QString());
-                       complete(written);
-                   });
 }

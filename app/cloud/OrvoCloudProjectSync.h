@@ -76,6 +76,7 @@ public:
     };
     static const QString refreshProjectNotification; // "RefreshProjectNotification"
     static const QString cloudFileListName;          // "CloudSyncData.xml"
+    static const QString projectNameKey;             // "project_name" of the cloud item record
 
     // Makes sure the cover folder exists.
     explicit OrvoCloudProjectSync(QObject *parent = nullptr);
@@ -116,6 +117,7 @@ private:
     void fetchFiles();
     void finishDownload();
     void fetchCover(const QString &coverName, const QString &localMD5, const QList<QVariantMap> &entries);
+    static platform::Error storageError(const platform::net::HttpResponse &response);
     // The record path a source's file had when it was uploaded.
     QString uploadedRecordPath(const QString &path) const;
 

@@ -198,3 +198,59 @@ TEST_F(SyncJobDownload, RefusedListsAndFailedFilesWriteMoveAndDeleteNothing)
         }
     }
 }
+
+TEST_F(SyncJobDownload, ACoverIsFetchedOnlyWhenTheLocalOneDiffers)
+{
+    const auto project = makeProject();
+    // A project the cloud knows (a tile of the cloud list).
+    project->setSyncedVersion(project->modifiedVersion());
+    const QString pid = project->projectID();
+    const QString name = pid + QStringLiteral("_cover.png");
+    const QString coverPath = ProjectCover::coverPath(pid);
+    QImage blue(8, 8, QImage::Format_RGB32);
+    blue.fill(Qt::blue);
+    QByteArray cloudCover;
+    QBuffer buffer(&cloudCover);
+    ASSERT_TRUE(buffer.open(QIODevice::WriteOnly) && blue.save(&buffer, "TIFF"));
+    struct Row {
+        const char *name;
+        QByteArray local;        // empty: no local cover
+        bool listed;
+        bool fetched;
+        bool handedPath;
+    };
+    const Row rows[] = {
+        {"the same cover here", cloudCover, true, false, true},
+        {"another cover here", "not a picture", true, true, true},
+        {"none here", {}, true, true, true},
+        {"not in the list", cloudCover, false, false, false},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        QFile::remove(coverPath);
+        if (!row.local.isEmpty()) {
+            ASSERT_TRUE(writeAll(coverPath, row.local));
+        }
+        m_service.clear();
+        replyDataCenter();
+        QList<QVariantMap> entries{entryFor(QStringLiteral("quiblet.plist"), "p")};
+        if (row.listed) entries.append(entryFor(name, cloudCover));
+        replyCloudList(pid, CloudFileList::xmlDataWithFilesInfo(entries, QStringLiteral("1")));
+        replyObject(objectKey(pid, name, cloudCover), cloudCover);
+        const auto job = makeJob();
+        int calls = 0;
+        QString handed;
+        job->downloadCoverImageWithName(name, project, [&](const QString &path) {
+            ++calls;
+            handed = path;
+        });
+        ASSERT_TRUE(waitFor([&] { return calls > 0; }));
+        spin(100);
+        EXPECT_EQ(calls, 1);
+        EXPECT_EQ(handed, row.handedPath ? coverPath : QString());
+        EXPECT_EQ(storageRequests(QStringLiteral("GET")).size(), row.fetched ? 2 : 1);
+        if (row.handedPath) {
+            EXPECT_EQ(readAll(coverPath), cloudCover);
+        }
+    }
+}

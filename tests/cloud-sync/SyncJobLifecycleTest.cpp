@@ -8,6 +8,8 @@
 #include "app/cloud/CloudProjectSyncStarter.h"
 #include "app/model/editor/GeneralModel.h"
 
+#include "platform/foundation/UserDefaults.h"
+
 #include <QtCore/QElapsedTimer>
 
 #include <algorithm>
@@ -52,32 +54,52 @@ TEST_F(SyncJobLifecycle, TheStarterSetsTheProjectBusyAndUndoesItAtTheEnd)
     EXPECT_FLOAT_EQ(project->progress(), 0.9f);
 }
 
-TEST_F(SyncJobLifecycle, ADataCenterThatIsDownEndsTheJobQuickly)
+TEST_F(SyncJobLifecycle, AServiceThatIsDownEndsTheJobQuickly)
 {
-    MemberSettings settings = m_server->settings();
     // Nothing listens on the discard port of this machine.
-    settings.dataCenterHost = QStringLiteral("http://127.0.0.1:9/dc");
-    m_server->setSettings(settings);
-    const auto project = makeProject();
-    SyncOutcome outcome;
-    QElapsedTimer clock;
-    clock.start();
-    ASSERT_TRUE(CloudProjectSyncStarter::startUpload(
-        project,
-        [&](bool success, const platform::Error &error) {
-            ++outcome.completions;
-            outcome.success = success;
-            outcome.error = error;
-        },
-        makeJob()));
-    ASSERT_TRUE(waitFor([&] { return outcome.completions > 0; }, 15000));
-    EXPECT_LT(clock.elapsed(), 15000);
-    spin(200);
-    EXPECT_EQ(outcome.completions, 1);
-    EXPECT_FALSE(outcome.success);
-    EXPECT_FALSE(outcome.error.isNull());
-    EXPECT_EQ(project->syncStatus(), 0);
-    EXPECT_FALSE(isBusy(project.get()));
+    const QString down = QStringLiteral("http://127.0.0.1:9");
+    struct Row {
+        const char *name;
+        std::function<void()> breakIt;
+    };
+    // The storage first: the data center is needed until it is its turn.
+    const Row rows[] = {
+        {"storage",
+         [&] {
+             replyDataCenter();
+             platform::UserDefaults::standard().setObject(QStringLiteral("cloudStorageEndpoint"), down);
+         }},
+        {"data center",
+         [&] {
+             MemberSettings settings = m_server->settings();
+             settings.dataCenterHost = down + QStringLiteral("/dc");
+             m_server->setSettings(settings);
+         }},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        row.breakIt();
+        const auto project = makeProject(QString::fromLatin1(row.name).replace(QLatin1Char(' '), QLatin1Char('_')));
+        SyncOutcome outcome;
+        QElapsedTimer clock;
+        clock.start();
+        ASSERT_TRUE(CloudProjectSyncStarter::startUpload(
+            project,
+            [&](bool success, const platform::Error &error) {
+                ++outcome.completions;
+                outcome.success = success;
+                outcome.error = error;
+            },
+            makeJob()));
+        ASSERT_TRUE(waitFor([&] { return outcome.completions > 0; }, 15000));
+        EXPECT_LT(clock.elapsed(), 15000);
+        spin(200);
+        EXPECT_EQ(outcome.completions, 1);
+        EXPECT_FALSE(outcome.success);
+        EXPECT_FALSE(outcome.error.isNull());
+        EXPECT_EQ(project->syncStatus(), 0);
+        EXPECT_FALSE(isBusy(project.get()));
+    }
 }
 
 TEST_F(SyncJobLifecycle, CancelInTheMiddleOfTheQueueAnswersAtOnceAndStopsEverything)

@@ -91,11 +91,7 @@ SyncOutcome runJob(const std::function<void(OrvoCloudProjectSync::Progress, Orvo
 {
     SyncOutcome outcome;
     start([&outcome](float value) { outcome.progress.append(value); },
-          [&outcome](bool success, const platform::Error &error) {
-              ++outcome.completions;
-              outcome.success = success;
-              outcome.error = error;
-          });
+          outcome.completion());
     EXPECT_TRUE(MemberFixture::waitFor([&] { return outcome.completions > 0; }, 30000));
     MemberFixture::spin(settleMs);
     return outcome;

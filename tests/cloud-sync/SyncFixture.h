@@ -16,6 +16,15 @@ struct SyncOutcome {
     bool success = false;
     platform::Error error;
     QList<float> progress;
+
+    OrvoCloudProjectSync::Completion completion()
+    {
+        return [this](bool ok, const platform::Error &e) {
+            ++completions;
+            success = ok;
+            error = e;
+        };
+    }
 };
 
 class SyncFixture : public MemberFixture {

@@ -35,11 +35,7 @@ TEST_F(SyncJobLifecycle, TheStarterSetsTheProjectBusyAndUndoesItAtTheEnd)
     const auto job = makeJob();
     ASSERT_TRUE(CloudProjectSyncStarter::startUpload(
         project,
-        [&](bool success, const platform::Error &error) {
-            ++outcome.completions;
-            outcome.success = success;
-            outcome.error = error;
-        },
+        outcome.completion(),
         job));
     busyWhileRunning = project->syncStatus() == 1 && project->syncModel() == job && isBusy(project.get());
     EXPECT_TRUE(busyWhileRunning);
@@ -85,11 +81,7 @@ TEST_F(SyncJobLifecycle, AServiceThatIsDownEndsTheJobQuickly)
         clock.start();
         ASSERT_TRUE(CloudProjectSyncStarter::startUpload(
             project,
-            [&](bool success, const platform::Error &error) {
-                ++outcome.completions;
-                outcome.success = success;
-                outcome.error = error;
-            },
+            outcome.completion(),
             makeJob()));
         ASSERT_TRUE(waitFor([&] { return outcome.completions > 0; }, 15000));
         EXPECT_LT(clock.elapsed(), 15000);
@@ -110,11 +102,7 @@ TEST_F(SyncJobLifecycle, CancelInTheMiddleOfTheQueueAnswersAtOnceAndStopsEveryth
     const auto job = makeJob();
     SyncOutcome outcome;
     job->uploadProject(project, [&outcome](float value) { outcome.progress.append(value); },
-                       [&outcome](bool success, const platform::Error &error) {
-                           ++outcome.completions;
-                           outcome.success = success;
-                           outcome.error = error;
-                       });
+                       outcome.completion());
     // Every transfer the queue runs at once has reached the storage.
     ASSERT_TRUE(waitFor([&] { return storageRequests(QStringLiteral("PUT")).size() == 3; }));
     job->cancelSync();

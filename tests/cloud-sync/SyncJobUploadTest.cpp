@@ -188,11 +188,7 @@ TEST_F(SyncJobUpload, AFileThatVanishesBeforeHashingFailsTheUpload)
     replyDataCenter();
     const auto job = makeJob();
     SyncOutcome outcome;
-    job->uploadProject(project, {}, [&outcome](bool success, const platform::Error &error) {
-        ++outcome.completions;
-        outcome.success = success;
-        outcome.error = error;
-    });
+    job->uploadProject(project, {}, outcome.completion());
     // The local list is made; the file goes before the digests are read.
     ASSERT_TRUE(job->localFiles().contains(project->projectPath() + QStringLiteral("/sound.wav")));
     ASSERT_TRUE(QFile::remove(project->projectPath() + QStringLiteral("/sound.wav")));

@@ -319,8 +319,7 @@ bool VideoDataManager::save()
     m_videoInfo.remove(kSources);
     m_modifiedVersion = modifiedVersion;
     m_fileSizeHint = QFileInfo(filePath).size();
-    platform::NotificationCenter::defaultCenter().postNotification(kSyncStatusNotification,
-                                                                   QVariant::fromValue(this));
+    postSyncStatus();
     m_needSave = false;
     return true;
 }
@@ -377,6 +376,11 @@ bool VideoDataManager::setProjectName(const QString &name)
 void VideoDataManager::setSyncStatus(int status)
 {
     m_syncStatus = status;
+    postSyncStatus();
+}
+
+void VideoDataManager::postSyncStatus()
+{
     platform::NotificationCenter::defaultCenter().postNotification(kSyncStatusNotification,
                                                                    QVariant::fromValue(this));
 }

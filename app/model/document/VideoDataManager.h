@@ -30,6 +30,7 @@
 #include <vector>
 
 class DocumentProjectContext;
+class OrvoCloudProjectSync;
 class OVSource;
 class VideoDataUndoRecorder;
 
@@ -80,6 +81,37 @@ public:
     // only. Setting it posts "SyncStatusNotification".
     int syncStatus() const { return m_syncStatus; }
     void setSyncStatus(int status);
+
+    // ---- Cloud state (VideoDataManagerCloud.cpp) ----
+    // What ties the project to the cloud while the application runs; none
+    // of it is written to the project file. The progress (0 to 1) posts
+    // "SyncStatusNotification" on every assignment; the other values are
+    // plain. The synced version is the project version last known in the
+    // cloud, the cloud info the project's cloud item record, the sync model
+    // the running sync job (kept alive here until it completes).
+    float progress() const { return m_progress; }
+    void setProgress(float progress);
+    QString syncedVersion() const { return m_syncedVersion; }
+    void setSyncedVersion(const QString &version) { m_syncedVersion = version; }
+    QVariantMap cloudInfo() const { return m_cloudInfo; }
+    void setCloudInfo(const QVariantMap &info) { m_cloudInfo = info; }
+    std::shared_ptr<OrvoCloudProjectSync> syncModel() const { return m_syncModel; }
+    void setSyncModel(std::shared_ptr<OrvoCloudProjectSync> job) { m_syncModel = std::move(job); }
+    // 0 no version known, 1 only on this device (no synced version), 2 only
+    // in the cloud (no modified version), 3 both and equal, 4 both and
+    // different. The versions compare as 64-bit integers of their leading
+    // digits ("0100" equals "100"; text that is no number counts as 0).
+    int cloudStatus() const;
+    // "Device" (1), "Cloud" (2), "Cloud&Device" (3), otherwise
+    // "Latest:Device" when the synced version is the smaller one, else
+    // "Latest:Cloud"; translated, the English text as key.
+    QString cloudStatusStringWithStatus(int status) const;
+    // The resource picture name: 1 -> "ic_cloudstatus_2", 2 ->
+    // "ic_cloudstatus_1", 3 -> "ic_cloudstatus_3", else "ic_cloudstatus_4".
+    QString clousStatusIconWithStatus(int status) const;
+    // The project now lives in `folderPath`, where its folder was moved by
+    // the caller: path and name follow it, nothing moves.
+    void adoptProjectFolder(const QString &folderPath);
 
     // The undo recorder this document's edit operations record into (not
     // owned; none by default): the undo manager gives itself to the open
@@ -217,6 +249,7 @@ private:
     void placeClipInTrack(const SourcePtr &clip);
     void restorePreparedMove(OrbitProperty &orbit, qsizetype position);
     void deleteFileInsideProject(const QString &path) const;
+    void postSyncStatus();
 
     SourceList m_annotationsAry;
     SourceList m_videoMaterialAry;
@@ -242,6 +275,10 @@ private:
     uint64_t m_windowStateType = 0;
     bool m_ratio = false;
     int m_syncStatus = 0;
+    float m_progress = 0.0f;
+    QString m_syncedVersion;
+    QVariantMap m_cloudInfo;
+    std::shared_ptr<OrvoCloudProjectSync> m_syncModel;
 
     // The clip move in progress: its clip, its position before the move and
     // the start times of the clips that closed its gap.

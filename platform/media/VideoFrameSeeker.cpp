@@ -74,11 +74,10 @@ QImage VideoFrameSeeker::image()
 {
     if (!m_hasHeld) return {};
     if (!m_imageCurrent) {
-        m_image = MediaOrientation::upright(m_reader->imageOf(m_held.get()), m_rotation)
-                      .convertToFormat(QImage::Format_RGBA8888_Premultiplied);
+        if (!m_reader->convertInto(m_held.get(), m_converted, QImage::Format_RGBA8888_Premultiplied)) return {};
         m_imageCurrent = true;
     }
-    return m_image;
+    return m_rotation == 0 ? m_converted : MediaOrientation::upright(m_converted, m_rotation);
 }
 
 } // namespace platform::media

@@ -54,7 +54,8 @@ private:
     FramePtr m_held;
     bool m_hasHeld = false;
     double m_heldTime = 0;
-    QImage m_image;
+    // The held frame as stored (not turned), its memory reused frame after frame.
+    QImage m_converted;
     bool m_imageCurrent = false;
 };
 

@@ -87,23 +87,30 @@ const QString &sampleMovie()
     return path;
 }
 
-// Frames of the movie shown one after another, each turned into the
-// picture the GPU takes; one decoding thread.
-void BM_ForwardDecode1080p(benchmark::State &state)
+// Shows the movie's frames at the times `nextTime` gives, each turned into
+// the picture the GPU takes; one decoding thread.
+template <typename NextTime>
+void showFrames(benchmark::State &state, NextTime nextTime)
 {
     auto seeker = VideoFrameSeeker::open(sampleMovie(), 1);
     if (!seeker) {
         state.SkipWithError("the movie cannot be opened");
         return;
     }
-    const int frames = int(kMovieSeconds * kMovieFps);
-    int index = 0;
     for (auto _ : state) {
-        seeker.value()->moveTo(double(index) / kMovieFps);
+        seeker.value()->moveTo(nextTime());
         benchmark::DoNotOptimize(seeker.value()->image());
-        index = (index + 1) % frames;
     }
     state.counters["frames/s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+}
+
+constexpr int kMovieFrames = int(kMovieSeconds * kMovieFps);
+
+// Frames one after another, as a clip plays.
+void BM_ForwardDecode1080p(benchmark::State &state)
+{
+    int index = 0;
+    showFrames(state, [&] { return double(index++ % kMovieFrames) / kMovieFps; });
 }
 BENCHMARK(BM_ForwardDecode1080p)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -111,36 +118,17 @@ BENCHMARK(BM_ForwardDecode1080p)->Unit(benchmark::kMillisecond)->UseRealTime();
 // seek to its key frame and a decode up to it.
 void BM_ReversedPlayback1080p(benchmark::State &state)
 {
-    auto seeker = VideoFrameSeeker::open(sampleMovie(), 1);
-    if (!seeker) {
-        state.SkipWithError("the movie cannot be opened");
-        return;
-    }
-    const int frames = int(kMovieSeconds * kMovieFps);
-    int index = frames - 1;
-    for (auto _ : state) {
-        seeker.value()->moveTo(double(index) / kMovieFps);
-        benchmark::DoNotOptimize(seeker.value()->image());
-        index = index == 0 ? frames - 1 : index - 1;
-    }
-    state.counters["frames/s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+    int index = 0;
+    showFrames(state, [&] { return double(kMovieFrames - 1 - index++ % kMovieFrames) / kMovieFps; });
 }
 BENCHMARK(BM_ReversedPlayback1080p)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // A playhead dragged anywhere: times drawn at random over the movie.
 void BM_RandomSeek1080p(benchmark::State &state)
 {
-    auto seeker = VideoFrameSeeker::open(sampleMovie(), 1);
-    if (!seeker) {
-        state.SkipWithError("the movie cannot be opened");
-        return;
-    }
     std::mt19937 random(7);
     std::uniform_real_distribution<double> time(0.0, kMovieSeconds);
-    for (auto _ : state) {
-        seeker.value()->moveTo(time(random));
-        benchmark::DoNotOptimize(seeker.value()->image());
-    }
+    showFrames(state, [&] { return time(random); });
 }
 BENCHMARK(BM_RandomSeek1080p)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -169,12 +157,10 @@ void BM_TrackTick960(benchmark::State &state)
 
     QEventLoop loop;
     QObject::connect(track, &PlayPixovaView::framesDrawn, &loop, &QEventLoop::quit);
-    const int frames = int(kMovieSeconds * kMovieFps);
     int index = 0;
     for (auto _ : state) {
-        track->setCurrentTime(double(index) / kMovieFps);
+        track->setCurrentTime(double(index++ % kMovieFrames) / kMovieFps);
         loop.exec();
-        index = (index + 1) % frames;
     }
     state.counters["ticks/s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
 }

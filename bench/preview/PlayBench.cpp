@@ -43,8 +43,9 @@ void ensureApplication()
     static int argc = 1;
     static char name[] = "preview_bench";
     static char *argv[] = {name, nullptr};
-    static std::unique_ptr<QApplication> application;
-    if (!QCoreApplication::instance()) application = std::make_unique<QApplication>(argc, argv);
+    // Left to the end of the process: tearing a QApplication down among the
+    // static destructors, after the drivers' own exit handlers, crashes.
+    if (!QCoreApplication::instance()) new QApplication(argc, argv);
 }
 
 QString makeClip(const QString &folder, const QString &name, double seconds, const QString &source)

@@ -3,26 +3,35 @@
 // is made once with the ffmpeg tool in a temporary folder; "x realtime" is
 // seconds of sound made per second of processor time.
 //
-// Frame figures (a clip frame sought and handed to the GPU, a whole
-// compositor tick) belong here too, beside the walk.
+// Frame figures: a 1080p30 clip decoded forward on one thread (the target
+// is 90 frames a second, three times real time), played backwards and
+// sought at random, and one track view's tick at 960 x 540 (seek, draw and
+// compose, under Xvfb on llvmpipe).
 
+#include "app/model/sources/OVVideoSource.h"
 #include "app/preview/AudioItem.h"
 #include "app/preview/NullSoundOutput.h"
+#include "app/preview/PlayPixovaView.h"
 #include "app/preview/SoundEngine.h"
 #include "app/preview/TrackWalk.h"
 #include "platform/media/AudioPlaybackDecoder.h"
+#include "platform/media/VideoFrameSeeker.h"
 
+#include <QtCore/QEventLoop>
 #include <QtCore/QProcess>
 #include <QtCore/QTemporaryDir>
+#include <QtWidgets/QApplication>
 
 #include <benchmark/benchmark.h>
 
 #include <memory>
+#include <random>
 #include <vector>
 
 namespace {
 
 using platform::media::AudioPlaybackDecoder;
+using platform::media::VideoFrameSeeker;
 
 constexpr double kSoundSeconds = 20;
 
@@ -56,6 +65,106 @@ void BM_TrackWalk(benchmark::State &state)
         benchmark::DoNotOptimize(TrackWalk::walk(std::span<const TrackWalkClip>(clips), x));
 }
 BENCHMARK(BM_TrackWalk)->Arg(10)->Arg(1000);
+
+constexpr int kMovieFps = 30;
+constexpr double kMovieSeconds = 6;
+
+// Six seconds of 1080p30 H.264, a key frame every second.
+const QString &sampleMovie()
+{
+    static QTemporaryDir folder;
+    static const QString path = [] {
+        const QString movie = folder.path() + QStringLiteral("/movie.mp4");
+        QProcess::execute(QStringLiteral("ffmpeg"),
+                          {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-y"), QStringLiteral("-f"),
+                           QStringLiteral("lavfi"), QStringLiteral("-i"),
+                           QStringLiteral("testsrc2=size=1920x1080:rate=%1:duration=%2").arg(kMovieFps).arg(kMovieSeconds),
+                           QStringLiteral("-c:v"), QStringLiteral("libx264"), QStringLiteral("-preset"),
+                           QStringLiteral("veryfast"), QStringLiteral("-g"), QString::number(kMovieFps),
+                           QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p"), movie});
+        return movie;
+    }();
+    return path;
+}
+
+// Shows the movie's frames at the times `nextTime` gives, each turned into
+// the picture the GPU takes; one decoding thread.
+template <typename NextTime>
+void showFrames(benchmark::State &state, NextTime nextTime)
+{
+    auto seeker = VideoFrameSeeker::open(sampleMovie(), 1);
+    if (!seeker) {
+        state.SkipWithError("the movie cannot be opened");
+        return;
+    }
+    for (auto _ : state) {
+        seeker.value()->moveTo(nextTime());
+        benchmark::DoNotOptimize(seeker.value()->image());
+    }
+    state.counters["frames/s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+}
+
+constexpr int kMovieFrames = int(kMovieSeconds * kMovieFps);
+
+// Frames one after another, as a clip plays.
+void BM_ForwardDecode1080p(benchmark::State &state)
+{
+    int index = 0;
+    showFrames(state, [&] { return double(index++ % kMovieFrames) / kMovieFps; });
+}
+BENCHMARK(BM_ForwardDecode1080p)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A reversed clip: every frame lies behind the one before, so each is a
+// seek to its key frame and a decode up to it.
+void BM_ReversedPlayback1080p(benchmark::State &state)
+{
+    int index = 0;
+    showFrames(state, [&] { return double(kMovieFrames - 1 - index++ % kMovieFrames) / kMovieFps; });
+}
+BENCHMARK(BM_ReversedPlayback1080p)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A playhead dragged anywhere: times drawn at random over the movie.
+void BM_RandomSeek1080p(benchmark::State &state)
+{
+    std::mt19937 random(7);
+    std::uniform_real_distribution<double> time(0.0, kMovieSeconds);
+    showFrames(state, [&] { return time(random); });
+}
+BENCHMARK(BM_RandomSeek1080p)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// One tick of a track view at 960 x 540 during playback: the walk, the
+// seek of the shown clip's player, its frame drawn into the output view
+// and the report that the frame is drawn. Needs a display (Xvfb).
+void BM_TrackTick960(benchmark::State &state)
+{
+    static int argc = 1;
+    static char name[] = "preview_bench";
+    static char *argv[] = {name, nullptr};
+    static QApplication application(argc, argv);
+    QWidget window;
+    window.resize(960, 540);
+    auto *track = new PlayPixovaView(&window);
+    track->setGeometry(window.rect());
+    window.show();
+    track->resetFrame(QRectF(window.rect()));
+    auto clip = OVVideoSource::init();
+    clip->setFilePath(sampleMovie());
+    clip->setSourceType(OVSource::TypeVideo);
+    clip->setDuration(kMovieSeconds);
+    clip->setBaseFrame(QRectF(0, 0, 960, 540));
+    clip->setOpacity(1);
+    track->setVideoDataArray({clip});
+
+    QEventLoop loop;
+    QObject::connect(track, &PlayPixovaView::framesDrawn, &loop, &QEventLoop::quit);
+    int index = 0;
+    for (auto _ : state) {
+        track->setCurrentTime(double(index++ % kMovieFrames) / kMovieFps);
+        loop.exec();
+    }
+    state.counters["ticks/s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_TrackTick960)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // --- Sound side ----------------------------------------------------------
 

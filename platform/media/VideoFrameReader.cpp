@@ -123,21 +123,27 @@ QImage VideoFrameReader::frameImage(QSize size)
 
 QImage VideoFrameReader::imageOf(const AVFrame *frame, QSize size)
 {
-    if (!frame || frame->width <= 0 || frame->height <= 0) return {};
+    QImage image;
+    return convertInto(frame, image, QImage::Format_ARGB32, size) ? image : QImage();
+}
+
+bool VideoFrameReader::convertInto(const AVFrame *frame, QImage &image, QImage::Format format, QSize size)
+{
+    if (!frame || frame->width <= 0 || frame->height <= 0) return false;
     if (size.isEmpty()) size = QSize(frame->width, frame->height);
     const bool shrinking = size.width() < frame->width || size.height() < frame->height;
     const int method = shrinking ? SWS_AREA : SWS_BICUBIC;
+    const AVPixelFormat target = format == QImage::Format_ARGB32 ? AV_PIX_FMT_BGRA : AV_PIX_FMT_RGBA;
     SwsContext *scale = sws_getCachedContext(m_scale.release(), frame->width, frame->height,
                                              static_cast<AVPixelFormat>(frame->format), size.width(), size.height(),
-                                             AV_PIX_FMT_BGRA, method, nullptr, nullptr, nullptr);
+                                             target, method, nullptr, nullptr, nullptr);
     m_scale.reset(scale);
-    if (!scale) return {};
-    QImage image(size, QImage::Format_ARGB32);
-    if (image.isNull()) return {};
+    if (!scale) return false;
+    if (image.size() != size || image.format() != format) image = QImage(size, format);
+    if (image.isNull()) return false;
     uint8_t *planes[4] = {image.bits(), nullptr, nullptr, nullptr};
     int strides[4] = {static_cast<int>(image.bytesPerLine()), 0, 0, 0};
-    if (sws_scale(scale, frame->data, frame->linesize, 0, frame->height, planes, strides) <= 0) return {};
-    return image;
+    return sws_scale(scale, frame->data, frame->linesize, 0, frame->height, planes, strides) > 0;
 }
 
 MediaResult<QImage> VideoFrameReader::imageAt(const QString &path, double seconds, QSize maxSize)

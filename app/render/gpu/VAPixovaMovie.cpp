@@ -14,7 +14,8 @@ using platform::media::VideoFrameReader;
 VAPixovaMovie::VAPixovaMovie(QString path, MovieClipTiming timing, std::shared_ptr<platform::gpu::PixovaOpenGLContext> context)
     : PixovaMovie(std::move(context)), m_path(std::move(path)), m_timing(timing)
 {
-    m_thread = std::thread([this] { decodeLoop(); });
+    if (m_path.isEmpty()) m_stopping = true;
+    else m_thread = std::thread([this] { decodeLoop(); });
 }
 
 VAPixovaMovie::~VAPixovaMovie() { stop(); }

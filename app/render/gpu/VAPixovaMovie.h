@@ -12,6 +12,10 @@
 // waiting, and the thread decodes only what was asked for, so no more than
 // one decoded frame is ever ahead of the one shown.
 //
+// Fed from outside. A movie made without a path starts no thread: its
+// owner decodes and pushes frames with processFrameInTargetContext, and
+// showFrameAtTime does nothing.
+//
 // Make it with std::make_shared; stop() (or the destructor) ends the thread.
 
 #include "app/render/gpu/MovieClipTiming.h"

@@ -1,0 +1,92 @@
+#include "app/preview/ClipFramePlayer.h"
+
+#include "app/render/gpu/VAPixovaMovie.h"
+
+#include "platform/media/VideoFrameSeeker.h"
+
+using platform::media::VideoFrameSeeker;
+
+ClipFramePlayer::ClipFramePlayer(QString path, std::shared_ptr<VAPixovaMovie> movie, QObject *parent)
+    : QObject(parent), m_path(std::move(path)), m_movie(std::move(movie))
+{
+    m_thread = std::thread([this] { decodeLoop(); });
+}
+
+ClipFramePlayer::~ClipFramePlayer()
+{
+    {
+        std::lock_guard lock(m_mutex);
+        m_stopping = true;
+        m_pending.reset();
+        if (m_seeker) m_seeker->cancel();
+    }
+    m_condition.notify_all();
+    m_thread.join();
+}
+
+quint64 ClipFramePlayer::seekToTime(double mediaTime)
+{
+    quint64 serial = 0;
+    {
+        std::lock_guard lock(m_mutex);
+        serial = ++m_requested;
+        m_pending = Request{serial, mediaTime};
+    }
+    m_condition.notify_all();
+    return serial;
+}
+
+quint64 ClipFramePlayer::answeredSeek() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_answered;
+}
+
+std::optional<double> ClipFramePlayer::shownFrameTime() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_shownFrameTime;
+}
+
+void ClipFramePlayer::waitUntilAnswered() const
+{
+    std::unique_lock lock(m_mutex);
+    m_condition.wait(lock, [this] { return m_stopping || m_answered == m_requested; });
+}
+
+void ClipFramePlayer::decodeLoop()
+{
+    // Opened here, so a slow or unreadable file never holds up the caller.
+    auto opened = VideoFrameSeeker::open(m_path, 1);
+    std::unique_ptr<VideoFrameSeeker> seeker = opened ? std::move(opened.value()) : nullptr;
+    {
+        std::lock_guard lock(m_mutex);
+        if (m_stopping) return;
+        m_seeker = seeker.get();
+    }
+    for (;;) {
+        Request request;
+        {
+            std::unique_lock lock(m_mutex);
+            m_condition.wait(lock, [this] { return m_stopping || m_pending.has_value(); });
+            if (m_stopping) {
+                m_seeker = nullptr;
+                return;
+            }
+            request = *m_pending;
+            m_pending.reset();
+        }
+        std::optional<double> shown;
+        if (seeker && seeker->moveTo(request.mediaTime)) {
+            if (m_movie) m_movie->processFrameInTargetContext(seeker->image(), request.mediaTime);
+            shown = seeker->frameTime();
+        }
+        {
+            std::lock_guard lock(m_mutex);
+            m_answered = request.serial;
+            if (shown) m_shownFrameTime = shown;
+        }
+        m_condition.notify_all();
+        emit seekFinished(request.serial);
+    }
+}

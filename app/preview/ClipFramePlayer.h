@@ -1,0 +1,79 @@
+#pragma once
+// The frame source of one clip shown by a track view: it decodes the clip's
+// medium on a thread of its own and feeds each frame asked for into the
+// clip's movie input (VAPixovaMovie, made without a path), which draws it
+// through the clip's chain into the output view.
+//
+// seekToTime(m) shows the frame with the largest presentation time <= m
+// (VideoFrameSeeker). Seeks never wait: a request replaces the one still
+// waiting (the newest wins), a time just ahead decodes forward, and the
+// same time again draws the same frame again. A missing or unreadable file
+// shows nothing; its requests are answered at once.
+//
+// Every answered request is reported by seekFinished, sent from the
+// decoding thread (queued to receivers on other threads). Made, asked and
+// destroyed on one thread (the main thread in the preview); destroying it
+// cancels the decoding in progress.
+
+#include <QtCore/QObject>
+#include <QtCore/QString>
+
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <thread>
+
+class VAPixovaMovie;
+
+namespace platform::media {
+class VideoFrameSeeker;
+}
+
+class ClipFramePlayer : public QObject {
+    Q_OBJECT
+public:
+    ClipFramePlayer(QString path, std::shared_ptr<VAPixovaMovie> movie, QObject *parent = nullptr);
+    ~ClipFramePlayer() override;
+    ClipFramePlayer(const ClipFramePlayer &) = delete;
+    ClipFramePlayer &operator=(const ClipFramePlayer &) = delete;
+
+    const QString &path() const { return m_path; }
+    const std::shared_ptr<VAPixovaMovie> &movie() const { return m_movie; }
+
+    // Asks for the frame at media time `mediaTime` (s); returns the
+    // request's number (counting from 1) at once.
+    quint64 seekToTime(double mediaTime);
+    // The number of the request answered last (0 before the first).
+    quint64 answeredSeek() const;
+    // The presentation time of the frame drawn last; none before the first
+    // and for a file that cannot be read.
+    std::optional<double> shownFrameTime() const;
+    // Blocks until every request so far is answered.
+    void waitUntilAnswered() const;
+
+signals:
+    // The request `serial` was answered (its frame drawn, or nothing to draw).
+    void seekFinished(quint64 serial);
+
+private:
+    struct Request {
+        quint64 serial = 0;
+        double mediaTime = 0;
+    };
+
+    void decodeLoop();
+
+    QString m_path;
+    std::shared_ptr<VAPixovaMovie> m_movie;
+
+    mutable std::mutex m_mutex;
+    mutable std::condition_variable m_condition;
+    std::optional<Request> m_pending;
+    quint64 m_requested = 0;
+    quint64 m_answered = 0;
+    std::optional<double> m_shownFrameTime;
+    bool m_stopping = false;
+    platform::media::VideoFrameSeeker *m_seeker = nullptr; // owned by the decoding thread
+    std::thread m_thread;
+};

@@ -1,0 +1,108 @@
+#include "app/preview/PixovaViewSet.h"
+
+#include "app/preview/ClipFramePlayer.h"
+
+#include "app/model/sources/OVImageSource.h"
+#include "app/model/sources/OVSourceParameter.h"
+#include "app/render/gpu/GPUFilterManager.h"
+#include "app/render/gpu/VAPixovaMovie.h"
+#include "app/render/gpu/VAPixovaView.h"
+#include "app/render/gpu/VAPixovaViewWidget.h"
+#include "platform/gpu/PixovaPicture.h"
+#include "platform/gpu/ProcessingQueue.h"
+#include "platform/media/MediaOrientation.h"
+
+#include <QtWidgets/QWidget>
+
+namespace {
+
+// The frame size an output view draws at before its widget is laid out.
+constexpr QSize kInitialFrameSize(16, 16);
+// Preserve the frame's aspect ratio inside the view.
+constexpr int kFillPreserveAspect = 1;
+// The image type of a picture placed on a track.
+constexpr qint32 kTrackPicture = 2;
+
+int filterTypeOf(const OVSource &clip)
+{
+    const OVSourceParameter *parameter = clip.parameter();
+    return parameter && parameter->isSupportFilter() ? parameter->filterType() : 0;
+}
+
+} // namespace
+
+PixovaViewSet::PixovaViewSet(QWidget *content) : m_view(VAPixovaView::create(kInitialFrameSize))
+{
+    if (!m_view) return;
+    m_view->setFillMode(kFillPreserveAspect);
+    m_widget = new VAPixovaViewWidget(m_view, content);
+    m_widget->setGeometry(content->rect());
+    m_widget->setOpacity(0);
+    m_widget->show();
+    m_manager = std::make_unique<GPUFilterManager>(m_view);
+}
+
+PixovaViewSet::~PixovaViewSet()
+{
+    // The player feeds the chain: it stops before the chain goes.
+    m_player.reset();
+}
+
+std::shared_ptr<OVSource> PixovaViewSet::source() const { return m_view ? m_view->source() : nullptr; }
+
+void PixovaViewSet::load(const std::shared_ptr<OVSource> &clip)
+{
+    if (!m_view || !clip) return;
+    release();
+    const int filterType = filterTypeOf(*clip);
+    if (clip->sourceType() == OVSource::TypeVideo) {
+        m_view->setIsProcessImage(false);
+        // Frames arrive upright from the player: nothing is left to turn.
+        m_view->setInterfaceOrientation(platform::media::MediaOrientation::Up);
+        auto movie = std::make_shared<VAPixovaMovie>(QString(), MovieClipTiming{}, m_view->openGLContext());
+        m_manager->setupWithMovie(movie, filterType, clip);
+        m_player = std::make_unique<ClipFramePlayer>(clip->filePath(), movie);
+    } else if (auto *picture = qobject_cast<OVImageSource *>(clip.get()); picture && picture->imageType() == kTrackPicture) {
+        m_view->setIsProcessImage(true);
+        m_manager->setupWithImage(picture->image(), filterType, clip);
+    }
+    m_view->setSourceSize(clip->baseFrame().size());
+    m_view->setSource(clip);
+}
+
+void PixovaViewSet::release()
+{
+    if (!m_view) return;
+    m_player.reset();
+    m_manager->cleanFilter();
+    m_manager->cleanImage();
+    m_view->setSource(nullptr);
+    // The frame drawn last goes too, so a clip that draws nothing shows nothing.
+    m_view->imageFromCurrentFramebufferWithOrientation();
+    setAlpha(0);
+}
+
+quint64 PixovaViewSet::seek(double mediaTime) { return m_player ? m_player->seekToTime(mediaTime) : 0; }
+
+void PixovaViewSet::setAlpha(double alpha)
+{
+    if (m_widget) m_widget->setOpacity(alpha);
+}
+
+double PixovaViewSet::alpha() const { return m_widget ? m_widget->opacity() : 0; }
+
+void PixovaViewSet::raise()
+{
+    if (m_widget) m_widget->raise();
+}
+
+void PixovaViewSet::processImage()
+{
+    if (!m_manager || !m_view->isProcessImage() || !m_manager->firstPicture()) return;
+    // A picture draws on the processing queue; waiting for it keeps the
+    // frame of this update the one shown (a redraw still queued picks up
+    // the new settings, one already running is followed by another).
+    while (!m_manager->firstPicture()->processImageWithCompletionHandler({}))
+        platform::gpu::performOnProcessingQueueSync([] {});
+    platform::gpu::performOnProcessingQueueSync([] {});
+}

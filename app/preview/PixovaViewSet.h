@@ -1,0 +1,63 @@
+#pragma once
+// One of the two view sets of a track view: an output view (VAPixovaView)
+// shown through its widget, the view's pipeline manager and, while it shows
+// a video clip, the clip's frame player. A set is free while its view has
+// no source; a clip keeps the set it was loaded into until it is released.
+//
+// Without an OpenGL context the set has no view: it loads, seeks and draws
+// nothing. Main thread only.
+
+#include <QtCore/QtGlobal>
+
+#include <memory>
+
+class ClipFramePlayer;
+class GPUFilterManager;
+class OVSource;
+class QWidget;
+class VAPixovaView;
+class VAPixovaViewWidget;
+
+class PixovaViewSet {
+public:
+    // The view's widget becomes a child of `content`, filling it.
+    explicit PixovaViewSet(QWidget *content);
+    ~PixovaViewSet();
+    PixovaViewSet(const PixovaViewSet &) = delete;
+    PixovaViewSet &operator=(const PixovaViewSet &) = delete;
+
+    // Null without an OpenGL context.
+    VAPixovaView *view() const { return m_view.get(); }
+    VAPixovaViewWidget *widget() const { return m_widget; }
+    GPUFilterManager *manager() const { return m_manager.get(); }
+    ClipFramePlayer *player() const { return m_player.get(); }
+
+    // The clip the set shows; null while free.
+    std::shared_ptr<OVSource> source() const;
+    bool isFree() const { return !source(); }
+    bool shows(const std::shared_ptr<OVSource> &clip) const { return clip && source() == clip; }
+
+    // Builds the clip's chain into the view: a video clip's movie with a
+    // new frame player, or a track picture; any clip held before is
+    // released first.
+    void load(const std::shared_ptr<OVSource> &clip);
+    // Lets go of the clip: no source, no player, no held image, alpha 0.
+    void release();
+    // Asks the player for the frame at media time m; 0 when there is no
+    // player (a picture, or no clip), else the request's number.
+    quint64 seek(double mediaTime);
+
+    void setAlpha(double alpha);
+    double alpha() const;
+    // Lays the view over the other set's.
+    void raise();
+    // Draws a picture clip again with the view's current settings; returns
+    // once it is drawn.
+    void processImage();
+
+private:
+    std::shared_ptr<VAPixovaView> m_view;
+    VAPixovaViewWidget *m_widget = nullptr;
+    std::unique_ptr<GPUFilterManager> m_manager;
+    std::unique_ptr<ClipFramePlayer> m_player;
+};

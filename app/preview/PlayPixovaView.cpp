@@ -1,0 +1,284 @@
+#include "app/preview/PlayPixovaView.h"
+
+#include "app/preview/ClipFramePlayer.h"
+#include "app/preview/ItemBox.h"
+#include "app/preview/TrackWalk.h"
+
+#include "app/model/document/VideoDataManager.h"
+#include "app/model/sources/ClipMediaTime.h"
+#include "app/model/sources/OVSource.h"
+#include "app/model/sources/SourceProjectContext.h"
+#include "app/render/gpu/TransitionRules.h"
+#include "app/render/gpu/GPUFilterManager.h"
+#include "app/render/gpu/VAPixovaView.h"
+#include "app/render/gpu/VAPixovaViewWidget.h"
+
+namespace {
+
+using Slot = TrackAudio::Slot;
+
+Slot slotAt(int index) { return index == 0 ? Slot::First : Slot::Second; }
+
+bool holdsTime(const OVSource &clip, double time)
+{
+    const double start = clip.transtionStartTime();
+    return start <= time && time <= start + clip.duration();
+}
+
+} // namespace
+
+PlayPixovaView::PlayPixovaView(QWidget *parent, SoundEngine *engine)
+    : QWidget(parent), m_playContentView(new QWidget(this)), m_audio(engine)
+{
+    // The second set first, so the first view starts out on top.
+    m_second = std::make_unique<PixovaViewSet>(m_playContentView);
+    m_first = std::make_unique<PixovaViewSet>(m_playContentView);
+    m_audio.setHidden(isHidden());
+}
+
+PlayPixovaView::~PlayPixovaView()
+{
+    m_audio.stop();
+    m_first.reset();
+    m_second.reset();
+}
+
+void PlayPixovaView::setVisible(bool visible)
+{
+    QWidget::setVisible(visible);
+    m_audio.setHidden(isHidden());
+}
+
+void PlayPixovaView::resizeEvent(QResizeEvent *)
+{
+    if (!m_hasCanvasFrame) layoutViews();
+}
+
+void PlayPixovaView::layoutViews()
+{
+    if (!m_hasCanvasFrame) m_playContentView->setGeometry(rect());
+    for (const PixovaViewSet *set : {m_second.get(), m_first.get()})
+        if (set->widget()) set->widget()->setGeometry(m_playContentView->rect());
+}
+
+void PlayPixovaView::reloadData()
+{
+    if (!m_project) return;
+    setVideoDataArray(m_project->materialsWithOrbitIndex(m_orbitIndex));
+}
+
+void PlayPixovaView::setVideoDataArray(std::vector<SourcePtr> clips)
+{
+    m_videoDataArray = std::move(clips);
+    clean();
+    updateVideoWithTime(m_currentTime, true, false);
+}
+
+void PlayPixovaView::resetFrame(const QRectF &canvasFrame)
+{
+    m_hasCanvasFrame = true;
+    m_playContentView->setGeometry(canvasFrame.toRect());
+    layoutViews();
+    updateVideoWithTime(m_currentTime, true, false);
+}
+
+QRectF PlayPixovaView::canvasFrame() const { return m_playContentView->geometry(); }
+
+void PlayPixovaView::setCurrentTime(double time)
+{
+    m_currentTime = time;
+    updateCurrnetTime(time, false);
+}
+
+void PlayPixovaView::updateCurrnetTime(double time, bool isSeekToTime) { updateVideoWithTime(time, isSeekToTime, false); }
+
+void PlayPixovaView::updateVideoWithTime(double time, bool, bool isRefresh)
+{
+    // The picture, its seek and its sound all follow the time of this update.
+    m_currentTime = time;
+    const TrackWalkResult walked = TrackWalk::walk(m_videoDataArray, time);
+    if (!walked.hasCurrent()) {
+        if (m_source && !holdsTime(*m_source, time)) m_audio.dropAll();
+        setBothAlpha(0);
+        awaitFrames({});
+        return;
+    }
+    m_source = m_videoDataArray[size_t(walked.current)];
+    const SourcePtr next = walked.hasNext() ? m_videoDataArray[size_t(walked.next)] : nullptr;
+    addVideoPalySource(m_source, walked.currentAlpha, next, walked.nextAlpha, walked.progress, walked.transitionType,
+                       isRefresh);
+}
+
+void PlayPixovaView::addVideoPalySource(const SourcePtr &current, double currentAlpha, const SourcePtr &next,
+                                        double nextAlpha, double progress, int transitionType, bool isRefresh)
+{
+    bool currentShown = false;
+    bool nextShown = false;
+    for (int index = 0; index < 2; ++index) {
+        PixovaViewSet &set = setAt(index);
+        if (set.shows(current)) {
+            set.setAlpha(m_isMove ? 0 : currentAlpha);
+            currentShown = true;
+        } else if (set.shows(next)) {
+            set.setAlpha(m_isMove ? 0 : nextAlpha);
+            nextShown = true;
+        } else if (!set.isFree()) {
+            set.release();
+            m_audio.dropItem(slotAt(index));
+        }
+    }
+    loadClip(current, currentShown, isRefresh);
+    loadClip(next, nextShown, isRefresh);
+    addVideoAudioSource();
+    preTransitionType(current, next, transitionType, progress);
+    seekShownClips(current, next);
+}
+
+void PlayPixovaView::loadClip(const SourcePtr &clip, bool shown, bool isRefresh)
+{
+    if (!clip || (shown && !isRefresh)) return;
+    PixovaViewSet *target = nullptr;
+    if (shown) target = m_first->shows(clip) ? m_first.get() : m_second.get(); // rebuilt where it is
+    else if (m_first->isFree()) target = m_first.get();
+    else if (m_second->isFree()) target = m_second.get();
+    if (!target) return;
+    target->load(clip);
+    if (ClipFramePlayer *player = target->player())
+        connect(player, &ClipFramePlayer::seekFinished, this, &PlayPixovaView::onSeekFinished);
+    if (clip->sourceType() != OVSource::TypeVideo) m_audio.clearCurrentAudioItem();
+}
+
+void PlayPixovaView::addVideoAudioSource()
+{
+    m_audio.addVideoAudioSource(m_first->source(), m_second->source(), m_currentTime);
+}
+
+void PlayPixovaView::preTransitionType(const SourcePtr &current, const SourcePtr &next, int transitionType,
+                                       double progress)
+{
+    PixovaViewSet &top = m_first->shows(current) ? *m_first : *m_second;
+    PixovaViewSet &below = &top == m_first.get() ? *m_second : *m_first;
+    top.raise();
+    keyValueWithPixovaView(top);
+    keyValueWithPixovaView(below);
+    VAPixovaView *topView = top.view();
+    VAPixovaView *belowView = below.view();
+    if (!topView || !belowView) return;
+
+    const bool hasNext = next != nullptr;
+    if (progress < 1) {
+        topView->setTransitionType(TransitionRules::preTransitionType(true, hasNext, transitionType, progress));
+        topView->setAspect(TransitionRules::preAspect(true, hasNext, transitionType, progress));
+        top.processImage();
+        if (hasNext) {
+            belowView->setTransitionType(TransitionRules::nextTransitionType(true, true, transitionType, progress));
+            belowView->setAspect(TransitionRules::nextAspect(true, true, transitionType, progress));
+            below.processImage();
+        }
+        return;
+    }
+    const bool hadTransition = topView->transitionType() != 0 || belowView->transitionType() != 0;
+    for (PixovaViewSet *set : {&top, &below}) {
+        set->view()->setAspect(1);
+        if (hadTransition) {
+            set->view()->setTransitionType(0);
+            set->manager()->cleanImage();
+        }
+        set->processImage();
+    }
+}
+
+void PlayPixovaView::keyValueWithPixovaView(PixovaViewSet &set)
+{
+    const SourcePtr clip = set.source();
+    if (!clip || !set.view()) return;
+    const auto project = clip->projectContext();
+    const QSizeF content = m_playContentView->size();
+    QRectF canvas = project ? project->contentViewFrame() : QRectF();
+    if (canvas.isEmpty()) canvas = QRectF(QPointF(), content);
+    const float scale = project ? float(project->currentProjectScale()) : 1.0f;
+    const ItemBox box = ItemBox::placeAt(*clip, m_currentTime, canvas, scale);
+
+    set.setAlpha(box.alpha(m_isMove));
+    set.view()->setCenterAspect(box.centerAspect(content));
+    const double zoom = box.scaleAspect(content);
+    set.view()->setScalAspect(QPointF(zoom, zoom));
+    if (clip == m_source) {
+        m_anchorPoint = box.anchorPoint;
+        m_keyValueSourceFrame = box.content;
+    }
+}
+
+void PlayPixovaView::seekShownClips(const SourcePtr &current, const SourcePtr &next)
+{
+    std::vector<std::pair<QPointer<ClipFramePlayer>, quint64>> requests;
+    for (const SourcePtr &clip : {current, next}) {
+        if (!clip) continue;
+        PixovaViewSet *set = m_first->shows(clip) ? m_first.get() : m_second->shows(clip) ? m_second.get() : nullptr;
+        if (!set) continue;
+        if (const quint64 serial = set->seek(ClipMediaTime::mediaTimeOf(*clip, m_currentTime)))
+            requests.emplace_back(set->player(), serial);
+    }
+    awaitFrames(std::move(requests));
+}
+
+void PlayPixovaView::awaitFrames(std::vector<std::pair<QPointer<ClipFramePlayer>, quint64>> requests)
+{
+    m_awaited = std::move(requests);
+    m_awaiting = true;
+    m_drawnTime = m_currentTime;
+    // Answered from the event loop even when nothing is asked for, so every
+    // update reports the same way.
+    QMetaObject::invokeMethod(this, &PlayPixovaView::onSeekFinished, Qt::QueuedConnection);
+}
+
+void PlayPixovaView::onSeekFinished()
+{
+    if (!m_awaiting) return;
+    for (const auto &[player, serial] : m_awaited)
+        if (player && player->answeredSeek() < serial) return;
+    m_awaiting = false;
+    m_awaited.clear();
+    emit framesDrawn(m_drawnTime);
+}
+
+void PlayPixovaView::setBothAlpha(double alpha)
+{
+    m_first->setAlpha(alpha);
+    m_second->setAlpha(alpha);
+}
+
+void PlayPixovaView::play()
+{
+    if (isHidden()) return;
+    m_audio.play(m_first->source(), m_second->source(), m_currentTime);
+}
+
+void PlayPixovaView::stop()
+{
+    m_audio.stop();
+    m_first->release();
+    m_second->release();
+}
+
+void PlayPixovaView::clean()
+{
+    setBothAlpha(0);
+    m_source = nullptr;
+    m_first->release();
+    m_second->release();
+    m_audio.dropAll();
+}
+
+void PlayPixovaView::removeAllSubject()
+{
+    clean();
+    m_videoDataArray.clear();
+}
+
+void PlayPixovaView::setIsMove(bool isMove)
+{
+    m_isMove = isMove;
+    keyValueWithPixovaView(*m_first);
+    keyValueWithPixovaView(*m_second);
+}

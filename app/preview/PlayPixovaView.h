@@ -1,0 +1,163 @@
+#pragma once
+// The view of one video track in the preview: for a playhead time it picks
+// the clip under the playhead (TrackWalk), its head or tail transition and
+// the incoming clip of a blend, and shows up to two clips at once through
+// two view sets (PixovaViewSet). It also starts the clips' sound
+// (TrackAudio).
+//
+// View sets. A clip keeps the set it was loaded into while it stays current
+// or next, so its chain and frame player are built only when it enters a
+// set; the current clip's view always lies on top. Every update asks each
+// shown video clip's player for the frame at the clip's media time (the
+// largest presentation time <= m) without waiting.
+//
+// Drawing. Each view shows its clip at the keyframed opacity of the clip's
+// box (0 while the clip is selected, isMove), applied once over what lies
+// below; the two clips of a transition mix through the views' transition
+// types and progress (TransitionRules), so a cross-fade is the dissolve
+// (1 - x) A + x B. The picture's place comes from the clip's box (ItemBox).
+//
+// framesDrawn(t) is sent once every frame asked for by the update at t has
+// been drawn (or found missing); a later update replaces the wait.
+//
+// Sound sounds only while playing and while the view's own hidden flag is
+// clear (the preview pane starts hidden, so visibility through a parent
+// does not count). `enabled` is a flag kept for the track view stack; it
+// changes nothing here and leaves input on.
+//
+// Main thread only.
+
+#include "app/preview/PixovaViewSet.h"
+#include "app/preview/TrackAudio.h"
+
+#include <QtCore/QPointF>
+#include <QtCore/QPointer>
+#include <QtCore/QRectF>
+#include <QtWidgets/QWidget>
+
+#include <memory>
+#include <vector>
+
+class AudioItem;
+class ClipFramePlayer;
+class OVSource;
+class PlayPixovaViewDelegate;
+class SoundEngine;
+class VideoDataManager;
+
+class PlayPixovaView : public QWidget {
+    Q_OBJECT
+public:
+    using SourcePtr = std::shared_ptr<OVSource>;
+
+    // Sound goes through `engine` (the shared engine when null).
+    explicit PlayPixovaView(QWidget *parent = nullptr, SoundEngine *engine = nullptr);
+    ~PlayPixovaView() override;
+
+    // The project whose track the view shows (not owned; reloadData reads it).
+    void setProject(VideoDataManager *project) { m_project = project; }
+    VideoDataManager *project() const { return m_project; }
+    void setOrbitIndex(qint64 index) { m_orbitIndex = index; }
+    qint64 orbitIndex() const { return m_orbitIndex; }
+    void setDelegate(PlayPixovaViewDelegate *delegate) { m_delegate = delegate; }
+    PlayPixovaViewDelegate *delegate() const { return m_delegate; }
+    // The stack's flag; hides QWidget::setEnabled on purpose, input stays on.
+    void setEnabled(bool enabled) { m_enabled = enabled; }
+    bool enabled() const { return m_enabled; }
+
+    // The track's clips in timeline order.
+    const std::vector<SourcePtr> &videoDataArray() const { return m_videoDataArray; }
+    // Refills the clips from the project's track and shows `currentTime`.
+    void reloadData();
+    // The same with clips given directly (a track without a project).
+    void setVideoDataArray(std::vector<SourcePtr> clips);
+
+    // Lays the two views over `canvasFrame` (in this widget's coordinates)
+    // and shows the current time again.
+    void resetFrame(const QRectF &canvasFrame);
+    QRectF canvasFrame() const;
+
+    // Stores the time and shows it.
+    void setCurrentTime(double time);
+    double currentTime() const { return m_currentTime; }
+    void updateCurrnetTime(double time, bool isSeekToTime);
+    // The update at time `time`; with `isRefresh` the current clip's chain
+    // is built again even when a set shows it.
+    void updateVideoWithTime(double time, bool isSeekToTime, bool isRefresh);
+
+    // Starts the sound (nothing while hidden) and stops it; stop also lets
+    // go of the shown clips.
+    void play();
+    void stop();
+    bool isPlay() const { return m_audio.isPlay(); }
+
+    // Clears both views and lets go of their clips.
+    void clean();
+    // clean, then forgets the clips.
+    void removeAllSubject();
+
+    // The clip chosen by the last update; it stays after the playhead
+    // leaves it, until another is chosen or clean runs.
+    const SourcePtr &source() const { return m_source; }
+    AudioItem *currentAudioItem() const { return m_audio.currentAudioItem(); }
+    const TrackAudio &audio() const { return m_audio; }
+
+    // The current clip is selected: every view's alpha is 0 meanwhile.
+    void setIsMove(bool isMove);
+    bool isMove() const { return m_isMove; }
+
+    // The current clip's box (y up, relative to the canvas origin, points)
+    // and its keyframed anchor, from the last update.
+    QRectF keyValueSourceFrame() const { return m_keyValueSourceFrame; }
+    QPointF anchorPoint() const { return m_anchorPoint; }
+
+    const PixovaViewSet &firstSet() const { return *m_first; }
+    const PixovaViewSet &secondSet() const { return *m_second; }
+    QWidget *playContentView() const { return m_playContentView; }
+
+    // Tracks the hidden flag of the sound.
+    void setVisible(bool visible) override;
+
+signals:
+    // Every frame the update at `time` asked for has been drawn.
+    void framesDrawn(double time);
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    PixovaViewSet &setAt(int index) const { return index == 0 ? *m_first : *m_second; }
+    void addVideoPalySource(const SourcePtr &current, double currentAlpha, const SourcePtr &next, double nextAlpha,
+                            double progress, int transitionType, bool isRefresh);
+    void loadClip(const SourcePtr &clip, bool shown, bool isRefresh);
+    void preTransitionType(const SourcePtr &current, const SourcePtr &next, int transitionType, double progress);
+    void keyValueWithPixovaView(PixovaViewSet &set);
+    void seekShownClips(const SourcePtr &current, const SourcePtr &next);
+    void addVideoAudioSource();
+    void setBothAlpha(double alpha);
+    // The frames of the update: waits for these requests, then reports.
+    void awaitFrames(std::vector<std::pair<QPointer<ClipFramePlayer>, quint64>> requests);
+    void onSeekFinished();
+    void layoutViews();
+
+    VideoDataManager *m_project = nullptr;
+    qint64 m_orbitIndex = 0;
+    PlayPixovaViewDelegate *m_delegate = nullptr;
+    bool m_enabled = true;
+    bool m_isMove = false;
+    std::vector<SourcePtr> m_videoDataArray;
+    double m_currentTime = 0;
+    SourcePtr m_source;
+    QRectF m_keyValueSourceFrame;
+    QPointF m_anchorPoint;
+
+    QWidget *m_playContentView;
+    std::unique_ptr<PixovaViewSet> m_second;
+    std::unique_ptr<PixovaViewSet> m_first;
+    TrackAudio m_audio;
+
+    bool m_hasCanvasFrame = false;
+    double m_drawnTime = 0;
+    bool m_awaiting = false;
+    std::vector<std::pair<QPointer<ClipFramePlayer>, quint64>> m_awaited;
+};

@@ -317,7 +317,9 @@ TEST(BusySpinner, ProgressColourTintsEverySpokeKeepingItsOpacity)
 
     QImage picture(spinner.size(), QImage::Format_ARGB32);
     picture.fill(Qt::transparent);
-    spinner.render(&picture);
+    // A spinner without a parent is a window, and a window's render fills
+    // the style's window colour first: take the spokes alone.
+    spinner.render(&picture, QPoint(), QRegion(), QWidget::DrawChildren);
     int painted = 0;
     QSet<int> opacities;
     for (int y = 0; y < picture.height(); ++y) {
@@ -326,12 +328,9 @@ TEST(BusySpinner, ProgressColourTintsEverySpokeKeepingItsOpacity)
             if (pixel.alpha() == 0) continue;
             ++painted;
             opacities.insert(pixel.alpha() / 32);
-            // Faint antialiased edge pixels lose their colour to the
-            // premultiplied rounding of the raster engine; judge the rest.
-            if (pixel.alpha() < 64) continue;
-            EXPECT_GE(pixel.red(), 248);
-            EXPECT_GE(pixel.green(), 248);
-            EXPECT_GE(pixel.blue(), 248);
+            EXPECT_GE(pixel.red(), 250);
+            EXPECT_GE(pixel.green(), 250);
+            EXPECT_GE(pixel.blue(), 250);
         }
     }
     EXPECT_GT(painted, 50);

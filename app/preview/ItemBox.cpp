@@ -2,6 +2,7 @@
 
 #include "app/model/sources/KeyValuesModel.h"
 #include "app/model/sources/OVSource.h"
+#include "platform/foundation/YUpCoordinates.h"
 
 #include <algorithm>
 
@@ -39,7 +40,4 @@ QRectF ItemBox::widgetFrame(double parentHeight) const
     return flipped(frame, parentHeight);
 }
 
-QRectF ItemBox::flipped(const QRectF &rect, double parentHeight)
-{
-    return QRectF(rect.x(), parentHeight - rect.y() - rect.height(), rect.width(), rect.height());
-}
+QRectF ItemBox::flipped(const QRectF &rect, double parentHeight) { return platform::flippedRect(rect, parentHeight); }

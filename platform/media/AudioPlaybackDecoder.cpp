@@ -1,5 +1,6 @@
 #include "platform/media/AudioPlaybackDecoder.h"
 
+#include "platform/media/AudioDecoderOpening.h"
 #include "platform/media/MediaError.h"
 #include "platform/media/MediaFile.h"
 #include "platform/media/MediaHandles.h"
@@ -82,22 +83,10 @@ struct AudioPlaybackDecoder::State {
 
 Error AudioPlaybackDecoder::State::openDecoder()
 {
-    if (!file->hasAudio()) return mediaError(MediaErrorCode::NoAudioTrack, QStringLiteral("no audio track"));
+    auto opened = openAudioDecoder(*file);
+    if (!opened) return opened.error();
     stream = file->audioStream();
-    const AVCodec *codec = avcodec_find_decoder(stream->codecpar->codec_id);
-    if (!codec) return mediaError(MediaErrorCode::DecodeFailed, QStringLiteral("no decoder for the audio"));
-    decoder.reset(avcodec_alloc_context3(codec));
-    if (!decoder) return mediaError(MediaErrorCode::DecodeFailed, QStringLiteral("out of memory"));
-    int status = avcodec_parameters_to_context(decoder.get(), stream->codecpar);
-    if (status >= 0) {
-        decoder->pkt_timebase = stream->time_base;
-        status = avcodec_open2(decoder.get(), codec, nullptr);
-    }
-    if (status < 0) return mediaError(MediaErrorCode::DecodeFailed, QStringLiteral("cannot open the audio decoder"), status);
-    if (decoder->ch_layout.order == AV_CHANNEL_ORDER_UNSPEC)
-        av_channel_layout_default(&decoder->ch_layout, decoder->ch_layout.nb_channels);
-    if (decoder->sample_rate <= 0 || decoder->ch_layout.nb_channels <= 0)
-        return mediaError(MediaErrorCode::DecodeFailed, QStringLiteral("no sample rate or channels"));
+    decoder = opened.take();
     return {};
 }
 

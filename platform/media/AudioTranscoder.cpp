@@ -1,5 +1,6 @@
 #include "platform/media/AudioTranscoder.h"
 
+#include "platform/media/AudioDecoderOpening.h"
 #include "platform/media/MediaError.h"
 #include "platform/media/MediaFile.h"
 
@@ -81,21 +82,10 @@ Error Job::openDecoder()
     auto opened = MediaFile::open(m_input);
     if (!opened) return opened.error();
     m_file = opened.take();
-    if (!m_file->hasAudio()) return mediaError(MediaErrorCode::NoAudioTrack, QStringLiteral("no audio track"));
+    auto decoder = openAudioDecoder(*m_file);
+    if (!decoder) return decoder.error();
     m_inStream = m_file->audioStream();
-    const AVCodec *decoder = avcodec_find_decoder(m_inStream->codecpar->codec_id);
-    if (!decoder) return mediaError(MediaErrorCode::DecodeFailed, QStringLiteral("no decoder for the audio"));
-    m_decoder.reset(avcodec_alloc_context3(decoder));
-    if (!m_decoder) return mediaError(MediaErrorCode::DecodeFailed, QStringLiteral("out of memory"));
-    int status = avcodec_parameters_to_context(m_decoder.get(), m_inStream->codecpar);
-    if (status >= 0) {
-        m_decoder->pkt_timebase = m_inStream->time_base;
-        status = avcodec_open2(m_decoder.get(), decoder, nullptr);
-    }
-    if (status < 0) return mediaError(MediaErrorCode::DecodeFailed, QStringLiteral("cannot open the audio decoder"), status);
-    if (m_decoder->ch_layout.order == AV_CHANNEL_ORDER_UNSPEC)
-        av_channel_layout_default(&m_decoder->ch_layout, m_decoder->ch_layout.nb_channels);
-    if (m_decoder->sample_rate <= 0) return mediaError(MediaErrorCode::DecodeFailed, QStringLiteral("no sample rate"));
+    m_decoder = decoder.take();
     return {};
 }
 

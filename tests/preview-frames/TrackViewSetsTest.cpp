@@ -147,5 +147,26 @@ TEST(TrackViewSets, SoundStartsOnlyWhilePlayingAShownTrack)
     EXPECT_TRUE(track.firstSet().isFree());
 }
 
+TEST(TrackViewSets, AGapWhilePlayingSilencesTheTrackButKeepsItsClip)
+{
+    SoundHarness harness;
+    const QString path = quiblet::test::SoundSamples::videoWithTone();
+    TrackWindow window(1, &harness.engine());
+    PlayPixovaView &track = window.track();
+    auto clip = videoClip(path, 0, 2);
+    clip->setAudioFilePath(path);
+    window.setClips(0, {clip});
+    ASSERT_TRUE(window.showAt(1));
+    track.play();
+    ASSERT_NE(track.currentAudioItem(), nullptr);
+
+    ASSERT_TRUE(window.showAt(2.5));
+    EXPECT_TRUE(track.isPlay());
+    EXPECT_EQ(track.currentAudioItem(), nullptr);
+    EXPECT_EQ(track.audio().audioItem(TrackAudio::Slot::First), nullptr);
+    EXPECT_EQ(track.firstSet().source(), clip);
+    EXPECT_EQ(track.firstSet().alpha(), 0);
+}
+
 } // namespace
 } // namespace preview_frames_test

@@ -1,5 +1,7 @@
 #include "app/annotations/box/BoxPlacement.h"
 
+#include "platform/foundation/YUpCoordinates.h"
+
 #include <cmath>
 #include <numbers>
 
@@ -34,15 +36,9 @@ QPointF toBoxVector(const QPointF &layerVector, double angle)
     return turnedClockwise(layerVector, -angle);
 }
 
-QRectF toQt(const QRectF &upRect, double layerHeight)
-{
-    return QRectF(upRect.x(), layerHeight - upRect.y() - upRect.height(), upRect.width(), upRect.height());
-}
+QRectF toQt(const QRectF &upRect, double layerHeight) { return platform::flippedRect(upRect, layerHeight); }
 
-QPointF toQt(const QPointF &upPoint, double layerHeight)
-{
-    return QPointF(upPoint.x(), layerHeight - upPoint.y());
-}
+QPointF toQt(const QPointF &upPoint, double layerHeight) { return platform::flippedPoint(upPoint, layerHeight); }
 
 bool isFinite(const QRectF &rect)
 {

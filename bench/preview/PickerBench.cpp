@@ -10,26 +10,14 @@
 #include "app/preview/ClipStillFrame.h"
 #include "app/preview/FilterCellItem.h"
 #include "app/preview/FilterListView.h"
+#include "bench/preview/BenchApplication.h"
 
 #include <QtCore/QTemporaryDir>
-#include <QtWidgets/QApplication>
 
 #include <benchmark/benchmark.h>
 
-#include <memory>
 
 namespace {
-
-// The widgets and the offscreen contexts need an application object; the
-// benchmark's own main makes none.
-void ensureApplication()
-{
-    static int argc = 1;
-    static char name[] = "preview_bench";
-    static char *argv[] = {name, nullptr};
-    static const auto application = QApplication::instance() ? nullptr : std::make_unique<QApplication>(argc, argv);
-    (void)application;
-}
 
 QImage picture(int width, int height)
 {
@@ -42,7 +30,7 @@ QImage picture(int width, int height)
 
 void BM_LookThumbnails400x225(benchmark::State &state)
 {
-    ensureApplication();
+    ensureBenchApplication();
     FilterListView list(nullptr);
     const QImage start = picture(400, 225);
     for (auto _ : state) {
@@ -55,7 +43,7 @@ BENCHMARK(BM_LookThumbnails400x225)->Unit(benchmark::kMillisecond);
 
 void BM_CellPreviewTick(benchmark::State &state)
 {
-    ensureApplication();
+    ensureBenchApplication();
     QTemporaryDir folder;
     const auto project = std::make_shared<VideoDataManager>(folder.path());
     const auto clip = OVVideoSource::init();
@@ -79,7 +67,7 @@ BENCHMARK(BM_CellPreviewTick)->Unit(benchmark::kMicrosecond);
 
 void BM_StillFrame1080p(benchmark::State &state)
 {
-    ensureApplication();
+    ensureBenchApplication();
     const std::shared_ptr<OVSource> clip = OVVideoSource::init();
     clip->parameter()->setIsSupportFilter(true);
     clip->parameter()->setFilterType(int(state.range(0)));

@@ -19,6 +19,7 @@
 #include "app/preview/PlayPixovaView.h"
 #include "app/preview/PlayPreviewView.h"
 #include "app/preview/SoundEngine.h"
+#include "bench/preview/BenchApplication.h"
 #include "platform/foundation/PropertyList.h"
 
 #include <QtCore/QDir>
@@ -27,7 +28,6 @@
 #include <QtCore/QProcess>
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QTimer>
-#include <QtWidgets/QApplication>
 
 #include <benchmark/benchmark.h>
 
@@ -37,16 +37,6 @@
 namespace {
 
 constexpr double kFps = 30;
-
-void ensureApplication()
-{
-    static int argc = 1;
-    static char name[] = "preview_bench";
-    static char *argv[] = {name, nullptr};
-    // Left to the end of the process: tearing a QApplication down among the
-    // static destructors, after the drivers' own exit handlers, crashes.
-    if (!QCoreApplication::instance()) new QApplication(argc, argv);
-}
 
 QString makeClip(const QString &folder, const QString &name, double seconds, const QString &source)
 {
@@ -122,7 +112,7 @@ struct PaneOnProject {
 
 void BM_StackStep(benchmark::State &state)
 {
-    ensureApplication();
+    ensureBenchApplication();
     PaneOnProject setup;
     QEventLoop loop;
     QObject::connect(setup.firstTrack(), &PlayPixovaView::framesDrawn, &loop, &QEventLoop::quit);
@@ -137,7 +127,7 @@ BENCHMARK(BM_StackStep)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_RealPlay10s(benchmark::State &state)
 {
-    ensureApplication();
+    ensureBenchApplication();
     PaneOnProject setup;
     double dropped = 0;
     double meanPeriod = 0;

@@ -14,13 +14,14 @@
 #include "app/preview/PlayPixovaView.h"
 #include "app/preview/SoundEngine.h"
 #include "app/preview/TrackWalk.h"
+#include "bench/preview/BenchApplication.h"
 #include "platform/media/AudioPlaybackDecoder.h"
 #include "platform/media/VideoFrameSeeker.h"
 
 #include <QtCore/QEventLoop>
 #include <QtCore/QProcess>
 #include <QtCore/QTemporaryDir>
-#include <QtWidgets/QApplication>
+#include <QtWidgets/QWidget>
 
 #include <benchmark/benchmark.h>
 
@@ -137,10 +138,7 @@ BENCHMARK(BM_RandomSeek1080p)->Unit(benchmark::kMillisecond)->UseRealTime();
 // and the report that the frame is drawn. Needs a display (Xvfb).
 void BM_TrackTick960(benchmark::State &state)
 {
-    static int argc = 1;
-    static char name[] = "preview_bench";
-    static char *argv[] = {name, nullptr};
-    static QApplication application(argc, argv);
+    ensureBenchApplication();
     QWidget window;
     window.resize(960, 540);
     auto *track = new PlayPixovaView(&window);

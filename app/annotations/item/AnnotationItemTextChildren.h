@@ -11,9 +11,15 @@
 
 namespace annotations {
 
+class AnnotationItemView;
+
 class AnnotationItemTextChildren {
 public:
     virtual ~AnnotationItemTextChildren() = default;
+
+    // Called once by the text item that owns these children, after it is
+    // made and before it sets their state; views are made here.
+    virtual void attach(AnnotationItemView &) {}
 
     // Static text view.
     virtual bool isStaticVisible() const { return m_staticVisible; }
@@ -39,6 +45,8 @@ public:
     bool isPlay() const { return m_isPlay; }
     // The source's text or style changed.
     virtual void refreshSource() {}
+    // A value of the source's text look changed while the item is selected.
+    virtual void setParameter() {}
 
     // Text entry: opened with the text to edit (the placeholder when empty);
     // the entry reports back through the item's inputFinished().

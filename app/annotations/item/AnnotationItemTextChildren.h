@@ -35,6 +35,10 @@ public:
     QRectF bounds() const { return m_bounds; }
     // Whether the static or the animated view has the keyboard focus.
     virtual bool hasFocus() const { return false; }
+    // A double click on the item at `point` (item coordinates): true when
+    // the static text took it. The scene gives a double click to the item
+    // that took the first press, which is the box, never the text in it.
+    virtual bool doubleClicked(const QPointF &) { return false; }
 
     // Animated text view.
     virtual bool isAnimatedVisible() const { return m_animatedVisible; }

@@ -391,7 +391,7 @@ void AnnotationItemView::mouseDoubleClickEvent(QGraphicsSceneMouseEvent *event)
     event->accept();
     if (event->button() != Qt::LeftButton)
         return;
-    if (pressCanvas(event, 2))
+    if (pressCanvas(event, 2) || (m_text && m_text->doubleClicked(event->pos())))
         return;
     leftPress(event);
 }

@@ -103,6 +103,17 @@ bool AnnotationTextChildViews::hasFocus() const
     return (m_static && m_static->hasFocus()) || (m_animated && m_animated->hasFocus());
 }
 
+bool AnnotationTextChildViews::doubleClicked(const QPointF &point)
+{
+    if (!m_static || !m_static->isVisible() || !m_static->contains(m_static->mapFromParent(point)))
+        return false;
+    if (m_static->isEdit())
+        m_static->didEdit();
+    else
+        m_static->beginEdit();
+    return true;
+}
+
 void AnnotationTextChildViews::setAnimatedVisible(bool visible)
 {
     AnnotationItemTextChildren::setAnimatedVisible(visible);

@@ -42,6 +42,7 @@ public:
     QSizeF textSize() const override;
     void refreshUI(const QRectF &bounds) override;
     bool hasFocus() const override;
+    bool doubleClicked(const QPointF &point) override;
     void setAnimatedVisible(bool visible) override;
     void setCurrentTime(double time) override;
     void setIsPlay(bool play) override;

@@ -11,9 +11,15 @@
 
 namespace annotations {
 
+class AnnotationItemView;
+
 class AnnotationItemTextChildren {
 public:
     virtual ~AnnotationItemTextChildren() = default;
+
+    // Called once by the text item that owns these children, after it is
+    // made and before it sets their state; views are made here.
+    virtual void attach(AnnotationItemView &) {}
 
     // Static text view.
     virtual bool isStaticVisible() const { return m_staticVisible; }
@@ -29,6 +35,10 @@ public:
     QRectF bounds() const { return m_bounds; }
     // Whether the static or the animated view has the keyboard focus.
     virtual bool hasFocus() const { return false; }
+    // A double click on the item at `point` (item coordinates): true when
+    // the static text took it. The scene gives a double click to the item
+    // that took the first press, which is the box, never the text in it.
+    virtual bool doubleClicked(const QPointF &) { return false; }
 
     // Animated text view.
     virtual bool isAnimatedVisible() const { return m_animatedVisible; }
@@ -39,6 +49,8 @@ public:
     bool isPlay() const { return m_isPlay; }
     // The source's text or style changed.
     virtual void refreshSource() {}
+    // A value of the source's text look changed while the item is selected.
+    virtual void setParameter() {}
 
     // Text entry: opened with the text to edit (the placeholder when empty);
     // the entry reports back through the item's inputFinished().

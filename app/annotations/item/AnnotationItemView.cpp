@@ -133,6 +133,8 @@ void AnnotationItemView::buildTextChildren()
     }
     if (!m_text)
         m_text = std::make_unique<AnnotationItemTextChildren>();
+    m_text->attach(*this);
+    observeTextParameter();
     m_text->setStaticVisible(false);
     m_text->setAnimatedVisible(m_type == Export);
     m_text->setIsEdit(m_type == Placed);
@@ -389,7 +391,7 @@ void AnnotationItemView::mouseDoubleClickEvent(QGraphicsSceneMouseEvent *event)
     event->accept();
     if (event->button() != Qt::LeftButton)
         return;
-    if (pressCanvas(event, 2))
+    if (pressCanvas(event, 2) || (m_text && m_text->doubleClicked(event->pos())))
         return;
     leftPress(event);
 }

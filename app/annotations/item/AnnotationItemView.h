@@ -52,6 +52,10 @@ public:
                        std::unique_ptr<AnnotationItemTextChildren> textChildren = nullptr,
                        QGraphicsItem *parent = nullptr);
     ~AnnotationItemView() override;
+    // An item whose text annotation shows and edits its text through the
+    // text views (the constructor's default keeps text state only).
+    static AnnotationItemView *create(std::shared_ptr<OVSource> source, std::shared_ptr<VideoDataManager> project,
+                                      qint32 type, QGraphicsItem *parent = nullptr);
 
     static Kind kindOf(const OVSource *source);
 
@@ -107,6 +111,8 @@ protected:
 private:
     void buildChildren();
     void buildTextChildren();
+    void observeTextParameter();
+    void textAnimationTypeChanged();
     void layoutChildren();
     void applyBrush(bool atCreation);
     void setCanvasEnabled(bool enabled);

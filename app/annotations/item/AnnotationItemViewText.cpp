@@ -4,7 +4,9 @@
 #include "app/annotations/item/AnnotationItemBaseViewDelegate.h"
 #include "app/annotations/item/AnnotationItemTextChildren.h"
 #include "app/annotations/item/AnnotationItemView.h"
+#include "app/annotations/textitem/AnnotationTextChildViews.h"
 #include "app/model/document/VideoDataManager.h"
+#include "app/model/sources/OVSourceParameter.h"
 #include "app/model/sources/OVTextSource.h"
 #include "app/model/undo/OVUndoManager.h"
 #include "app/shell/widgets/ToolMenuView.h"
@@ -25,6 +27,59 @@ const QString kRightSelected = QStringLiteral("willRightSeletedAnnotationNotific
 constexpr double kMenuWidth = 220;
 
 } // namespace
+
+AnnotationItemView *AnnotationItemView::create(std::shared_ptr<OVSource> source,
+                                               std::shared_ptr<VideoDataManager> project, qint32 type,
+                                               QGraphicsItem *parent)
+{
+    std::unique_ptr<AnnotationItemTextChildren> text;
+    if (kindOf(source.get()) == KindText)
+        text = std::make_unique<AnnotationTextChildViews>();
+    return new AnnotationItemView(std::move(source), std::move(project), type, std::move(text), parent);
+}
+
+void AnnotationItemView::observeTextParameter()
+{
+    auto *textSource = dynamic_cast<OVTextSource *>(source().get());
+    if (!textSource)
+        return;
+    connect(textSource, &OVTextSource::animationTextTypeChanged, this, &AnnotationItemView::textAnimationTypeChanged);
+    OVSourceParameter *parameter = textSource->parameter();
+    if (!parameter)
+        return;
+    connect(parameter, &OVSourceParameter::isSupportAnimationTextChanged, this,
+            &AnnotationItemView::textAnimationTypeChanged);
+    const auto lookChanged = [this] {
+        if (m_text && gestureType() != Idle)
+            m_text->setParameter();
+    };
+    const auto follow = [&](auto signal) { connect(parameter, signal, this, lookChanged); };
+    follow(&OVSourceParameter::textFontChanged);
+    follow(&OVSourceParameter::textAligmentChanged);
+    follow(&OVSourceParameter::textColorChanged);
+    follow(&OVSourceParameter::fieldColorChanged);
+    follow(&OVSourceParameter::outlineColorChanged);
+    follow(&OVSourceParameter::thicknessChanged);
+    follow(&OVSourceParameter::textOpacityChanged);
+    follow(&OVSourceParameter::textAttributedChanged);
+}
+
+void AnnotationItemView::textAnimationTypeChanged()
+{
+    auto *textSource = dynamic_cast<OVTextSource *>(source().get());
+    if (!m_text || !textSource)
+        return;
+    // The per-character styles show one line.
+    const qint32 style = textSource->animationTextType();
+    if (style == 3 || style == 4) {
+        QString line = textSource->text();
+        line.remove(QLatin1Char('\n'));
+        textSource->setText(line);
+        m_text->setTextString(line);
+        m_text->refreshUI(m_text->bounds());
+    }
+    m_text->refreshSource();
+}
 
 void AnnotationItemView::textBeginEdit()
 {

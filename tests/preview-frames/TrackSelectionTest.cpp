@@ -40,7 +40,22 @@ protected:
         project->setScale(1);
     }
 
+    // A track view larger than its canvas, on the project, and a 24 fps
+    // clip over 0-2 s whose box has the canvas's size.
+    PlayPixovaView &openTrack()
+    {
+        window = std::make_unique<TrackWindow>(1, nullptr, kTrackSize, kCanvasRect);
+        window->track().setProject(project.get());
+        const QString path = makeClip(24);
+        EXPECT_FALSE(path.isEmpty());
+        clip = videoClip(path, 0, 2);
+        clip->setExportSize(QSizeF(kCanvas));
+        return window->track();
+    }
+
     std::shared_ptr<VideoDataManager> project;
+    std::unique_ptr<TrackWindow> window;
+    std::shared_ptr<OVVideoSource> clip;
 
 private:
     QTemporaryDir m_folder;
@@ -48,25 +63,19 @@ private:
 
 TEST_F(TrackSelection, TheStillFrameReplacesTheViewsPicture)
 {
-    const QString path = makeClip(24);
-    ASSERT_FALSE(path.isEmpty());
-    TrackWindow window(1, nullptr, kTrackSize, kCanvasRect);
-    PlayPixovaView &track = window.track();
-    track.setProject(project.get());
+    PlayPixovaView &track = openTrack();
     // The box lies 40 px right of the canvas's origin, so its last 40
     // columns fall outside the canvas.
-    auto clip = videoClip(path, 0, 2);
     clip->setBaseFrame(QRectF(QPointF(40, 0), QSizeF(kCanvas)));
-    clip->setExportSize(QSizeF(kCanvas));
-    window.setClips(0, {clip});
-    ASSERT_TRUE(window.showAt(1.25));
-    const QImage before = window.composite();
+    window->setClips(0, {clip});
+    ASSERT_TRUE(window->showAt(1.25));
+    const QImage before = window->composite();
 
     track.setIsSeleted(true);
     EXPECT_TRUE(track.isMove());
     EXPECT_EQ(track.firstSet().alpha(), 0);
     ASSERT_TRUE(track.selection().isOverlayShown());
-    const QImage selected = window.composite();
+    const QImage selected = window->composite();
     EXPECT_TRUE(TrackWindow::saveScreenshot(selected, QStringLiteral("selected-still-frame")));
 
     // The clip's part of the canvas, clear of the box's outline and handles.
@@ -82,22 +91,16 @@ TEST_F(TrackSelection, TheStillFrameReplacesTheViewsPicture)
     track.setIsSeleted(false);
     EXPECT_FALSE(track.isMove());
     EXPECT_EQ(track.firstSet().alpha(), 1);
-    const QImage deselected = window.composite();
+    const QImage deselected = window->composite();
     EXPECT_GE(MediaSamples::psnr(opaque(deselected, inside), opaque(before, inside)), 40.0);
     EXPECT_EQ(qAlpha(deselected.pixel(QPoint(215, 60))), 0);
 }
 
 TEST_F(TrackSelection, TheNextClipShowsWhileThePlayheadIsOutsideTheSelectedOne)
 {
-    const QString path = makeClip(24);
-    ASSERT_FALSE(path.isEmpty());
-    TrackWindow window(1, nullptr, kTrackSize, kCanvasRect);
-    PlayPixovaView &track = window.track();
-    track.setProject(project.get());
-    auto clip = videoClip(path, 0, 2);
-    clip->setExportSize(QSizeF(kCanvas));
-    window.setClips(0, {clip, pictureClip(solid(Qt::red), 2, 2)});
-    ASSERT_TRUE(window.showAt(1));
+    PlayPixovaView &track = openTrack();
+    window->setClips(0, {clip, pictureClip(solid(Qt::red), 2, 2)});
+    ASSERT_TRUE(window->showAt(1));
     track.setIsSeleted(true);
 
     struct Step {
@@ -106,11 +109,11 @@ TEST_F(TrackSelection, TheNextClipShowsWhileThePlayheadIsOutsideTheSelectedOne)
     };
     for (const Step step : {Step{3, false}, Step{1.5, true}, Step{3.5, false}}) {
         SCOPED_TRACE(step.time);
-        ASSERT_TRUE(window.showAt(step.time));
+        ASSERT_TRUE(window->showAt(step.time));
         EXPECT_EQ(track.selection().isOverlayShown(), step.overlay);
         EXPECT_EQ(track.isMove(), step.overlay);
         EXPECT_EQ(track.firstSet().alpha() + track.secondSet().alpha(), step.overlay ? 0 : 1);
-        const QColor centre = pixelAt(window.composite(), {0.5, 0.5});
+        const QColor centre = pixelAt(window->composite(), {0.5, 0.5});
         if (!step.overlay) {
             EXPECT_EQ(centre, QColor(255, 0, 0, 255));
         }
@@ -123,19 +126,19 @@ TEST_F(TrackSelection, EachClipOfACrossFadeGivesItsOwnFrame)
     const QString pathB = makeClip(30);
     ASSERT_FALSE(pathA.isEmpty());
     ASSERT_FALSE(pathB.isEmpty());
-    TrackWindow window;
+    TrackWindow fading;
     // A (0-2 s) dissolves into B over 1-2 s.
     auto a = videoClip(pathA, 0, 2);
     auto b = videoClip(pathB, 1, 2);
     b->setStartTime(2);
     setTransition(*a, "tail", 3, 1);
     setTransition(*b, "first", 3, 1);
-    window.setClips(0, {a, b});
+    fading.setClips(0, {a, b});
     const double time = 1.5;
-    ASSERT_TRUE(window.showAt(time));
+    ASSERT_TRUE(fading.showAt(time));
 
-    const auto reference = [time](const OVSource &clip, const QString &path, int fps) {
-        const double mediaTime = ClipMediaTime::mediaTimeOf(clip, time);
+    const auto reference = [time](const OVSource &source, const QString &path, int fps) {
+        const double mediaTime = ClipMediaTime::mediaTimeOf(source, time);
         return MediaSamples::numberedFrame(path, int(std::floor(mediaTime * fps + 1e-6)))
             .convertToFormat(QImage::Format_RGB32);
     };
@@ -143,8 +146,8 @@ TEST_F(TrackSelection, EachClipOfACrossFadeGivesItsOwnFrame)
     const QImage ownB = reference(*b, pathB, 30);
     ASSERT_FALSE(ownA.isNull());
     ASSERT_FALSE(ownB.isNull());
-    const QImage frameA = window.track().clipFrame(a).convertToFormat(QImage::Format_RGB32);
-    const QImage frameB = window.track().clipFrame(b).convertToFormat(QImage::Format_RGB32);
+    const QImage frameA = fading.track().clipFrame(a).convertToFormat(QImage::Format_RGB32);
+    const QImage frameB = fading.track().clipFrame(b).convertToFormat(QImage::Format_RGB32);
     EXPECT_GE(MediaSamples::psnr(frameA, ownA), 35.0);
     EXPECT_GE(MediaSamples::psnr(frameB, ownB), 35.0);
     // The two clips' frames differ, so each check tells its clip's frame.

@@ -49,9 +49,9 @@
 class AudioItem;
 class ClipFramePlayer;
 class ClipSelection;
-class QGraphicsView;
 class OVSource;
 class PlayPixovaViewDelegate;
+class QGraphicsView;
 class SoundEngine;
 class VideoDataManager;
 

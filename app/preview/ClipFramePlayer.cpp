@@ -48,6 +48,12 @@ std::optional<double> ClipFramePlayer::shownFrameTime() const
     return m_shownFrameTime;
 }
 
+QImage ClipFramePlayer::shownFrame() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_shownFrame;
+}
+
 void ClipFramePlayer::waitUntilAnswered() const
 {
     std::unique_lock lock(m_mutex);
@@ -77,14 +83,19 @@ void ClipFramePlayer::decodeLoop()
             m_pending.reset();
         }
         std::optional<double> shown;
+        QImage frame;
         if (seeker && seeker->moveTo(request.mediaTime)) {
-            if (m_movie) m_movie->processFrameInTargetContext(seeker->image(), request.mediaTime);
+            frame = seeker->image();
+            if (m_movie) m_movie->processFrameInTargetContext(frame, request.mediaTime);
             shown = seeker->frameTime();
         }
         {
             std::lock_guard lock(m_mutex);
             m_answered = request.serial;
-            if (shown) m_shownFrameTime = shown;
+            if (shown) {
+                m_shownFrameTime = shown;
+                m_shownFrame = frame;
+            }
         }
         m_condition.notify_all();
         emit seekFinished(request.serial);

@@ -17,6 +17,7 @@
 
 #include <QtCore/QObject>
 #include <QtCore/QString>
+#include <QtGui/QImage>
 
 #include <condition_variable>
 #include <memory>
@@ -49,6 +50,8 @@ public:
     // The presentation time of the frame drawn last; none before the first
     // and for a file that cannot be read.
     std::optional<double> shownFrameTime() const;
+    // The frame drawn last, upright as decoded; null before the first.
+    QImage shownFrame() const;
     // Blocks until every request so far is answered.
     void waitUntilAnswered() const;
 
@@ -73,6 +76,7 @@ private:
     quint64 m_requested = 0;
     quint64 m_answered = 0;
     std::optional<double> m_shownFrameTime;
+    QImage m_shownFrame;
     bool m_stopping = false;
     platform::media::VideoFrameSeeker *m_seeker = nullptr; // owned by the decoding thread
     std::thread m_thread;

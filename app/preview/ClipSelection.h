@@ -13,6 +13,7 @@
 // window, else 0. "Auto Fit" fits the clip to the canvas (ClipAutoFit),
 // then deselects. Owned by its compositor; main thread.
 
+#include "app/preview/PlayItemView.h"
 #include "app/preview/PlayItemViewDelegate.h"
 
 #include <QtCore/QPointer>
@@ -22,7 +23,6 @@
 #include <memory>
 
 class ClipSelectionHost;
-class PlayItemView;
 class QGraphicsScene;
 class VideoDataManager;
 

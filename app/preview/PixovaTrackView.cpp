@@ -98,6 +98,7 @@ void PixovaTrackView::removeAllSubject()
 void PixovaTrackView::setIsSeleted(bool selected)
 {
     m_isSeleted = selected;
+    m_view->setIsSeleted(selected);
 }
 
 PlayTrackView::SourcePtr PixovaTrackView::source() const

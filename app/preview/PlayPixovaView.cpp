@@ -1,7 +1,9 @@
 #include "app/preview/PlayPixovaView.h"
 
 #include "app/preview/ClipFramePlayer.h"
+#include "app/preview/ClipSelection.h"
 #include "app/preview/ItemBox.h"
+#include "app/preview/PlayPixovaViewDelegate.h"
 #include "app/preview/TrackWalk.h"
 
 #include "app/model/document/VideoDataManager.h"
@@ -12,6 +14,8 @@
 #include "app/render/gpu/GPUFilterManager.h"
 #include "app/render/gpu/VAPixovaView.h"
 #include "app/render/gpu/VAPixovaViewWidget.h"
+
+#include <QtWidgets/QGraphicsView>
 
 namespace {
 
@@ -28,16 +32,27 @@ bool holdsTime(const OVSource &clip, double time)
 } // namespace
 
 PlayPixovaView::PlayPixovaView(QWidget *parent, SoundEngine *engine)
-    : QWidget(parent), m_playContentView(new QWidget(this)), m_audio(engine)
+    : QWidget(parent), m_playContentView(new QWidget(this)), m_audio(engine), m_itemLayer(new QGraphicsView(this))
 {
     // The second set first, so the first view starts out on top.
     m_second = std::make_unique<PixovaViewSet>(m_playContentView);
     m_first = std::make_unique<PixovaViewSet>(m_playContentView);
     m_audio.setHidden(isHidden());
+
+    m_itemLayer->setScene(&m_itemScene);
+    m_itemLayer->setFrameShape(QFrame::NoFrame);
+    m_itemLayer->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_itemLayer->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_itemLayer->setAttribute(Qt::WA_TranslucentBackground);
+    m_itemLayer->setStyleSheet(QStringLiteral("background: transparent"));
+    m_itemLayer->setBackgroundBrush(Qt::NoBrush);
+    m_itemLayer->hide();
+    makeSelection();
 }
 
 PlayPixovaView::~PlayPixovaView()
 {
+    m_selection.reset();
     m_audio.stop();
     m_first.reset();
     m_second.reset();
@@ -52,6 +67,58 @@ void PlayPixovaView::setVisible(bool visible)
 void PlayPixovaView::resizeEvent(QResizeEvent *)
 {
     if (!m_hasCanvasFrame) layoutViews();
+    layoutItemLayer();
+}
+
+void PlayPixovaView::setProject(VideoDataManager *project)
+{
+    m_project = project;
+    makeSelection();
+}
+
+void PlayPixovaView::setOrbitIndex(qint64 index)
+{
+    m_orbitIndex = index;
+    makeSelection();
+}
+
+void PlayPixovaView::makeSelection()
+{
+    const bool wasMove = isMove();
+    m_selection.reset();
+    // A handle that does not own the project: the project outlives its views.
+    const std::shared_ptr<VideoDataManager> project(std::shared_ptr<VideoDataManager>(), m_project);
+    m_selection = std::make_unique<ClipSelection>(*this, project, m_itemScene, m_orbitIndex);
+    layoutItemLayer();
+    selectionChanged(wasMove);
+}
+
+void PlayPixovaView::layoutItemLayer()
+{
+    m_itemLayer->setGeometry(rect());
+    m_itemScene.setSceneRect(QRectF(rect()));
+    if (!m_selection) return;
+    // The overlay's layer counts y upwards from its bottom edge.
+    const QRectF canvas = m_playContentView->geometry();
+    m_selection->setLayer(QRectF(canvas.x(), height() - canvas.bottom(), canvas.width(), canvas.height()), height());
+}
+
+void PlayPixovaView::selectionChanged(bool wasMove)
+{
+    const bool shown = m_selection && m_selection->isOverlayShown();
+    m_itemLayer->setVisible(shown);
+    if (shown) m_itemLayer->raise();
+    if (wasMove != isMove()) {
+        keyValueWithPixovaView(*m_first);
+        keyValueWithPixovaView(*m_second);
+    }
+}
+
+void PlayPixovaView::setIsSeleted(bool selected)
+{
+    const bool wasMove = isMove();
+    m_selection->setIsSeleted(selected);
+    selectionChanged(wasMove);
 }
 
 void PlayPixovaView::layoutViews()
@@ -79,6 +146,7 @@ void PlayPixovaView::resetFrame(const QRectF &canvasFrame)
     m_hasCanvasFrame = true;
     m_playContentView->setGeometry(canvasFrame.toRect());
     layoutViews();
+    layoutItemLayer();
     updateVideoWithTime(m_currentTime, true, false);
 }
 
@@ -88,6 +156,10 @@ void PlayPixovaView::setCurrentTime(double time)
 {
     m_currentTime = time;
     updateCurrnetTime(time, false);
+    // After the update, so the selection sees the clip under the playhead.
+    const bool wasMove = isMove();
+    m_selection->currentTimeChanged();
+    selectionChanged(wasMove);
 }
 
 void PlayPixovaView::updateCurrnetTime(double time, bool isSeekToTime) { updateVideoWithTime(time, isSeekToTime, false); }
@@ -117,10 +189,10 @@ void PlayPixovaView::addVideoPalySource(const SourcePtr &current, double current
     for (int index = 0; index < 2; ++index) {
         PixovaViewSet &set = setAt(index);
         if (set.shows(current)) {
-            set.setAlpha(m_isMove ? 0 : currentAlpha);
+            set.setAlpha(isMove() ? 0 : currentAlpha);
             currentShown = true;
         } else if (set.shows(next)) {
-            set.setAlpha(m_isMove ? 0 : nextAlpha);
+            set.setAlpha(isMove() ? 0 : nextAlpha);
             nextShown = true;
         } else if (!set.isFree()) {
             set.release();
@@ -199,7 +271,7 @@ void PlayPixovaView::keyValueWithPixovaView(PixovaViewSet &set)
     const float scale = project ? float(project->currentProjectScale()) : 1.0f;
     const ItemBox box = ItemBox::placeAt(*clip, m_currentTime, canvas, scale);
 
-    set.setAlpha(box.alpha(m_isMove));
+    set.setAlpha(box.alpha(isMove()));
     set.view()->setCenterAspect(box.centerAspect(content));
     const double zoom = box.scaleAspect(content);
     set.view()->setScalAspect(QPointF(zoom, zoom));
@@ -281,4 +353,59 @@ void PlayPixovaView::setIsMove(bool isMove)
     m_isMove = isMove;
     keyValueWithPixovaView(*m_first);
     keyValueWithPixovaView(*m_second);
+}
+
+bool PlayPixovaView::isMove() const { return m_isMove || (m_selection && m_selection->isMove()); }
+
+PixovaViewSet *PlayPixovaView::setShowing(const SourcePtr &clip) const
+{
+    return m_first->shows(clip) ? m_first.get() : m_second->shows(clip) ? m_second.get() : nullptr;
+}
+
+QImage PlayPixovaView::clipFrame(const std::shared_ptr<OVSource> &clip)
+{
+    const PixovaViewSet *set = setShowing(clip);
+    ClipFramePlayer *player = set ? set->player() : nullptr;
+    if (!player) return {};
+    player->waitUntilAnswered();
+    return player->shownFrame();
+}
+
+qint32 PlayPixovaView::clipOrientation(const std::shared_ptr<OVSource> &clip)
+{
+    // The set turned the clip's frames upright as it loaded them.
+    const PixovaViewSet *set = setShowing(clip);
+    const PixovaViewSet &shown = set ? *set : *m_first;
+    return shown.view() ? shown.view()->interfaceOrientation() : 0;
+}
+
+void PlayPixovaView::refreshItemImageView()
+{
+    keyValueWithPixovaView(*m_first);
+    keyValueWithPixovaView(*m_second);
+}
+
+void PlayPixovaView::clearOutputSources()
+{
+    for (int index = 0; index < 2; ++index) {
+        setAt(index).release();
+        m_audio.dropItem(slotAt(index));
+    }
+}
+
+void PlayPixovaView::pixovaViewClearColor()
+{
+    // The views keep their framebuffers; at alpha 0 nothing of them shows.
+    setBothAlpha(0);
+}
+
+void PlayPixovaView::changeFrameAspect()
+{
+    for (const PixovaViewSet *set : {m_first.get(), m_second.get()})
+        if (set->view()) set->view()->redraw();
+}
+
+void PlayPixovaView::deleteClip(const std::shared_ptr<OVSource> &clip)
+{
+    if (m_delegate) m_delegate->playPixovaViewDeleteAnnotation(this, clip);
 }

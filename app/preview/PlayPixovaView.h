@@ -25,14 +25,22 @@
 // does not count). `enabled` is a flag kept for the track view stack; it
 // changes nothing here and leaves input on.
 //
+// Selection. The compositor hosts its ClipSelection: the selected clip's
+// overlay lies in a transparent layer over the whole compositor (shown only
+// while the overlay is), its still frame comes from the player of the set
+// that shows the clip, and every time change goes on to the selection after
+// the update.
+//
 // Main thread only.
 
+#include "app/preview/ClipSelectionHost.h"
 #include "app/preview/PixovaViewSet.h"
 #include "app/preview/TrackAudio.h"
 
 #include <QtCore/QPointF>
 #include <QtCore/QPointer>
 #include <QtCore/QRectF>
+#include <QtWidgets/QGraphicsScene>
 #include <QtWidgets/QWidget>
 
 #include <memory>
@@ -40,12 +48,14 @@
 
 class AudioItem;
 class ClipFramePlayer;
+class ClipSelection;
 class OVSource;
 class PlayPixovaViewDelegate;
+class QGraphicsView;
 class SoundEngine;
 class VideoDataManager;
 
-class PlayPixovaView : public QWidget {
+class PlayPixovaView : public QWidget, public ClipSelectionHost {
     Q_OBJECT
 public:
     using SourcePtr = std::shared_ptr<OVSource>;
@@ -54,10 +64,11 @@ public:
     explicit PlayPixovaView(QWidget *parent = nullptr, SoundEngine *engine = nullptr);
     ~PlayPixovaView() override;
 
-    // The project whose track the view shows (not owned; reloadData reads it).
-    void setProject(VideoDataManager *project) { m_project = project; }
+    // The project whose track the view shows (not owned, it outlives the
+    // view; reloadData and the selection read it).
+    void setProject(VideoDataManager *project);
     VideoDataManager *project() const { return m_project; }
-    void setOrbitIndex(qint64 index) { m_orbitIndex = index; }
+    void setOrbitIndex(qint64 index);
     qint64 orbitIndex() const { return m_orbitIndex; }
     void setDelegate(PlayPixovaViewDelegate *delegate) { m_delegate = delegate; }
     PlayPixovaViewDelegate *delegate() const { return m_delegate; }
@@ -68,7 +79,7 @@ public:
     // The track's clips in timeline order.
     const std::vector<SourcePtr> &videoDataArray() const { return m_videoDataArray; }
     // Refills the clips from the project's track and shows `currentTime`.
-    void reloadData();
+    void reloadData() override;
     // The same with clips given directly (a track without a project).
     void setVideoDataArray(std::vector<SourcePtr> clips);
 
@@ -79,11 +90,11 @@ public:
 
     // Stores the time and shows it.
     void setCurrentTime(double time);
-    double currentTime() const { return m_currentTime; }
+    double currentTime() const override { return m_currentTime; }
     void updateCurrnetTime(double time, bool isSeekToTime);
     // The update at time `time`; with `isRefresh` the current clip's chain
     // is built again even when a set shows it.
-    void updateVideoWithTime(double time, bool isSeekToTime, bool isRefresh);
+    void updateVideoWithTime(double time, bool isSeekToTime, bool isRefresh) override;
 
     // Starts the sound (nothing while hidden) and stops it; stop also lets
     // go of the shown clips.
@@ -102,9 +113,13 @@ public:
     AudioItem *currentAudioItem() const { return m_audio.currentAudioItem(); }
     const TrackAudio &audio() const { return m_audio; }
 
-    // The current clip is selected: every view's alpha is 0 meanwhile.
+    // Selects or deselects the current clip (ClipSelection).
+    void setIsSeleted(bool selected);
+    ClipSelection &selection() const { return *m_selection; }
+    // The current clip is shown by its overlay (selected, or set here):
+    // every view's alpha is 0 meanwhile.
     void setIsMove(bool isMove);
-    bool isMove() const { return m_isMove; }
+    bool isMove() const;
 
     // The current clip's box (y up, relative to the canvas origin, points)
     // and its keyframed anchor, from the last update.
@@ -118,6 +133,19 @@ public:
     // Tracks the hidden flag of the sound.
     void setVisible(bool visible) override;
 
+    std::shared_ptr<OVSource> currentClip() const override { return m_source; }
+    bool isPlaying() const override { return isPlay(); }
+    void setOutputAlpha(double alpha) override { setBothAlpha(alpha); }
+    // Waits for the set's pending frame, so the frame is the one at the
+    // playhead.
+    QImage clipFrame(const std::shared_ptr<OVSource> &clip) override;
+    qint32 clipOrientation(const std::shared_ptr<OVSource> &clip) override;
+    void refreshItemImageView() override;
+    void clearOutputSources() override;
+    void pixovaViewClearColor() override;
+    void changeFrameAspect() override;
+    void deleteClip(const std::shared_ptr<OVSource> &clip) override;
+
 signals:
     // Every frame the update at `time` asked for has been drawn.
     void framesDrawn(double time);
@@ -127,6 +155,12 @@ protected:
 
 private:
     PixovaViewSet &setAt(int index) const { return index == 0 ? *m_first : *m_second; }
+    PixovaViewSet *setShowing(const SourcePtr &clip) const;
+    void makeSelection();
+    void layoutItemLayer();
+    // Shows the overlay's layer while the overlay is shown, and gives the
+    // views their alpha again when isMove changed.
+    void selectionChanged(bool wasMove);
     void addVideoPalySource(const SourcePtr &current, double currentAlpha, const SourcePtr &next, double nextAlpha,
                             double progress, int transitionType, bool isRefresh);
     void loadClip(const SourcePtr &clip, bool shown, bool isRefresh);
@@ -155,6 +189,10 @@ private:
     std::unique_ptr<PixovaViewSet> m_second;
     std::unique_ptr<PixovaViewSet> m_first;
     TrackAudio m_audio;
+
+    QGraphicsScene m_itemScene;
+    QGraphicsView *m_itemLayer;
+    std::unique_ptr<ClipSelection> m_selection;
 
     bool m_hasCanvasFrame = false;
     double m_drawnTime = 0;

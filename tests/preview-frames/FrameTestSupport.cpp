@@ -79,23 +79,23 @@ void setTransition(OVSource &clip, const char *end, int type, double duration)
     clip.setTransitionInfo(summary);
 }
 
-TrackWindow::TrackWindow(int tracks, SoundEngine *engine)
+TrackWindow::TrackWindow(int tracks, SoundEngine *engine, QSize size, QRect canvas)
 {
-    m_window.resize(kCanvas);
+    m_window.resize(size);
     for (int i = 0; i < tracks; ++i) {
         auto *track = new PlayPixovaView(&m_window, engine);
         track->setOrbitIndex(i);
-        track->setGeometry(QRect(QPoint(), kCanvas));
+        track->setGeometry(QRect(QPoint(), size));
         m_tracks.push_back(track);
     }
     m_window.show();
     EXPECT_TRUE(QTest::qWaitForWindowExposed(&m_window));
     for (PlayPixovaView *track : m_tracks) {
-        track->resetFrame(QRectF(QPointF(), QSizeF(kCanvas)));
+        track->resetFrame(QRectF(canvas));
         // The views draw at their widgets' size once these are laid out.
         for (const PixovaViewSet *set : {&track->firstSet(), &track->secondSet()})
-            EXPECT_TRUE(set->view() && MediaSamples::waitUntil([set] {
-                            return set->view()->sizeInPixels().toSize() == kCanvas;
+            EXPECT_TRUE(set->view() && MediaSamples::waitUntil([set, canvas] {
+                            return set->view()->sizeInPixels().toSize() == canvas.size();
                         }, 5000));
     }
 }
@@ -127,7 +127,7 @@ bool TrackWindow::showAt(double time)
 
 QImage TrackWindow::composite()
 {
-    QImage image(kCanvas, QImage::Format_ARGB32_Premultiplied);
+    QImage image(m_window.size(), QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     m_window.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
     return image;

@@ -35,11 +35,12 @@ QImage solid(QColor color, QSize size = kCanvas);
 // Sets a head ("first") or tail ("tail") transition of the clip's summary.
 void setTransition(OVSource &clip, const char *end, int type, double duration);
 
-// A window with one track view per track (track 0 at the bottom), laid
-// over the whole canvas.
+// A window of `size` with one track view per track (track 0 at the
+// bottom) filling it, the canvas at `canvas` (the whole window by default).
 class TrackWindow {
 public:
-    explicit TrackWindow(int tracks = 1, SoundEngine *engine = nullptr);
+    explicit TrackWindow(int tracks = 1, SoundEngine *engine = nullptr, QSize size = kCanvas,
+                         QRect canvas = QRect(QPoint(), kCanvas));
     ~TrackWindow();
 
     PlayPixovaView &track(int index = 0) { return *m_tracks.at(size_t(index)); }
@@ -48,7 +49,7 @@ public:
     // Moves every track to `time` and waits until each reports its frames
     // drawn; false on a timeout.
     bool showAt(double time);
-    // The tracks as shown, over transparent black (premultiplied).
+    // The window as shown, over transparent black (premultiplied).
     QImage composite();
     // Saves a picture under the screenshot folder; true on success.
     static bool saveScreenshot(const QImage &image, const QString &name);

@@ -16,6 +16,7 @@
 void SyncFixture::SetUp()
 {
     MemberFixture::SetUp();
+    if (HasFatalFailure()) return;
     m_root = m_folders->path();
     qputenv("XDG_DATA_HOME", (m_root + QStringLiteral("/data")).toUtf8());
     m_projects = m_root + QStringLiteral("/data/Quiblet");

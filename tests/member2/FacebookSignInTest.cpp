@@ -36,6 +36,7 @@ protected:
     void SetUp() override
     {
         MemberFixture::SetUp();
+        if (HasFatalFailure()) return;
         auto component = std::make_unique<LoopbackFacebookSignIn>(
             QStringLiteral("12345"), m_service.baseUrl() + QStringLiteral("/dialog/oauth"),
             m_service.baseUrl() + QStringLiteral("/graph"), [this](const QUrl &url) {

@@ -44,6 +44,7 @@ protected:
     void SetUp() override
     {
         MemberFixture::SetUp();
+        if (HasFatalFailure()) return;
         m_member = signIn(*m_server);
         ASSERT_TRUE(m_member);
     }

@@ -111,9 +111,9 @@ class State:
 def load_modes():
     modes = []
     for index, path in enumerate(filter(None, os.environ.get("QUIBLET_FAKE_SERVICE_HANDLERS", "").split(":"))):
-        spec = importlib.util.spec_from_file_location("service_mode_%d" % index, path)
-        module = importlib.util.module_from_spec(spec)
-        spec.loader.exec_module(module)
+        found = importlib.util.spec_from_file_location("service_mode_%d" % index, path)
+        module = importlib.util.module_from_spec(found)
+        found.loader.exec_module(module)
         modes.append(module)
     return modes
 

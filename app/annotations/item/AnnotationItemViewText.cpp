@@ -54,14 +54,7 @@ void AnnotationItemView::observeTextParameter()
             m_text->setParameter();
     };
     const auto follow = [&](auto signal) { connect(parameter, signal, this, lookChanged); };
-    follow(&OVSourceParameter::textFontChanged);
-    follow(&OVSourceParameter::textAligmentChanged);
-    follow(&OVSourceParameter::textColorChanged);
-    follow(&OVSourceParameter::fieldColorChanged);
-    follow(&OVSourceParameter::outlineColorChanged);
-    follow(&OVSourceParameter::thicknessChanged);
-    follow(&OVSourceParameter::textOpacityChanged);
-    follow(&OVSourceParameter::textAttributedChanged);
+    OVSourceParameter::forEachTextLookSignal(follow);
 }
 
 void AnnotationItemView::textAnimationTypeChanged()

@@ -50,14 +50,7 @@ void AnnotationAnimationTextView::observeSource()
     const auto follow = [&](auto signal) {
         connect(parameter, signal, this, &AnnotationAnimationTextView::lookChanged);
     };
-    follow(&OVSourceParameter::textFontChanged);
-    follow(&OVSourceParameter::textAligmentChanged);
-    follow(&OVSourceParameter::textColorChanged);
-    follow(&OVSourceParameter::fieldColorChanged);
-    follow(&OVSourceParameter::outlineColorChanged);
-    follow(&OVSourceParameter::thicknessChanged);
-    follow(&OVSourceParameter::textOpacityChanged);
-    follow(&OVSourceParameter::textAttributedChanged);
+    OVSourceParameter::forEachTextLookSignal(follow);
     follow(&OVSourceParameter::isSupportAnimationTextChanged);
 }
 

@@ -150,6 +150,21 @@ public:
     qint64 textAttributed() const { return m_textAttributed; }
     void setTextAttributed(qint64 value);
 
+    // Hands each signal of the fields that decide how a text looks to `visit`
+    // (font, alignment, colours, outline, opacity, underline).
+    template <typename Visit>
+    static void forEachTextLookSignal(Visit visit)
+    {
+        visit(&OVSourceParameter::textFontChanged);
+        visit(&OVSourceParameter::textAligmentChanged);
+        visit(&OVSourceParameter::textColorChanged);
+        visit(&OVSourceParameter::fieldColorChanged);
+        visit(&OVSourceParameter::outlineColorChanged);
+        visit(&OVSourceParameter::thicknessChanged);
+        visit(&OVSourceParameter::textOpacityChanged);
+        visit(&OVSourceParameter::textAttributedChanged);
+    }
+
 signals:
     void filterTypeChanged(qint32 value);
     void isSupportFilterChanged(bool value);

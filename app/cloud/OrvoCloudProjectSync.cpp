@@ -27,7 +27,6 @@ using platform::net::S3Client;
 
 const QString OrvoCloudProjectSync::errorDomain = QStringLiteral("OrvoCloudProjectSync");
 const QString OrvoCloudProjectSync::refreshProjectNotification = QStringLiteral("RefreshProjectNotification");
-const QString OrvoCloudProjectSync::cloudFileListName = QStringLiteral("CloudSyncData.xml");
 const QString OrvoCloudProjectSync::projectNameKey = QStringLiteral("project_name");
 
 namespace {
@@ -260,7 +259,6 @@ void OrvoCloudProjectSync::fetchCredentials(std::function<void()> next)
                                                      : error);
                 return;
             }
-            self->m_credentials = record;
             self->m_s3 = std::make_shared<const S3Client>(CloudStorageSettings::current(
                 {record.value(kAccessKeyId).toString(), record.value(kSecretAccessKey).toString(),
                  record.value(kSessionToken).toString()}));

@@ -75,7 +75,6 @@ public:
         NoMission,
     };
     static const QString refreshProjectNotification; // "RefreshProjectNotification"
-    static const QString cloudFileListName;          // "CloudSyncData.xml"
     static const QString projectNameKey;             // "project_name" of the cloud item record
 
     // Makes sure the cover folder exists.
@@ -140,7 +139,6 @@ private:
     ProjectPtr m_videoData;
     std::shared_ptr<OVMember> m_member;
     std::shared_ptr<const platform::net::S3Client> m_s3;
-    QVariantMap m_credentials;
     QString m_userFolderName;
     QString m_missionId;
     QStringList m_localFiles;

@@ -113,7 +113,7 @@ void OrvoCloudProjectSync::submitFileInfo()
 {
     QVariantMap info{
         {QStringLiteral("access_token"), TokenInfo::accessToken(m_member->tokenInfo())},
-        {QStringLiteral("file_name"), cloudFileListName},
+        {QStringLiteral("file_name"), CloudObjectKeys::cloudFileListName},
         {projectNameKey, m_videoData->projectName()},
         {QStringLiteral("id"), m_missionId},
         {QStringLiteral("other_infos"), QVariantMap{{QStringLiteral("duration"), m_videoData->playDuration()}}},

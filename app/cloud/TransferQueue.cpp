@@ -127,9 +127,8 @@ TransferQueue::Outcome TransferQueue::upload(const Record &record) const
 {
     if (!CloudObjectKeys::isSafeKey(record.key)) return {false, QStringLiteral("unsafe key")};
     if (m_storedKeys && m_storedKeys->contains(record.key)) return {true, {}};
-    const QString md5 = FileMD5::fileMD5String(record.path);
-    if (md5.isNull()) return {false, QStringLiteral("file unreadable")};
-    const auto response = m_client->putFile(record.key, record.path, md5, record.abort);
+    // The key carries the digest the sender computed when it listed the file.
+    const auto response = m_client->putFile(record.key, record.path, keyMD5(record.key), record.abort);
     if (platform::net::S3Client::isSuccess(response)) return {true, {}};
     return {false, response.error.isNull() ? QStringLiteral("status %1").arg(response.statusCode) : response.error.message()};
 }

@@ -63,7 +63,7 @@ bool credentialsAreValid(const QVariantMap &record)
 
 } // namespace
 
-OrvoCloudProjectSync::OrvoCloudProjectSync(QObject *parent) : QObject(parent)
+OrvoCloudProjectSync::OrvoCloudProjectSync(QObject *parent) : QObject(parent), m_coverWaitMs(ProjectCover::kThumbnailWaitMs)
 {
     ProjectCover::coverDirectory(true);
 }
@@ -216,7 +216,7 @@ void OrvoCloudProjectSync::getLocalFiles(std::function<void()> next)
         }
         m_hasLocalFiles = true;
         if (!stopped()) next();
-    });
+    }, m_coverWaitMs);
 }
 
 void OrvoCloudProjectSync::requireUserFolder(std::function<void()> next)

@@ -83,6 +83,9 @@ public:
 
     // The member whose storage the job uses; the signed-in member unless set.
     void setMember(std::shared_ptr<OVMember> member) { m_member = std::move(member); }
+    // How long the upload awaits a video clip's first frame for the cover
+    // before it goes on without one (5 s unless set).
+    void setCoverWaitMs(int milliseconds) { m_coverWaitMs = milliseconds; }
 
     void uploadProject(const ProjectPtr &project, Progress progress, Completion completion);
     // A local project, or one only in the cloud (cloud status 2) whose
@@ -144,6 +147,7 @@ private:
     QStringList m_localFiles;
     bool m_hasLocalFiles = false;
     QString m_coverPath;
+    int m_coverWaitMs;
     CloudSyncCompare::UploadPlan m_uploadPlan;
     CloudSyncCompare::DownloadPlan m_downloadPlan;
     CloudSyncCompare::Digests m_digests;

@@ -2,6 +2,7 @@
 
 #include "app/cloud/CloudObjectKeys.h"
 #include "app/model/sources/OVImageSource.h"
+#include "app/model/sources/OVVideoSource.h"
 
 #include "platform/foundation/UserDefaults.h"
 
@@ -9,6 +10,7 @@
 #include <QtCore/QDir>
 #include <QtCore/QDirIterator>
 #include <QtCore/QFile>
+#include <QtCore/QFileInfo>
 #include <QtCore/QJsonDocument>
 #include <QtCore/QUrl>
 #include <QtGui/QImage>
@@ -31,7 +33,21 @@ void SyncFixture::SetUp()
     m_server->member()->setCloudInfo({{QStringLiteral("user_folder_name"), QLatin1String(kUserFolder)}});
 }
 
-std::shared_ptr<VideoDataManager> SyncFixture::makeProject(const QString &name)
+void SyncFixture::TearDown()
+{
+    MemberFixture::TearDown();
+    SourceMediaServices::setShared(nullptr);
+}
+
+ScriptedClipMedia &SyncFixture::useClipMedia(ScriptedClipMedia::Frames frames)
+{
+    auto media = std::make_unique<ScriptedClipMedia>(frames);
+    ScriptedClipMedia &held = *media;
+    SourceMediaServices::setShared(std::move(media));
+    return held;
+}
+
+std::shared_ptr<VideoDataManager> SyncFixture::makeProject(const QString &name, FirstClip first)
 {
     const QString folder = m_projects + QLatin1Char('/') + name;
     QDir().mkpath(folder);
@@ -44,6 +60,12 @@ std::shared_ptr<VideoDataManager> SyncFixture::makeProject(const QString &name)
     EXPECT_TRUE(shot.save(m_outside + QStringLiteral("/shot.png")));
 
     auto project = std::make_shared<VideoDataManager>(folder);
+    if (first == FirstClip::Video) {
+        EXPECT_TRUE(writeAll(folder + QStringLiteral("/clip.mov"), QByteArray("not really a movie ").repeated(300)));
+        auto video = OVVideoSource::initWithFilePath(folder + QStringLiteral("/clip.mov"));
+        EXPECT_TRUE(QFileInfo::exists(video->audioFilePath()));
+        project->addSource(video);
+    }
     auto clip = OVImageSource::initWithFilePath(folder + QStringLiteral("/pic.png"));
     clip->setImageType(OVImageSource::ImageTrack);
     project->addSource(clip);
@@ -61,17 +83,29 @@ std::shared_ptr<OrvoCloudProjectSync> SyncFixture::makeJob()
     return job;
 }
 
+std::shared_ptr<VideoDataManager> SyncFixture::makePlaceholder(const QString &projectID, const QString &version,
+                                                              const QString &projectName)
+{
+    auto placeholder = std::make_shared<VideoDataManager>(m_root + QStringLiteral("/tmp/") + projectID);
+    placeholder->setProjectID(projectID);
+    placeholder->setModifiedVersion({});
+    placeholder->setSyncedVersion(version);
+    placeholder->setCloudInfo({{QStringLiteral("project_name"), projectName}});
+    return placeholder;
+}
+
 QJsonObject SyncFixture::goodCredentials()
 {
     return {{"access_key_id", "AKID"}, {"secret_access_key", "SECRET"}, {"session_token", "TOKEN"}};
 }
 
-void SyncFixture::replyDataCenter(const QJsonObject &credentials)
+void SyncFixture::replyDataCenter(const QJsonObject &credentials, ObjectList objects)
 {
     reply("GET", "/dc/file_access_credentials", {{"status", 200}, {"data", QJsonObject{{"credentials", credentials}}}});
     reply("POST", "/dc/missions", {{"status", 201}, {"data", QJsonObject{{"mission_id", 42}}}});
     reply("PUT", "/dc/missions/42", {{"status", 200}, {"message", "ok"}});
-    reply("GET", "/dc/app_files/object_list", {{"status", 200}, {"data", QJsonObject{{"list", QJsonArray{}}}}});
+    if (objects == ObjectList::Empty)
+        reply("GET", "/dc/app_files/object_list", {{"status", 200}, {"data", QJsonObject{{"list", QJsonArray{}}}}});
 }
 
 void SyncFixture::replyCloudList(const QString &projectID, const QByteArray &xml)

@@ -4,6 +4,7 @@
 // outside the folder, and helpers that run a sync job to its completion and
 // read what reached the storage.
 
+#include "tests/cloud-sync/ScriptedClipMedia.h"
 #include "tests/member2/MemberFixture.h"
 
 #include "app/cloud/OrvoCloudProjectSync.h"
@@ -33,15 +34,31 @@ protected:
     static constexpr const char *kBucket = "quibletvideo";
 
     void SetUp() override;
+    // Puts back the plain media services.
+    void TearDown() override;
 
+    // Media services for video clips for the rest of the test.
+    ScriptedClipMedia &useClipMedia(ScriptedClipMedia::Frames frames);
+
+    enum class FirstClip { Picture, Video };
     // A project "Trip" with a picture clip, a sound file in the folder and
-    // an overlay picture from the folder "Outside" beside it, saved.
-    std::shared_ptr<VideoDataManager> makeProject(const QString &name = QStringLiteral("Trip"));
+    // an overlay picture from the folder "Außen" beside it, saved. With a
+    // first clip Video, the track opens with the video "clip.mov" of the
+    // folder whose sound was extracted (its audioFilePath, in the Caches
+    // folder); the media services must be ScriptedClipMedia.
+    std::shared_ptr<VideoDataManager> makeProject(const QString &name = QStringLiteral("Trip"),
+                                                  FirstClip first = FirstClip::Picture);
     std::shared_ptr<OrvoCloudProjectSync> makeJob();
+    // A project only in the cloud (cloud status 2) as a cloud project tile
+    // makes it: its folder named after the id in a temporary folder, the
+    // cloud's version and the cloud item's project name.
+    std::shared_ptr<VideoDataManager> makePlaceholder(const QString &projectID, const QString &version,
+                                                      const QString &projectName);
 
+    enum class ObjectList { Empty, Unscripted };
     // The data-center replies of an upload (mission 42, credentials, an
-    // empty object list).
-    void replyDataCenter(const QJsonObject &credentials = goodCredentials());
+    // empty object list unless left to whatever else answers it).
+    void replyDataCenter(const QJsonObject &credentials = goodCredentials(), ObjectList objects = ObjectList::Empty);
     static QJsonObject goodCredentials();
     // The stored cloud file list of the project (the object's raw bytes).
     void replyCloudList(const QString &projectID, const QByteArray &xml);

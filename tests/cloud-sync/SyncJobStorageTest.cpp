@@ -1,80 +1,30 @@
 // The sync job on a real S3-compatible storage (s3rver) behind the checking
-// proxy, with the scripted service as data center: a round trip of a
-// project with a picture clip, a sound, a picture from outside its folder
-// and a name beyond ASCII; re-uploads that send nothing or one file; and a
-// hostile list stored in the bucket that a download refuses, writing
-// nothing. Every request's signature, token and Content-MD5 are checked.
+// proxy, with the scripted service as data center and its object list read
+// from the bucket two keys a page: a round trip of a project with a picture
+// clip, a sound, a picture from outside its folder and a name beyond ASCII;
+// one that opens with a video clip whose sound was extracted, compared with
+// cmp; re-uploads that send nothing or one file; a forgotten cloud state
+// that sends only the list, the objects being listed; and a hostile list
+// stored in the bucket that a download refuses, writing nothing. Every
+// request's signature, token and Content-MD5 are checked.
 
-#include "tests/cloud-sync/SyncFixture.h"
+#include "tests/cloud-sync/SyncJobStorage.h"
 
 #include "app/cloud/CloudFileEntry.h"
 #include "app/cloud/CloudFileList.h"
 #include "app/cloud/CloudObjectKeys.h"
 #include "app/cloud/ProjectCover.h"
 #include "app/model/sources/OVSource.h"
+#include "app/model/sources/OVVideoSource.h"
 
-#include "platform/foundation/UserDefaults.h"
 #include "platform/net/S3Client.h"
 
 #include "tests/support/ExternalTool.h"
-#include "tests/support/S3Proxy.h"
-#include "tests/support/S3Server.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
-#include <QtCore/QUrl>
-
-using quiblet::test::S3Proxy;
-using quiblet::test::S3Server;
-
-class SyncJobStorage : public SyncFixture {
-protected:
-    void SetUp() override
-    {
-        SyncFixture::SetUp();
-        if (!S3Server::shared().isRunning()) GTEST_SKIP() << "s3rver is not installed (npm ci in tests/support/s3)";
-        m_proxy = std::make_unique<S3Proxy>(S3Server::shared());
-        ASSERT_TRUE(m_proxy->isRunning());
-        const auto settings = m_proxy->clientSettings();
-        auto &defaults = platform::UserDefaults::standard();
-        defaults.setObject(QStringLiteral("cloudStorageEndpoint"), settings.endpoint);
-        defaults.setObject(QStringLiteral("MemberBucketName"), settings.bucket);
-        m_client = std::make_unique<platform::net::S3Client>(settings);
-    }
-
-    void TearDown() override
-    {
-        platform::UserDefaults::standard().removeObjectForKey(QStringLiteral("MemberBucketName"));
-        SyncFixture::TearDown();
-    }
-
-    void replyStorageCredentials()
-    {
-        const auto credentials = S3Proxy::testCredentials();
-        replyDataCenter({{"access_key_id", credentials.accessKeyId},
-                         {"secret_access_key", credentials.secretAccessKey},
-                         {"session_token", credentials.sessionToken}});
-    }
-
-    // The keys the proxy saw written, in arrival order, since the last clear.
-    QStringList storedKeys()
-    {
-        const QString prefix = QLatin1Char('/') + m_proxy->clientSettings().bucket + QLatin1Char('/');
-        QStringList keys;
-        for (const QJsonValue &value : m_proxy->requests(QStringLiteral("PUT")))
-            keys.append(QUrl::fromPercentEncoding(value.toObject().value("path").toString().mid(prefix.size()).toLatin1()));
-        return keys;
-    }
-
-    QByteArray storedObject(const QString &key)
-    {
-        const auto response = m_client->send("GET", key);
-        return platform::net::S3Client::isSuccess(response) ? response.body : QByteArray();
-    }
-
-    std::unique_ptr<S3Proxy> m_proxy;
-    std::unique_ptr<platform::net::S3Client> m_client;
-};
+#include <QtCore/QFileInfo>
+#include <QtGui/QImage>
 
 TEST_F(SyncJobStorage, ARoundTripKeepsEveryFileAndSendsOnlyWhatChanged)
 {
@@ -123,11 +73,7 @@ TEST_F(SyncJobStorage, ARoundTripKeepsEveryFileAndSendsOnlyWhatChanged)
     const QHash<QString, QByteArray> before = folderFiles(folder);
     const QString version = project->modifiedVersion();
     ASSERT_TRUE(QDir(folder).removeRecursively());
-    auto placeholder = std::make_shared<VideoDataManager>(m_root + QStringLiteral("/tmp/") + pid);
-    placeholder->setProjectID(pid);
-    placeholder->setModifiedVersion({});
-    placeholder->setSyncedVersion(version);
-    placeholder->setCloudInfo({{QStringLiteral("project_name"), name}});
+    const auto placeholder = makePlaceholder(pid, version, name);
     const SyncOutcome back = download(*makeJob(), placeholder);
     ASSERT_TRUE(back.success) << back.error.message().toStdString();
     EXPECT_TRUE(m_proxy->problems().isEmpty()) << m_proxy->problems().join(QLatin1Char('\n')).toStdString();
@@ -139,6 +85,73 @@ TEST_F(SyncJobStorage, ARoundTripKeepsEveryFileAndSendsOnlyWhatChanged)
     for (const auto &source : placeholder->allSources())
         EXPECT_TRUE(source->filePath().startsWith(folder + QLatin1Char('/'))) << source->filePath().toStdString();
     EXPECT_EQ(placeholder->modifiedVersion(), version);
+}
+
+TEST_F(SyncJobStorage, AVideoClipWithItsSoundComesBackByteForByte)
+{
+    useClipMedia(ScriptedClipMedia::Frames::AtOnce);
+    const QString name = QStringLiteral("Clip über Berge");
+    const auto project = makeProject(name, FirstClip::Video);
+    const QString pid = project->projectID();
+    const QString folder = project->projectPath();
+    const auto *video = qobject_cast<const OVVideoSource *>(project->videoMaterialAry().front().get());
+    ASSERT_NE(video, nullptr);
+    const QString sound = video->audioFilePath();
+    const QString soundRecord = QStringLiteral("AudioCompose_") + QFileInfo(sound).fileName();
+    replyStorageCredentials();
+    const SyncOutcome first = upload(*makeJob(), project);
+    ASSERT_TRUE(first.success) << first.error.message().toStdString();
+    EXPECT_TRUE(m_proxy->problems().isEmpty()) << m_proxy->problems().join(QLatin1Char('\n')).toStdString();
+    const QStringList stored = storedKeys();
+    const QString cover = ProjectCover::coverPath(pid);
+    for (const QString &key :
+         {CloudObjectKeys::projectFileKey(QLatin1String(kUserFolder), pid, md5Of(ScriptedClipMedia::sound()), soundRecord),
+          CloudObjectKeys::projectFileKey(QLatin1String(kUserFolder), pid, md5Of(readAll(cover)), QFileInfo(cover).fileName()),
+          listKey(pid)})
+        EXPECT_TRUE(stored.contains(key)) << key.toStdString();
+    // The cover is the clip's first frame, awaited before the compare.
+    EXPECT_EQ(QImage(cover).convertToFormat(QImage::Format_RGB32), ScriptedClipMedia::frame());
+    const QString listPath = m_root + QStringLiteral("/stored.xml");
+    ASSERT_TRUE(writeAll(listPath, storedObject(listKey(pid))));
+    EXPECT_TRUE(quiblet::test::runTool(QStringLiteral("xmllint"), {QStringLiteral("--noout"), listPath}).ok());
+
+    // The cloud state forgotten (only on this device again): every file is
+    // to be sent, but the object list, page after page, names them all, so
+    // only the list goes again.
+    project->setSyncedVersion({});
+    m_proxy->service().clear();
+    m_service.clear();
+    replyStorageCredentials();
+    const SyncOutcome again = upload(*makeJob(), project);
+    ASSERT_TRUE(again.success) << again.error.message().toStdString();
+    EXPECT_EQ(storedKeys(), QStringList{listKey(pid)});
+    EXPECT_EQ(requestsTo(QStringLiteral("/dc/app_files/object_list")).size(), (stored.size() + 1) / 2);
+
+    // Delete the project and its extracted sound, then bring it back as a
+    // project only in the cloud. The media come back as they were (the
+    // project file is saved again with its sources pointing inside).
+    const QString kept = m_root + QStringLiteral("/kept");
+    ASSERT_TRUE(QDir().mkpath(kept));
+    for (const QString &file : {QStringLiteral("clip.mov"), QStringLiteral("pic.png"), QStringLiteral("sound.wav")})
+        ASSERT_TRUE(QFile::copy(folder + QLatin1Char('/') + file, kept + QLatin1Char('/') + file));
+    ASSERT_TRUE(QFile::copy(sound, kept + QLatin1Char('/') + soundRecord));
+    ASSERT_TRUE(QFile::copy(m_outside + QStringLiteral("/shot.png"), kept + QStringLiteral("/Außen_shot.png")));
+    const QString version = project->modifiedVersion();
+    ASSERT_TRUE(QDir(folder).removeRecursively());
+    ASSERT_TRUE(QFile::remove(sound));
+    const auto placeholder = makePlaceholder(pid, version, name);
+    const SyncOutcome back = download(*makeJob(), placeholder);
+    ASSERT_TRUE(back.success) << back.error.message().toStdString();
+    EXPECT_TRUE(m_proxy->problems().isEmpty()) << m_proxy->problems().join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(placeholder->projectPath(), folder);
+    EXPECT_EQ(placeholder->modifiedVersion(), version);
+    for (const QString &file : QDir(kept).entryList(QDir::Files)) {
+        const auto same = quiblet::test::runTool(QStringLiteral("cmp"), {kept + QLatin1Char('/') + file, folder + QLatin1Char('/') + file});
+        EXPECT_TRUE(same.ok()) << file.toStdString() << ": " << same.out.toStdString() << same.err.toStdString();
+    }
+    ASSERT_FALSE(placeholder->allSources().empty());
+    for (const auto &source : placeholder->allSources())
+        EXPECT_TRUE(source->filePath().startsWith(folder + QLatin1Char('/'))) << source->filePath().toStdString();
 }
 
 TEST_F(SyncJobStorage, AHostileListInTheBucketWritesNothing)

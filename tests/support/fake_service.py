@@ -14,6 +14,8 @@ Commands:
   {"cmd": "concurrency"}        answers {"peak": N}: the most requests in hand
                                 at once (arrived, reply not yet ready) since
                                 the start or the last clear
+  {"cmd": "mode", "path": FILE} loads one more service mode (see below) into
+                                the running service; answers {"ok": true}
 
 A rule: optional "method" and "path" to match (exact), optional "times" (how
 many requests it answers; unlimited when absent), then what to do: "status"
@@ -34,7 +36,8 @@ email package).
 Options: --tls-cert FILE --tls-key FILE serve HTTPS with that certificate.
 
 Service modes: QUIBLET_FAKE_SERVICE_HANDLERS names Python files (separated
-by ":") that each define any of:
+by ":"), loaded at the start, and the "mode" command loads one later; each
+defines any of:
   annotate(entry)  every record passes through it before it is kept, so a
                    mode adds its own checks of what arrived (for example
                    fake_notice_service.py);
@@ -108,20 +111,24 @@ class State:
             self.peak = self.in_hand
 
 
-def load_modes():
-    modes = []
-    for index, path in enumerate(filter(None, os.environ.get("QUIBLET_FAKE_SERVICE_HANDLERS", "").split(":"))):
-        found = importlib.util.spec_from_file_location("service_mode_%d" % index, path)
-        module = importlib.util.module_from_spec(found)
-        found.loader.exec_module(module)
-        modes.append(module)
-    return modes
+ANNOTATORS = []
+REPLIERS = []
+COMMANDS = []
+MODE_COUNT = [0]
 
 
-MODES = load_modes()
-ANNOTATORS = [mode.annotate for mode in MODES if hasattr(mode, "annotate")]
-REPLIERS = [mode.reply for mode in MODES if hasattr(mode, "reply")]
-COMMANDS = [mode.command for mode in MODES if hasattr(mode, "command")]
+def load_mode(path):
+    found = importlib.util.spec_from_file_location("service_mode_%d" % MODE_COUNT[0], path)
+    MODE_COUNT[0] += 1
+    module = importlib.util.module_from_spec(found)
+    found.loader.exec_module(module)
+    for name, hooks in (("annotate", ANNOTATORS), ("reply", REPLIERS), ("command", COMMANDS)):
+        if hasattr(module, name):
+            hooks.append(getattr(module, name))
+
+
+for mode_path in filter(None, os.environ.get("QUIBLET_FAKE_SERVICE_HANDLERS", "").split(":")):
+    load_mode(mode_path)
 
 
 def b64(data):
@@ -263,6 +270,9 @@ def answer(state, command):
     if name == "concurrency":
         with state.lock:
             return {"peak": state.peak}
+    if name == "mode":
+        load_mode(command["path"])
+        return {"ok": True}
     for mode_command in COMMANDS:
         reply = mode_command(command)
         if reply is not None:

@@ -51,6 +51,7 @@ defines any of:
 import argparse
 import base64
 import importlib.util
+import itertools
 import os
 import email.parser
 import email.policy
@@ -114,12 +115,11 @@ class State:
 ANNOTATORS = []
 REPLIERS = []
 COMMANDS = []
-MODE_COUNT = [0]
+MODE_NUMBERS = itertools.count()
 
 
 def load_mode(path):
-    found = importlib.util.spec_from_file_location("service_mode_%d" % MODE_COUNT[0], path)
-    MODE_COUNT[0] += 1
+    found = importlib.util.spec_from_file_location("service_mode_%d" % next(MODE_NUMBERS), path)
     module = importlib.util.module_from_spec(found)
     found.loader.exec_module(module)
     for name, hooks in (("annotate", ANNOTATORS), ("reply", REPLIERS), ("command", COMMANDS)):

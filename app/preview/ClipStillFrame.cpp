@@ -3,6 +3,7 @@
 #include "app/model/sources/Model.h"
 #include "app/model/sources/OVSource.h"
 #include "app/model/sources/OVSourceParameter.h"
+#include "app/render/gpu/ClipAdjustments.h"
 #include "app/render/gpu/GPUFilterManager.h"
 
 namespace {
@@ -14,12 +15,22 @@ int lookOf(const OVSource &clip)
     return parameter && parameter->isSupportFilter() ? parameter->filterType() : 0;
 }
 
+// No look, no adjustment group and no crop: the pipeline would hand the
+// frame back unchanged.
+bool isNeutral(const OVSource &clip)
+{
+    const ClipAdjustments adjustments = ClipAdjustments::fromSource(&clip);
+    return lookOf(clip) == 0 && !adjustments.hueGroup && !adjustments.brightnessGroup && adjustments.cropType == 0;
+}
+
 } // namespace
 
 QImage ClipStillFrame::videoFrame(const QImage &frame, const std::shared_ptr<OVSource> &clip, qint32 orientation)
 {
     if (!clip || frame.isNull() || frame.width() == 0 || frame.height() == 0)
         return {};
+    if (isNeutral(*clip))
+        return Model::image(frame, orientation);
     GPUFilterManager pipeline;
     const QImage filtered = pipeline.setupWithImage(frame, lookOf(*clip), clip);
     return filtered.isNull() ? QImage() : Model::image(filtered, orientation);

@@ -15,12 +15,14 @@ int lookOf(const OVSource &clip)
     return parameter && parameter->isSupportFilter() ? parameter->filterType() : 0;
 }
 
-// No look, no adjustment group and no crop: the pipeline would hand the
-// frame back unchanged.
+// No look, no crop, and adjustments at their neutral values (or their
+// groups off): the pipeline would hand the frame back unchanged.
 bool isNeutral(const OVSource &clip)
 {
-    const ClipAdjustments adjustments = ClipAdjustments::fromSource(&clip);
-    return lookOf(clip) == 0 && !adjustments.hueGroup && !adjustments.brightnessGroup && adjustments.cropType == 0;
+    const ClipAdjustments a = ClipAdjustments::fromSource(&clip);
+    const bool hueNeutral = !a.hueGroup || (a.hue == 0 && a.saturation == 1 && a.exposure == 0);
+    const bool brightnessNeutral = !a.brightnessGroup || (a.brightness == 0 && a.contrast == 1);
+    return lookOf(clip) == 0 && a.cropType == 0 && hueNeutral && brightnessNeutral;
 }
 
 } // namespace

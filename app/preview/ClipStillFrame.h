@@ -7,7 +7,8 @@
 // clip's orientation; a picture clip goes through its look only when it has
 // isSupportFilter. Each frame is one pass through a temporary pipeline
 // without a view; a video frame whose chain would change nothing (no look,
-// no adjustment group, no crop) skips the pass. Main thread.
+// no crop, adjustments at their neutral values) skips the pass. Main
+// thread.
 
 #include <QtGui/QImage>
 

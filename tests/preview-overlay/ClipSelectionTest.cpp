@@ -333,8 +333,8 @@ TEST_F(Selection, ThePressThatSelectsGoesOnAsTheDrag)
 }
 
 // A frame whose chain changes nothing comes back as it is; a look or an
-// adjustment group still takes it through the pipeline (both below take
-// the colour out of the ramp).
+// adjustment away from its neutral value still takes it through the
+// pipeline (both below take the colour out of the ramp).
 TEST_F(Selection, TheStillFrameSkipsOnlyAChainThatChangesNothing)
 {
     const struct {
@@ -347,6 +347,7 @@ TEST_F(Selection, TheStillFrameSkipsOnlyAChainThatChangesNothing)
     } rows[] = {
         {"look switch off", false, 3, true, -100, false},
         {"no look, no group", true, 0, false, -100, false},
+        {"no look, neutral adjustments", true, 0, true, 0, false},
         {"black and white look", true, 3, false, 0, true},
         {"saturation taken out", true, 0, true, -100, true},
     };

@@ -95,6 +95,7 @@ bool ClipSelection::isInsideWindow(const OVSource &clip) const
 void ClipSelection::setIsSeleted(bool selected)
 {
     m_isSeleted = selected;
+    m_isPanStill = false;
     const std::shared_ptr<OVSource> clip = m_host.currentClip();
     if (selected) {
         m_selectedClip = clip;
@@ -104,6 +105,7 @@ void ClipSelection::setIsSeleted(bool selected)
         m_host.setOutputAlpha(0);
         showOverlay();
         didSeletedView();
+        m_host.overlayStateChanged();
         return;
     }
     m_selectedClip.reset();
@@ -111,6 +113,24 @@ void ClipSelection::setIsSeleted(bool selected)
     hideOverlay();
     if (clip)
         m_host.setOutputAlpha(isInsideWindow(*clip) ? double(clip->opacity()) : 0.0);
+    m_host.overlayStateChanged();
+}
+
+void ClipSelection::placeOverlay(const std::shared_ptr<OVSource> &clip)
+{
+    if (m_overlay && m_overlay->source() == clip)
+        return;
+    // The old overlay may be on the stack (its callback led here).
+    if (m_overlay) {
+        m_overlay->hide();
+        m_scene.removeItem(m_overlay);
+        m_overlay->deleteLater();
+    }
+    m_overlay = new PlayItemView(clip, m_project);
+    m_overlay->setLayer(m_canvas, m_layerHeight);
+    m_overlay->setOrbitIndex(m_orbitIndex);
+    m_overlay->setPlayItemDelegate(this);
+    m_scene.addItem(m_overlay);
 }
 
 void ClipSelection::showOverlay()
@@ -118,19 +138,7 @@ void ClipSelection::showOverlay()
     const std::shared_ptr<OVSource> clip = m_host.currentClip();
     if (!clip)
         return;
-    if (!m_overlay || m_overlay->source() != clip) {
-        // The old overlay may be on the stack (its callback led here).
-        if (m_overlay) {
-            m_overlay->hide();
-            m_scene.removeItem(m_overlay);
-            m_overlay->deleteLater();
-        }
-        m_overlay = new PlayItemView(clip, m_project);
-        m_overlay->setLayer(m_canvas, m_layerHeight);
-        m_overlay->setOrbitIndex(m_orbitIndex);
-        m_overlay->setPlayItemDelegate(this);
-        m_scene.addItem(m_overlay);
-    }
+    placeOverlay(clip);
     m_overlay->setContentImage(QImage());
     m_overlay->setGestureType(PlayItemView::Selected);
     m_overlay->refreshFrame();
@@ -175,16 +183,19 @@ void ClipSelection::didSeletedView()
 
 void ClipSelection::currentTimeChanged()
 {
-    if (!m_isSeleted)
+    if (!m_isSeleted && !m_isPanStill)
         return;
     const std::shared_ptr<OVSource> clip = m_host.currentClip();
-    const bool inSelected = clip && clip == m_selectedClip.lock() && isInsideWindow(*clip);
-    if (!inSelected) {
-        // The track shows the clip under the playhead; the clip stays
+    const bool inShown = clip && isInsideWindow(*clip)
+                         && (m_isPanStill ? m_overlay && m_overlay->source() == clip : clip == m_selectedClip.lock());
+    if (!inShown) {
+        // The track shows the clip under the playhead; a selected clip stays
         // selected.
         if (isOverlayShown())
             hideOverlay();
         m_isMove = false;
+        m_isPanStill = false;
+        m_host.overlayStateChanged();
         return;
     }
     if (!isOverlayShown()) {
@@ -192,6 +203,7 @@ void ClipSelection::currentTimeChanged()
         m_host.setOutputAlpha(0);
         showOverlay();
         didSeletedView();
+        m_host.overlayStateChanged();
     } else if (!m_host.isPlaying()) {
         didSeletedView();
     }
@@ -231,15 +243,20 @@ void ClipSelection::lookChanged()
     m_host.changeFrameAspect();
 }
 
-bool ClipSelection::pressAt(const QPointF &scenePos, Qt::KeyboardModifiers modifiers)
+bool ClipSelection::hits(const QPointF &scenePos) const
 {
     const std::shared_ptr<OVSource> clip = m_host.currentClip();
     if (!clip || !m_project || !isInsideWindow(*clip))
         return false;
     const ItemBox box = ItemBox::placeAt(*clip, m_host.currentTime(), m_canvas, m_project->scale());
-    const QRectF content = annotations::toQt(box.content.translated(m_canvas.topLeft()), m_layerHeight);
-    if (!content.contains(scenePos))
+    return annotations::toQt(box.content.translated(m_canvas.topLeft()), m_layerHeight).contains(scenePos);
+}
+
+bool ClipSelection::pressAt(const QPointF &scenePos, Qt::KeyboardModifiers modifiers)
+{
+    if (!hits(scenePos))
         return false;
+    const std::shared_ptr<OVSource> clip = m_host.currentClip();
     if (m_project->currentSource() != clip)
         m_project->setCurrentSource(clip);
     if (!m_isSeleted || !isOverlayShown())
@@ -262,6 +279,36 @@ void ClipSelection::autoFitFrame(const QSizeF &canvasFrameSize)
     if (clip && m_project && ClipAutoFit::apply(*clip, canvasFrameSize, m_project->scale()))
         setIsSeleted(false);
     m_host.updateVideoWithTime(m_host.currentTime(), true, false);
+}
+
+void ClipSelection::movePixovaView()
+{
+    const std::shared_ptr<OVSource> clip = m_host.currentClip();
+    if (!clip || !isInsideWindow(*clip))
+        return;
+    const bool wasShown = isOverlayShown() && m_overlay->source() == clip;
+    const qint32 gesture = wasShown ? m_overlay->gestureType() : qint32(PlayItemView::Idle);
+    placeOverlay(clip);
+    if (!wasShown)
+        m_isPanStill = true;
+    if (m_overlay->contentImage().isNull())
+        didSeletedView();
+    m_overlay->setGestureType(gesture);
+    m_overlay->show();
+    m_isMove = true;
+    m_host.setOutputAlpha(0);
+    m_host.refreshItemImageView();
+    m_host.overlayStateChanged();
+}
+
+void ClipSelection::endMove()
+{
+    if (!m_isPanStill)
+        return;
+    m_isPanStill = false;
+    m_isMove = false;
+    hideOverlay();
+    m_host.overlayStateChanged();
 }
 
 void ClipSelection::playItemViewMouseDragged(PlayItemView &, QGraphicsSceneMouseEvent *)

@@ -11,7 +11,11 @@
 // stays selected and its still frame returns when the playhead does.
 // Deselecting gives both views the clip's static opacity inside its time
 // window, else 0. "Auto Fit" fits the clip to the canvas (ClipAutoFit),
-// then deselects. Owned by its compositor; main thread.
+// then deselects. While the canvas is panned the overlay shows the still
+// frame in place of the views (movePixovaView); the next full layout ends
+// that unless the clip is selected. Every change of the overlay's state or
+// of isMove is reported to the host (overlayStateChanged). Owned by its
+// compositor; main thread.
 
 #include "app/preview/PlayItemView.h"
 #include "app/preview/PlayItemViewDelegate.h"
@@ -56,8 +60,18 @@ public:
     // source (which selects it) and hands the same press to the overlay, so
     // the press goes on as the drag. False when the press missed the clip.
     bool pressAt(const QPointF &scenePos, Qt::KeyboardModifiers modifiers = {});
+    // Whether a press at `scenePos` would meet the current clip's box while
+    // the playhead is in its window.
+    bool hits(const QPointF &scenePos) const;
     // "Auto Fit" of the preview menu.
     void autoFitFrame(const QSizeF &canvasFrameSize);
+    // A pan of the canvas is in progress: the overlay shows the still frame
+    // of the clip under the playhead with its gesture type kept, the views
+    // go to alpha 0 (isMove).
+    void movePixovaView();
+    // The canvas was laid out again: a still frame shown only for the pan
+    // goes, the views come back.
+    void endMove();
 
     PlayItemView *overlay() const { return m_overlay; }
     bool isOverlayShown() const;
@@ -68,6 +82,8 @@ public:
 
 private:
     bool isInsideWindow(const OVSource &clip) const;
+    // The overlay for the current clip, made when it has none or another's.
+    void placeOverlay(const std::shared_ptr<OVSource> &clip);
     void showOverlay();
     void hideOverlay();
     QImage stillFrame(const std::shared_ptr<OVSource> &clip);
@@ -84,4 +100,6 @@ private:
     std::weak_ptr<OVSource> m_selectedClip;
     bool m_isSeleted = false;
     bool m_isMove = false;
+    // The overlay is shown only while the canvas is panned.
+    bool m_isPanStill = false;
 };

@@ -35,4 +35,7 @@ public:
     virtual void reloadData() = 0;
     // The overlay asked to delete the clip.
     virtual void deleteClip(const std::shared_ptr<OVSource> &clip) = 0;
+    // The overlay was shown or hidden, or isMove changed, by a step of the
+    // selection's own (a deselect after "Auto Fit" included).
+    virtual void overlayStateChanged() {}
 };

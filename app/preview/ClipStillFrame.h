@@ -6,7 +6,9 @@
 // (type 0 without isSupportFilter) and adjustments, then is turned by the
 // clip's orientation; a picture clip goes through its look only when it has
 // isSupportFilter. Each frame is one pass through a temporary pipeline
-// without a view. Main thread.
+// without a view; a video frame whose chain would change nothing (no look,
+// no crop, adjustments at their neutral values) skips the pass. Main
+// thread.
 
 #include <QtGui/QImage>
 

@@ -52,12 +52,13 @@ void PixovaTrackView::movePixovaView()
 {
     // While the canvas is panned the laid-out pictures only follow it.
     m_canvas = OVQuibletManager::defaultManager().contentViewFrame();
-    m_view->playContentView()->move(m_canvas.topLeft().toPoint());
+    m_view->movePixovaView(m_canvas.topLeft());
 }
 
 void PixovaTrackView::autoFitFrame(const QRectF &canvas)
 {
-    resetFrame(canvas);
+    if (canvas != m_canvas) resetFrame(canvas);
+    m_view->autoFitFrame(canvas.size());
 }
 
 void PixovaTrackView::setCurrentTime(double time)

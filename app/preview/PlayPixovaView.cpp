@@ -15,6 +15,9 @@
 #include "app/render/gpu/VAPixovaView.h"
 #include "app/render/gpu/VAPixovaViewWidget.h"
 
+#include <QtCore/QCoreApplication>
+#include <QtGui/QMouseEvent>
+#include <QtWidgets/QGraphicsSceneMouseEvent>
 #include <QtWidgets/QGraphicsView>
 
 namespace {
@@ -84,13 +87,13 @@ void PlayPixovaView::setOrbitIndex(qint64 index)
 
 void PlayPixovaView::makeSelection()
 {
-    const bool wasMove = isMove();
+    m_isDraggingOverlay = false;
     m_selection.reset();
     // A handle that does not own the project: the project outlives its views.
     const std::shared_ptr<VideoDataManager> project(std::shared_ptr<VideoDataManager>(), m_project);
     m_selection = std::make_unique<ClipSelection>(*this, project, m_itemScene, m_orbitIndex);
     layoutItemLayer();
-    selectionChanged(wasMove);
+    overlayStateChanged();
 }
 
 void PlayPixovaView::layoutItemLayer()
@@ -103,22 +106,23 @@ void PlayPixovaView::layoutItemLayer()
     m_selection->setLayer(QRectF(canvas.x(), height() - canvas.bottom(), canvas.width(), canvas.height()), height());
 }
 
-void PlayPixovaView::selectionChanged(bool wasMove)
+void PlayPixovaView::overlayStateChanged()
 {
     const bool shown = m_selection && m_selection->isOverlayShown();
     m_itemLayer->setVisible(shown);
     if (shown) m_itemLayer->raise();
-    if (wasMove != isMove()) {
+    if (m_appliedMove != isMove()) {
+        m_appliedMove = isMove();
         keyValueWithPixovaView(*m_first);
         keyValueWithPixovaView(*m_second);
     }
 }
 
+bool PlayPixovaView::isOverlayLayerShown() const { return !m_itemLayer->isHidden(); }
+
 void PlayPixovaView::setIsSeleted(bool selected)
 {
-    const bool wasMove = isMove();
     m_selection->setIsSeleted(selected);
-    selectionChanged(wasMove);
 }
 
 void PlayPixovaView::layoutViews()
@@ -147,7 +151,20 @@ void PlayPixovaView::resetFrame(const QRectF &canvasFrame)
     m_playContentView->setGeometry(canvasFrame.toRect());
     layoutViews();
     layoutItemLayer();
+    m_selection->endMove();
     updateVideoWithTime(m_currentTime, true, false);
+}
+
+void PlayPixovaView::movePixovaView(const QPointF &canvasOrigin)
+{
+    m_playContentView->move(canvasOrigin.toPoint());
+    layoutItemLayer();
+    m_selection->movePixovaView();
+}
+
+void PlayPixovaView::autoFitFrame(const QSizeF &canvasFrameSize)
+{
+    m_selection->autoFitFrame(canvasFrameSize);
 }
 
 QRectF PlayPixovaView::canvasFrame() const { return m_playContentView->geometry(); }
@@ -157,9 +174,7 @@ void PlayPixovaView::setCurrentTime(double time)
     m_currentTime = time;
     updateCurrnetTime(time, false);
     // After the update, so the selection sees the clip under the playhead.
-    const bool wasMove = isMove();
     m_selection->currentTimeChanged();
-    selectionChanged(wasMove);
 }
 
 void PlayPixovaView::updateCurrnetTime(double time, bool isSeekToTime) { updateVideoWithTime(time, isSeekToTime, false); }
@@ -351,6 +366,7 @@ void PlayPixovaView::removeAllSubject()
 void PlayPixovaView::setIsMove(bool isMove)
 {
     m_isMove = isMove;
+    m_appliedMove = this->isMove();
     keyValueWithPixovaView(*m_first);
     keyValueWithPixovaView(*m_second);
 }
@@ -408,4 +424,67 @@ void PlayPixovaView::changeFrameAspect()
 void PlayPixovaView::deleteClip(const std::shared_ptr<OVSource> &clip)
 {
     if (m_delegate) m_delegate->playPixovaViewDeleteAnnotation(this, clip);
+}
+
+void PlayPixovaView::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() != Qt::LeftButton) {
+        QWidget::mousePressEvent(event);
+        return;
+    }
+    if (!m_source) {
+        setBothAlpha(0);
+        QWidget::mousePressEvent(event);
+        return;
+    }
+    if (!holdsTime(*m_source, m_currentTime)) {
+        QWidget::mousePressEvent(event);
+        return;
+    }
+    const QPointF scenePos = m_itemLayer->mapToScene(m_itemLayer->mapFrom(this, event->position().toPoint()));
+    if (m_selection->hits(scenePos)) {
+        // The pane selects through the project's current source; the press
+        // then goes on as the drag of the selected clip.
+        if (m_delegate && m_project && m_project->currentSource() != m_source)
+            m_delegate->playPixovaViewDidSeleteAnnotation(this, m_source);
+        m_selection->pressAt(scenePos, event->modifiers());
+        m_isDraggingOverlay = m_selection->isOverlayShown();
+        event->accept();
+        return;
+    }
+    QWidget::mousePressEvent(event);
+    updateVideoWithTime(m_currentTime, true, true);
+}
+
+void PlayPixovaView::mouseMoveEvent(QMouseEvent *event)
+{
+    if (!m_isDraggingOverlay) {
+        QWidget::mouseMoveEvent(event);
+        return;
+    }
+    forwardToOverlay(QEvent::GraphicsSceneMouseMove, event);
+}
+
+void PlayPixovaView::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (!m_isDraggingOverlay || event->button() != Qt::LeftButton) {
+        QWidget::mouseReleaseEvent(event);
+        return;
+    }
+    m_isDraggingOverlay = false;
+    forwardToOverlay(QEvent::GraphicsSceneMouseRelease, event);
+}
+
+void PlayPixovaView::forwardToOverlay(QEvent::Type type, QMouseEvent *event)
+{
+    const QPoint viewPos = m_itemLayer->mapFrom(this, event->position().toPoint());
+    QGraphicsSceneMouseEvent sceneEvent(type);
+    sceneEvent.setWidget(m_itemLayer->viewport());
+    sceneEvent.setScenePos(m_itemLayer->mapToScene(viewPos));
+    sceneEvent.setScreenPos(event->globalPosition().toPoint());
+    sceneEvent.setButton(event->button());
+    sceneEvent.setButtons(event->buttons());
+    sceneEvent.setModifiers(event->modifiers());
+    QCoreApplication::sendEvent(&m_itemScene, &sceneEvent);
+    event->accept();
 }

@@ -27,9 +27,13 @@
 //
 // Selection. The compositor hosts its ClipSelection: the selected clip's
 // overlay lies in a transparent layer over the whole compositor (shown only
-// while the overlay is), its still frame comes from the player of the set
-// that shows the clip, and every time change goes on to the selection after
-// the update.
+// while the overlay is, whoever hid or showed it), its still frame comes
+// from the player of the set that shows the clip, and every time change
+// goes on to the selection after the update. A left press on the
+// compositor inside the current clip's box selects the clip and goes on as
+// the overlay's drag (the moves and the release follow it into the
+// overlay's scene); a press that misses re-renders the clip and goes on to
+// the parent widget.
 //
 // Main thread only.
 
@@ -37,6 +41,7 @@
 #include "app/preview/PixovaViewSet.h"
 #include "app/preview/TrackAudio.h"
 
+#include <QtCore/QEvent>
 #include <QtCore/QPointF>
 #include <QtCore/QPointer>
 #include <QtCore/QRectF>
@@ -84,8 +89,14 @@ public:
     void setVideoDataArray(std::vector<SourcePtr> clips);
 
     // Lays the two views over `canvasFrame` (in this widget's coordinates)
-    // and shows the current time again.
+    // and shows the current time again; a still frame shown for a pan goes.
     void resetFrame(const QRectF &canvasFrame);
+    // A pan of the canvas: the laid-out pictures follow the canvas to
+    // `canvasOrigin` and the overlay shows the still frame in their place.
+    void movePixovaView(const QPointF &canvasOrigin);
+    // "Auto Fit": the current clip fills the canvas frame of that size
+    // (points) by its aspect ratio, then is deselected and shown again.
+    void autoFitFrame(const QSizeF &canvasFrameSize);
     QRectF canvasFrame() const;
 
     // Stores the time and shows it.
@@ -116,6 +127,8 @@ public:
     // Selects or deselects the current clip (ClipSelection).
     void setIsSeleted(bool selected);
     ClipSelection &selection() const { return *m_selection; }
+    // Whether the transparent layer of the overlay lies over the views.
+    bool isOverlayLayerShown() const;
     // The current clip is shown by its overlay (selected, or set here):
     // every view's alpha is 0 meanwhile.
     void setIsMove(bool isMove);
@@ -145,6 +158,9 @@ public:
     void pixovaViewClearColor() override;
     void changeFrameAspect() override;
     void deleteClip(const std::shared_ptr<OVSource> &clip) override;
+    // Shows the overlay's layer while the overlay is shown, and gives the
+    // views their alpha again when isMove changed.
+    void overlayStateChanged() override;
 
 signals:
     // Every frame the update at `time` asked for has been drawn.
@@ -152,15 +168,18 @@ signals:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
     PixovaViewSet &setAt(int index) const { return index == 0 ? *m_first : *m_second; }
     PixovaViewSet *setShowing(const SourcePtr &clip) const;
     void makeSelection();
     void layoutItemLayer();
-    // Shows the overlay's layer while the overlay is shown, and gives the
-    // views their alpha again when isMove changed.
-    void selectionChanged(bool wasMove);
+    // Hands a mouse move or release of the drag that a press on the views
+    // started to the overlay's scene.
+    void forwardToOverlay(QEvent::Type type, QMouseEvent *event);
     void addVideoPalySource(const SourcePtr &current, double currentAlpha, const SourcePtr &next, double nextAlpha,
                             double progress, int transitionType, bool isRefresh);
     void loadClip(const SourcePtr &clip, bool shown, bool isRefresh);
@@ -179,6 +198,10 @@ private:
     PlayPixovaViewDelegate *m_delegate = nullptr;
     bool m_enabled = true;
     bool m_isMove = false;
+    // The isMove the views' alpha was last given for.
+    bool m_appliedMove = false;
+    // A press on the views goes on as the overlay's drag.
+    bool m_isDraggingOverlay = false;
     std::vector<SourcePtr> m_videoDataArray;
     double m_currentTime = 0;
     SourcePtr m_source;

@@ -1,14 +1,15 @@
-// The preview pane playing a reference project on the track compositor:
-// 1080p30 clips A (0-6 s) and B (6-11 s) made by ffmpeg with a 1 s
-// cross-fade, at preview scale 0.5 (a 960 x 540 canvas). Needs a display
-// (Xvfb).
+// The preview pane playing the reference project (ReferenceProject) at
+// 1920 x 1080 on the track compositor: the argument is the preview scale
+// in percent (50: a 960 x 540 canvas, 100: the full 1080p canvas). Needs a
+// display (Xvfb).
 //
 // - BM_StackStep: the stack stepped 1/30 s at a time, each step waiting
 //   until its frames are drawn; "frames/s" is the rate.
 // - BM_RealPlay10s: 10 s of real play on the pane's clock; "dropped" counts
 //   ticks that came more than 1.5 intervals after the one before and
 //   frames not drawn by the next tick (half a frame or more off target);
-//   "tick ms" is the mean tick period.
+//   "tick ms" is the mean tick period. A frame counts as drawn once every
+//   track has drawn its part.
 
 #include "app/model/document/DocumentProjectContext.h"
 #include "app/model/document/VideoDataManager.h"
@@ -20,115 +21,98 @@
 #include "app/preview/PlayPreviewView.h"
 #include "app/preview/SoundEngine.h"
 #include "bench/preview/BenchApplication.h"
-#include "platform/foundation/PropertyList.h"
+#include "bench/preview/ReferenceProject.h"
 
-#include <QtCore/QDir>
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QEventLoop>
-#include <QtCore/QProcess>
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QTimer>
 
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <functional>
 #include <memory>
 
 namespace {
 
 constexpr double kFps = 30;
 
-QString makeClip(const QString &folder, const QString &name, double seconds, const QString &source)
-{
-    const QString path = QDir(folder).filePath(name);
-    QProcess::execute(QStringLiteral("ffmpeg"),
-                      {"-v", "error", "-y", "-f", "lavfi", "-i",
-                       QStringLiteral("%1=size=1920x1080:rate=30:duration=%2").arg(source).arg(seconds), "-c:v",
-                       "libx264", "-g", "30", "-pix_fmt", "yuv420p", path});
-    return path;
-}
-
-QVariantMap clipRecord(const QString &name, const QString &path, double start, double duration)
-{
-    return {{"type", 1},          {"tagName", name},          {"sourceID", "ID-" + name},
-            {"startTime", start}, {"duration", duration},     {"orbitIndex", 0},
-            {"speed", 1.0},       {"filePath", path},         {"baseFrame", "{{0, 0}, {1920, 1080}}"},
-            {"opacity", 1.0}};
-}
-
-// The reference project, written once as a project file and opened in the
-// store.
-std::shared_ptr<VideoDataManager> referenceProject()
+// The reference project at 1920 x 1080, written once, opened in the store
+// at preview scale `scale`.
+std::shared_ptr<VideoDataManager> referenceProject(double scale)
 {
     static QTemporaryDir folder;
     static const QString projectFolder = [] {
-        const QString a = makeClip(folder.path(), "A.mp4", 6, "testsrc2");
-        const QString b = makeClip(folder.path(), "B.mp4", 5, "smptehdbars");
-        const QString project = QDir(folder.path()).filePath("reference");
-        QDir().mkpath(project);
-        const QVariantMap transition{{"indexs", QVariantList{0, 1}}, {"location", 3}, {"type", 3},
-                                     {"durations", QVariantList{1.0}}};
-        const QVariantMap dict{
-            {"sources", QVariantList{clipRecord("A", a, 0, 6), clipRecord("B", b, 6, 5)}},
-            {"orbits", QVariantList{QVariantMap{{"isInvisible", false}, {"transitions", QVariantList{transition}}}}},
-            {"frameRate", "30"},
-            {"videoCreatSizeType", "3"},
-            {"videoSize", "{1920, 1080}"},
-            {"scale", 0.5},
-            {"backgroundColor", "#000000FF"},
-            {"playDuration", 10.0},
-            {"projectId", "2612160000002"},
-            {"sourcesLibrary", QVariantList{}},
-        };
-        platform::PropertyList::writeFile(QDir(project).filePath("quiblet.plist"), dict);
-        return project;
+        ReferenceProject reference;
+        return reference.make(folder.path(), QSize(1920, 1080), 0.5) ? reference.projectFolder : QString();
     }();
     auto project = std::make_shared<VideoDataManager>(projectFolder);
+    project->setScale(float(scale));
     project->resetPlayDuration();
     OVQuibletManager::defaultManager().setCurrentVideo(project);
     GeneralModel::shared().setOpenProject(project->projectContext());
     return project;
 }
 
+// The pane leaves a margin around the canvas.
 struct PaneOnProject {
-    PaneOnProject()
-        : project(referenceProject())
+    explicit PaneOnProject(double scale)
+        : project(referenceProject(scale))
         , pane(PixovaTrackView::factory(&engine), nullptr, &engine)
     {
-        pane.resize(1000, 580);
+        pane.resize(int(1920 * scale) + 40, int(1080 * scale) + 40);
         pane.showPreview();
         pane.show();
         pane.setVideoDataManger(project);
     }
-    PlayPixovaView *firstTrack() const
+    // Calls `drawn` with each time every track has drawn its frames for.
+    void watchFrames(const std::function<void(double)> &drawn)
     {
-        return static_cast<PixovaTrackView *>(pane.playView()->playItemsArray().front())->pixovaView();
+        for (PlayTrackView *view : pane.playView()->playItemsArray())
+            QObject::connect(static_cast<PixovaTrackView *>(view)->pixovaView(), &PlayPixovaView::framesDrawn,
+                             &pane, [this, drawn](double time) {
+                                 if (time != m_watched) return;
+                                 if (--m_pending == 0) drawn(time);
+                             });
+    }
+    // The time whose frames are awaited from every track.
+    void await(double time)
+    {
+        m_watched = time;
+        m_pending = int(pane.playView()->playItemsArray().size());
     }
 
     SoundEngine engine{std::make_unique<NullSoundOutput>(), SoundEngine::Pumping::Manual};
     std::shared_ptr<VideoDataManager> project;
     PlayPreviewView pane;
+
+private:
+    double m_watched = -1;
+    int m_pending = 0;
 };
 
 void BM_StackStep(benchmark::State &state)
 {
     ensureBenchApplication();
-    PaneOnProject setup;
+    PaneOnProject setup(double(state.range(0)) / 100);
     QEventLoop loop;
-    QObject::connect(setup.firstTrack(), &PlayPixovaView::framesDrawn, &loop, &QEventLoop::quit);
+    setup.watchFrames([&loop](double) { loop.quit(); });
     int index = 0;
     for (auto _ : state) {
-        setup.project->setCurrentTime(double(1 + index++ % 299) / kFps);
+        const double time = double(1 + index++ % 299) / kFps;
+        setup.await(time);
+        setup.project->setCurrentTime(time);
         loop.exec();
     }
     state.counters["frames/s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_StackStep)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_StackStep)->Arg(50)->Arg(100)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_RealPlay10s(benchmark::State &state)
 {
     ensureBenchApplication();
-    PaneOnProject setup;
+    PaneOnProject setup(double(state.range(0)) / 100);
     double dropped = 0;
     double meanPeriod = 0;
     for (auto _ : state) {
@@ -141,9 +125,7 @@ void BM_RealPlay10s(benchmark::State &state)
         int undrawn = 0;
         double asked = -1;
         bool drawn = true;
-        QObject::connect(setup.firstTrack(), &PlayPixovaView::framesDrawn, &setup.pane, [&](double time) {
-            if (time == asked) drawn = true;
-        });
+        setup.watchFrames([&](double) { drawn = true; });
         QObject::connect(&setup.pane.clock(), &PlayClock::tick, &setup.pane, [&] {
             const qint64 now = clock.nsecsElapsed();
             if (lastTick >= 0) {
@@ -156,6 +138,7 @@ void BM_RealPlay10s(benchmark::State &state)
             // The pane's own handler of the tick ran first: the time is set.
             if (asked >= 0 && !drawn) ++undrawn;
             asked = setup.project->currentTime();
+            setup.await(asked);
             drawn = false;
         });
         QEventLoop loop;
@@ -171,6 +154,6 @@ void BM_RealPlay10s(benchmark::State &state)
     state.counters["dropped"] = dropped;
     state.counters["tick ms"] = meanPeriod * 1000;
 }
-BENCHMARK(BM_RealPlay10s)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK(BM_RealPlay10s)->Arg(50)->Arg(100)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 } // namespace

@@ -2,7 +2,10 @@
 // in place of the views (the same picture within 40 dB, black where the
 // clip's box leaves the canvas), the views come back when the playhead
 // leaves the clip or the clip is deselected, and in a cross-fade each clip's
-// frame comes from its own player, checked against ffmpeg's extracts.
+// frame comes from its own player, checked against ffmpeg's extracts. Mouse
+// presses go through the window system onto the track's views: the press
+// that selects the clip drags it on. "Auto Fit" and a pan of the canvas run
+// on the real track too, with the overlay's layer followed.
 
 #include "tests/media/support/MediaSamples.h"
 #include "tests/preview-frames/FrameTestSupport.h"
@@ -10,8 +13,10 @@
 #include "app/model/document/VideoDataManager.h"
 #include "app/model/sources/ClipMediaTime.h"
 #include "app/preview/ClipSelection.h"
+#include "app/preview/PlayItemView.h"
 
 #include <QtCore/QTemporaryDir>
+#include <QtTest/QTest>
 
 #include <gtest/gtest.h>
 
@@ -153,6 +158,124 @@ TEST_F(TrackSelection, EachClipOfACrossFadeGivesItsOwnFrame)
     // The two clips' frames differ, so each check tells its clip's frame.
     EXPECT_LT(MediaSamples::psnr(frameA, ownB), 35.0);
     EXPECT_LT(MediaSamples::psnr(frameB, ownA), 35.0);
+}
+
+// The box of the clip covers the canvas, (40, 30) to (200, 150) in the
+// track view.
+TEST_F(TrackSelection, APressSelectsOnlyOnTheClipInsideItsWindow)
+{
+    const struct {
+        const char *name;
+        double time;
+        QPoint press;
+        bool selects;
+    } rows[] = {
+        {"outside the box", 1, {20, 20}, false},
+        {"past the box's right edge", 1, {215, 90}, false},
+        {"playhead after the clip", 2.5, {100, 90}, false},
+        {"on the clip", 1, {100, 90}, true},
+        {"on the clip's last point", 2, {199, 149}, true},
+    };
+    PlayPixovaView &track = openTrack();
+    window->setClips(0, {clip});
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        track.setIsSeleted(false);
+        project->setCurrentSource(nullptr);
+        ASSERT_TRUE(window->showAt(row.time));
+        QTest::mouseClick(&track, Qt::LeftButton, {}, row.press);
+        EXPECT_EQ(project->currentSource() == clip, row.selects);
+        EXPECT_EQ(track.isMove(), row.selects);
+        EXPECT_EQ(track.selection().isOverlayShown(), row.selects);
+        EXPECT_EQ(track.isOverlayLayerShown(), row.selects);
+    }
+}
+
+TEST_F(TrackSelection, ThePressThatSelectsTheClipDragsIt)
+{
+    PlayPixovaView &track = openTrack();
+    window->setClips(0, {clip});
+    ASSERT_TRUE(window->showAt(1));
+    project->setCurrentSource(nullptr);
+
+    QTest::mousePress(&track, Qt::LeftButton, {}, QPoint(100, 90));
+    ASSERT_TRUE(track.selection().isOverlayShown());
+    EXPECT_TRUE(track.isOverlayLayerShown());
+    EXPECT_EQ(track.firstSet().alpha(), 0);
+    QTest::mouseMove(&track, QPoint(110, 85));
+    QTest::mouseMove(&track, QPoint(125, 80));
+    QTest::mouseRelease(&track, Qt::LeftButton, {}, QPoint(125, 80));
+    // 25 points right and 10 up at scale 1 (stored y counts upwards).
+    EXPECT_EQ(clip->baseFrame(), QRectF(QPointF(25, 10), QSizeF(kCanvas)));
+    EXPECT_EQ(project->currentSource(), clip);
+    EXPECT_TRUE(track.selection().isOverlayShown());
+
+    // The next press on the overlay drags the clip on.
+    QTest::mousePress(&track, Qt::LeftButton, {}, QPoint(130, 80));
+    QTest::mouseMove(&track, QPoint(120, 80));
+    QTest::mouseRelease(&track, Qt::LeftButton, {}, QPoint(120, 80));
+    EXPECT_EQ(clip->baseFrame(), QRectF(QPointF(15, 10), QSizeF(kCanvas)));
+}
+
+TEST_F(TrackSelection, AutoFitFitsTheClipAndHidesTheOverlayLayer)
+{
+    const struct {
+        QSizeF exportSize;
+        QRectF frame;
+    } rows[] = {
+        {{320, 120}, {0, 30, 160, 60}},
+        {{90, 120}, {35, 0, 90, 120}},
+        {{1920, 1080}, {0, 15, 160, 90}},
+    };
+    PlayPixovaView &track = openTrack();
+    window->setClips(0, {clip});
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.exportSize.width());
+        clip->setBaseFrame(QRectF(QPointF(), QSizeF(kCanvas)));
+        ASSERT_TRUE(window->showAt(1));
+        clip->setExportSize(row.exportSize);
+        track.setIsSeleted(true);
+        ASSERT_TRUE(track.isOverlayLayerShown());
+        track.autoFitFrame(QSizeF(kCanvas));
+        EXPECT_EQ(clip->baseFrame(), row.frame);
+        EXPECT_FALSE(track.isMove());
+        EXPECT_FALSE(track.selection().isOverlayShown());
+        EXPECT_FALSE(track.isOverlayLayerShown());
+        EXPECT_EQ(track.firstSet().alpha(), 1);
+    }
+}
+
+TEST_F(TrackSelection, APanShowsTheStillFrameUntilTheNextLayout)
+{
+    const struct {
+        const char *name;
+        bool selected;
+        qint32 gesture;
+    } rows[] = {
+        {"unselected", false, PlayItemView::Idle},
+        {"selected", true, PlayItemView::Selected},
+    };
+    PlayPixovaView &track = openTrack();
+    window->setClips(0, {clip});
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        track.setIsSeleted(row.selected);
+        ASSERT_TRUE(window->showAt(1));
+        track.movePixovaView(QPointF(60, 40));
+        EXPECT_EQ(track.playContentView()->pos(), QPoint(60, 40));
+        ASSERT_TRUE(track.selection().isOverlayShown());
+        EXPECT_EQ(track.selection().overlay()->gestureType(), row.gesture);
+        EXPECT_FALSE(track.selection().overlay()->contentImage().isNull());
+        EXPECT_TRUE(track.isOverlayLayerShown());
+        EXPECT_TRUE(track.isMove());
+        EXPECT_EQ(track.firstSet().alpha() + track.secondSet().alpha(), 0);
+
+        track.resetFrame(QRectF(kCanvasRect));
+        EXPECT_EQ(track.selection().isOverlayShown(), row.selected);
+        EXPECT_EQ(track.isOverlayLayerShown(), row.selected);
+        EXPECT_EQ(track.isMove(), row.selected);
+        EXPECT_EQ(track.firstSet().alpha() + track.secondSet().alpha(), row.selected ? 0 : 1);
+    }
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "app/preview/ClipAutoFit.h"
 #include "app/preview/ClipSelection.h"
 #include "app/preview/ClipSelectionHost.h"
+#include "app/preview/ClipStillFrame.h"
 #include "app/preview/PlayItemView.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "tests/preview-overlay/OverlayTestSupport.h"
@@ -329,6 +330,45 @@ TEST_F(Selection, ThePressThatSelectsGoesOnAsTheDrag)
     // 20 points right and 10 up at scale 0.5.
     EXPECT_EQ(named("A")->baseFrame(), QRectF(40, 20, 1920, 1080));
     EXPECT_EQ(compositor.clearColors, 2);
+}
+
+// A frame whose chain changes nothing comes back as it is; a look or an
+// adjustment away from its neutral value still takes it through the
+// pipeline (both below take the colour out of the ramp).
+TEST_F(Selection, TheStillFrameSkipsOnlyAChainThatChangesNothing)
+{
+    const struct {
+        const char *name;
+        bool filter;
+        int look;
+        bool hueGroup;
+        double saturation;
+        bool grey;
+    } rows[] = {
+        {"look switch off", false, 3, true, -100, false},
+        {"no look, no group", true, 0, false, -100, false},
+        {"no look, neutral adjustments", true, 0, true, 0, false},
+        {"black and white look", true, 3, false, 0, true},
+        {"saturation taken out", true, 0, true, -100, true},
+    };
+    const QImage ramp = rampPicture(192, 108);
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        OVSourceParameter &parameter = *named("A")->parameter();
+        parameter.setIsSupportFilter(row.filter);
+        parameter.setFilterType(row.look);
+        parameter.setIsSupportHue(row.hueGroup);
+        parameter.setSaturation(row.saturation);
+        // Orientation 3 is upright.
+        const QImage still = ClipStillFrame::videoFrame(ramp, named("A"), 3);
+        ASSERT_EQ(still.size(), ramp.size());
+        const QColor pixel = still.pixelColor(150, 20);
+        if (row.grey) {
+            EXPECT_NEAR(pixel.red(), pixel.blue(), 3);
+        } else {
+            EXPECT_EQ(still.convertToFormat(QImage::Format_RGB32), ramp.convertToFormat(QImage::Format_RGB32));
+        }
+    }
 }
 
 TEST(ClipAutoFit, FitsByTheSmallerRatioAndCentres)

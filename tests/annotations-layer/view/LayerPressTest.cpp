@@ -12,6 +12,8 @@
 #include "app/model/sources/OVSourceParameter.h"
 #include "app/model/sources/OVTextSource.h"
 #include "app/model/sources/OVVideoSource.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/ui/ShortcutEvent.h"
 #include "tests/annotations-layer/view/LayerFixture.h"
 
 #include <QtGui/QMouseEvent>
@@ -186,6 +188,39 @@ TEST_F(LayerPress, TheSelectedItemKeepsPressesEvenUnderAnother)
     EXPECT_EQ(layer().currentItemView(), layer().itemOf(lower));
     EXPECT_EQ(grabberAfterPress(), layer().itemOf(lower)) << "the selected one, though under the other";
     EXPECT_LT(layer().itemOf(lower)->zValue(), layer().itemOf(upper)->zValue()) << "and it stays under";
+}
+
+TEST_F(LayerPress, ACtrlHeldItemTakesPressesAndDragsAnywhere)
+{
+    useTool("Sketch");
+    const auto held = picture(0, 10, QRectF(100, 100, 200, 200));
+    addToProject(held);
+    showAt(1);
+    project().setCurrentSource(held);
+    auto ctrl = [](Qt::KeyboardModifiers modifiers) {
+        platform::ShortcutEvent event;
+        event.kind = platform::ShortcutEvent::ModifierChange;
+        event.modifiers = modifiers;
+        platform::NotificationCenter::defaultCenter().postNotification(QStringLiteral("pressShortcuts"),
+                                                                       QVariant::fromValue(event));
+    };
+    ctrl(Qt::ControlModifier);
+    ASSERT_TRUE(layer().itemOf(held)->isHodleCommand());
+    EXPECT_EQ(layer().cursorName(), QStringLiteral("cur_move"));
+    const QRectF before = held->baseFrame();
+    // Far from the item: the press and the drag still move it.
+    QTest::mousePress(layer().viewport(), Qt::LeftButton, Qt::ControlModifier, QPoint(700, 300));
+    EXPECT_EQ(layer().scene()->mouseGrabberItem(), layer().itemOf(held));
+    QMouseEvent drag(QEvent::MouseMove, QPointF(740, 320), layer().viewport()->mapToGlobal(QPointF(740, 320)),
+                     Qt::NoButton, Qt::LeftButton, Qt::ControlModifier);
+    QCoreApplication::sendEvent(layer().viewport(), &drag);
+    QTest::mouseRelease(layer().viewport(), Qt::LeftButton, Qt::ControlModifier, QPoint(740, 320));
+    EXPECT_FALSE(layer().scene()->mouseGrabberItem());
+    EXPECT_TRUE(delegate().added.empty()) << "no sketch added";
+    EXPECT_NE(held->baseFrame().topLeft(), before.topLeft()) << "the held item moved";
+    ctrl({});
+    EXPECT_FALSE(layer().itemOf(held)->isHodleCommand());
+    EXPECT_EQ(layer().cursorName(), QString());
 }
 
 TEST_F(LayerPress, ASelectedTrackClipLetsEveryPressThrough)

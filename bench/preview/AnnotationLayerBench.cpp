@@ -66,7 +66,8 @@ QVariantMap key(double time, const QVariant &value, const char *name)
 
 struct Media {
     QString folder;
-    QString project;
+    QString clipA;
+    QString clipB;
     std::vector<QString> pictures;
     std::vector<QString> gifs;
 };
@@ -96,26 +97,34 @@ const Media &media()
             m.gifs.push_back(ffmpegMake(dir.filePath(QStringLiteral("anim%1.gif").arg(i)),
                                         {"-f", "lavfi", "-i", QStringLiteral("testsrc2=size=240x180:rate=10:duration=2"),
                                          "-frames:v", "20"}));
-        m.project = dir.filePath("reference");
-        dir.mkpath("reference");
-        const QVariantMap transition{{"indexs", QVariantList{0, 1}}, {"location", 3}, {"type", 3},
-                                     {"durations", QVariantList{1.0}}};
-        platform::PropertyList::writeFile(
-            QDir(m.project).filePath("quiblet.plist"),
-            QVariantMap{{"sources", QVariantList{clip("A", a, 0, 6), clip("B", b, 6, 5)}},
-                        {"orbits", QVariantList{QVariantMap{{"isInvisible", false},
-                                                            {"transitions", QVariantList{transition}}}}},
-                        {"frameRate", "30"},
-                        {"videoCreatSizeType", "3"},
-                        {"videoSize", "{1920, 1080}"},
-                        {"scale", 0.5},
-                        {"backgroundColor", "#000000FF"},
-                        {"playDuration", kSpan},
-                        {"projectId", "2612170000003"},
-                        {"sourcesLibrary", QVariantList{}}});
+        m.clipA = a;
+        m.clipB = b;
         return m;
     }();
     return made;
+}
+
+// A fresh project folder each time: adding sources saves the project.
+QString writeProject()
+{
+    static int count = 0;
+    const QString project = QDir(media().folder).filePath(QStringLiteral("reference-%1").arg(++count));
+    QDir().mkpath(project);
+    const QVariantMap transition{{"indexs", QVariantList{0, 1}}, {"location", 3}, {"type", 3},
+                                 {"durations", QVariantList{1.0}}};
+    platform::PropertyList::writeFile(
+        QDir(project).filePath("quiblet.plist"),
+        QVariantMap{{"sources", QVariantList{clip("A", media().clipA, 0, 6), clip("B", media().clipB, 6, 5)}},
+                    {"orbits", QVariantList{QVariantMap{{"isInvisible", false}, {"transitions", QVariantList{transition}}}}},
+                    {"frameRate", "30"},
+                    {"videoCreatSizeType", "3"},
+                    {"videoSize", "{1920, 1080}"},
+                    {"scale", 0.5},
+                    {"backgroundColor", "#000000FF"},
+                    {"playDuration", kSpan},
+                    {"projectId", "2612170000003"},
+                    {"sourcesLibrary", QVariantList{}}});
+    return project;
 }
 
 template <typename Source> std::shared_ptr<Source> placed(std::shared_ptr<Source> source, const QRectF &base)
@@ -129,7 +138,7 @@ template <typename Source> std::shared_ptr<Source> placed(std::shared_ptr<Source
 // The reference project with its 20 annotations, current in the store.
 std::shared_ptr<VideoDataManager> annotatedProject()
 {
-    auto project = std::make_shared<VideoDataManager>(media().project);
+    auto project = std::make_shared<VideoDataManager>(writeProject());
     project->resetPlayDuration();
     OVQuibletManager::defaultManager().setCurrentVideo(project);
     GeneralModel::shared().setOpenProject(project->projectContext());

@@ -247,18 +247,8 @@ void PlayPreviewView::currentSourceChanged()
 {
     m_currentSource = m_videoDataManger ? m_videoDataManger->currentSource() : nullptr;
     if (m_currentSource && m_currentSource->sourceType() == OVSource::TypeAudio) return;
-    if (m_annotationView) {
-        for (annotations::AnnotationItemBaseView *item : m_annotationView->items()) {
-            if (m_currentSource && item->source() == m_currentSource) {
-                m_annotationView->setCurrentItemView(item);
-                item->setGestureType(annotations::AnnotationItemBaseView::Selected);
-                item->update();
-            } else if (item->gestureType() != annotations::AnnotationItemBaseView::Idle) {
-                item->setGestureType(annotations::AnnotationItemBaseView::Idle);
-                item->update();
-            }
-        }
-    }
+    // The annotation layer follows the current source itself (its item
+    // selected, the others idle).
     if (m_playView) {
         for (PlayTrackView *view : m_playView->playItemsArray())
             view->setIsSeleted(m_currentSource && view->source() == m_currentSource);

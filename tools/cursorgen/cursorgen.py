@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Draws the box cursors into resources/cursors (35 x 35 RGBA PNG, hot spot
-at the centre pixel (17, 17)): four double-headed resize arrows and a
-closed hand. Run from the repository's top folder; the outputs are
+at the centre pixel (17, 17)): four double-headed resize arrows, a
+closed hand, and the annotation layer's sketch cross and move arrows. Run from the repository's top folder; the outputs are
 committed. Only the standard library: shapes are polygons and ellipses,
 filled white over a black outline, anti-aliased by 4 x 4 supersampling."""
 
@@ -98,6 +98,19 @@ def closed_hand():
     return render([fist, thumb], knuckles)
 
 
+def cross():
+    """Four thin arms around the hot spot, which stays clear."""
+    arm, gap, half_width = 12.0, 3.0, 0.75
+    arms = []
+    for sign in (-1, 1):
+        near, far = sorted((sign * gap, sign * arm))
+        arms.append([(CENTRE + near, CENTRE - half_width), (CENTRE + far, CENTRE - half_width),
+                     (CENTRE + far, CENTRE + half_width), (CENTRE + near, CENTRE + half_width)])
+        arms.append([(CENTRE - half_width, CENTRE + near), (CENTRE + half_width, CENTRE + near),
+                     (CENTRE + half_width, CENTRE + far), (CENTRE - half_width, CENTRE + far)])
+    return render(arms)
+
+
 def main():
     folder = Path("resources/cursors")
     folder.mkdir(parents=True, exist_ok=True)
@@ -107,6 +120,8 @@ def main():
         "cur_resizenortheastsouthwest": render([arrow(-45)]),
         "cur_resizenorthwestsoutheast": render([arrow(45)]),
         "cur_closedhand": closed_hand(),
+        "cur_cross": cross(),
+        "cur_move": render([arrow(0), arrow(90)]),
     }
     for name, raw in pictures.items():
         (folder / f"{name}.png").write_bytes(png(raw))

@@ -120,8 +120,10 @@ void AnnotationItemView::buildChildren()
             m_canvas->loadPicture(sketch->image(), QRectF(QPointF(0, 0), contentSize));
     }
     if (m_type != Export) {
+        // Above every other child, the text views included: nothing of the
+        // content shows outside the preview's canvas.
         m_coverView = new CoverView(this);
-        m_coverView->setFlag(ItemStacksBehindParent);
+        m_coverView->setZValue(1);
     }
 }
 

@@ -1,34 +1,51 @@
 #include "app/annotations/item/AnnotationView.h"
 
 #include "app/annotations/box/BoxPlacement.h"
-#include "app/annotations/item/AnnotationItemBaseView.h"
+#include "app/annotations/item/AnnotationItemTextChildren.h"
+#include "app/annotations/item/AnnotationItemView.h"
+#include "app/annotations/item/CoverView.h"
+#include "app/annotations/layer/LayerPlacement.h"
+#include "app/annotations/layer/LayerStacking.h"
+#include "app/annotations/text/TextLook.h"
+#include "app/annotations/text/TextRenderer.h"
 #include "app/model/document/VideoDataManager.h"
 #include "app/model/sources/ClipMediaTime.h"
 #include "app/model/sources/KeyValuesModel.h"
-#include "app/model/sources/OVSource.h"
+#include "app/model/sources/OVImageSource.h"
+#include "app/model/sources/OVTextSource.h"
 #include "app/model/store/OVQuibletManager.h"
 #include "app/preview/AudioItem.h"
+#include "platform/foundation/NotificationCenter.h"
 
+#include <QtCore/QCoreApplication>
 #include <QtGui/QResizeEvent>
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 namespace annotations {
 
 namespace {
 
-// A picture put on the layer at a point covers this many points each way.
-constexpr double kAddedSide = 100;
+const QString kSoureModifyParameter = QStringLiteral("SoureModifyParameter");
+const QString kUndoManagerNotification = QStringLiteral("UndoManagerNotification");
+const QString kAdjustOrderNotification = QStringLiteral("AdjustOrderNotification");
+const QString kKeyFramesAction = QStringLiteral("keyFrames");
 
 bool isSound(const OVSource &source)
 {
     return source.sourceType() == OVSource::TypeAudio;
 }
 
+// A window that is not a pair of finite, non-negative numbers never shows.
 bool holds(const OVSource &source, double time)
 {
-    const double start = source.keyFrameStartTime();
-    return time >= start && time < start + source.duration();
+    const double start = source.startTime();
+    const double duration = source.duration();
+    if (!std::isfinite(time) || !std::isfinite(start) || !std::isfinite(duration) || start < 0 || duration < 0)
+        return false;
+    return time >= start && time <= start + duration;
 }
 
 double layerVolume(const OVSource &source, double time)
@@ -36,6 +53,22 @@ double layerVolume(const OVSource &source, double time)
     const double volume = KeyValuesModel::fetchKeyValue(&source, KeyValuesModel::Volume,
                                                         time - source.keyFrameStartTime());
     return volume == -1 ? 1.0 : volume;
+}
+
+// The size a text takes on the layer, in preview points, on one line.
+QSizeF textSizeOf(const OVTextSource &text, double scale)
+{
+    TextRenderer measure;
+    measure.setLook(textLookOfSource(text), scale);
+    measure.setWidth(std::numeric_limits<int>::max() / 2.0);
+    const QSizeF size = measure.size();
+    return QSizeF(std::ceil(size.width()), std::ceil(size.height()));
+}
+
+qint32 textStyleOf(const OVSource &source)
+{
+    const auto *text = dynamic_cast<const OVTextSource *>(&source);
+    return text ? text->animationTextType() : 0;
 }
 
 } // namespace
@@ -52,9 +85,83 @@ AnnotationView::AnnotationView(QWidget *parent, SoundEngine *engine)
     setStyleSheet(QStringLiteral("background: transparent"));
     setAttribute(Qt::WA_TranslucentBackground);
     viewport()->setAutoFillBackground(false);
+    viewport()->setMouseTracking(true);
+    setAcceptDrops(true);
+    observeNotifications();
+    connect(&OVQuibletManager::defaultManager(), &OVQuibletManager::currentVideoChanged, this,
+            &AnnotationView::reloadData);
+    reloadData();
 }
 
-AnnotationView::~AnnotationView() = default;
+AnnotationView::~AnnotationView()
+{
+    platform::NotificationCenter::defaultCenter().removeObserver(this);
+    disconnect(m_sourceConnection);
+    // The items go with the scene; they must not call back into a layer
+    // that is being destroyed.
+    for (AnnotationItemView *item : m_items) {
+        item->setDelegate(nullptr);
+        item->setItemDelegate(nullptr);
+    }
+}
+
+void AnnotationView::observeNotifications()
+{
+    auto &center = platform::NotificationCenter::defaultCenter();
+    center.addObserver(this, kSoureModifyParameter, [this](const platform::Notification &) { showAt(m_time); });
+    center.addObserver(this, kUndoManagerNotification, [this](const platform::Notification &notification) {
+        if (notification.object.toMap().value(QStringLiteral("action")).toString() == kKeyFramesAction)
+            showAt(m_time);
+    });
+    center.addObserver(this, kAdjustOrderNotification, [this](const platform::Notification &) {
+        removeAllSubView();
+        reloadData();
+    });
+}
+
+std::shared_ptr<VideoDataManager> AnnotationView::project() const
+{
+    return OVQuibletManager::defaultManager().currentVideo();
+}
+
+double AnnotationView::scale() const
+{
+    const std::shared_ptr<VideoDataManager> doc = project();
+    return doc && doc->scale() > 0 ? double(doc->scale()) : 1.0;
+}
+
+void AnnotationView::observeProject()
+{
+    const std::shared_ptr<VideoDataManager> doc = project();
+    if (doc == m_observedProject.lock() && (m_sourceConnection || !doc))
+        return;
+    disconnect(m_sourceConnection);
+    m_observedProject = doc;
+    if (doc)
+        m_sourceConnection = connect(doc.get(), &VideoDataManager::currentSourceChanged, this,
+                                     &AnnotationView::followCurrentSource);
+    followCurrentSource();
+}
+
+void AnnotationView::followCurrentSource()
+{
+    const std::shared_ptr<VideoDataManager> doc = project();
+    const SourcePtr current = doc ? doc->currentSource() : nullptr;
+    // A selected track clip takes every press through its overlay below.
+    setAttribute(Qt::WA_TransparentForMouseEvents, current && current->isTrackClip());
+    if (current && isSound(*current))
+        return;
+    for (AnnotationItemView *item : m_items) {
+        if (current && item->source() == current) {
+            m_currentItem = item;
+            item->setGestureType(AnnotationItemBaseView::Selected);
+        } else if (item->gestureType() != AnnotationItemBaseView::Idle) {
+            item->setGestureType(AnnotationItemBaseView::Idle);
+        }
+    }
+}
+
+// ---- Geometry ---------------------------------------------------------
 
 void AnnotationView::setCanvasFrame(const QRectF &canvasQt)
 {
@@ -80,142 +187,25 @@ void AnnotationView::refreshBoxes()
     }
 }
 
-std::shared_ptr<VideoDataManager> AnnotationView::project() const
+void AnnotationView::placeItem(AnnotationItemView *item)
 {
-    return OVQuibletManager::defaultManager().currentVideo();
-}
-
-void AnnotationView::setCurrentTime(double time)
-{
-    m_time = time;
-    showItemsAt(time);
-    followSound(time);
+    const double height = m_scene.sceneRect().height();
+    item->setLayer(toQt(m_canvas, height), height);
+    item->refreshFrame();
 }
 
 void AnnotationView::reloadSize(const QRectF &rect)
 {
     (void)rect;
     setCanvasFrame(OVQuibletManager::defaultManager().contentViewFrame());
-    setCurrentTime(m_time);
-}
-
-void AnnotationView::reloadData()
-{
-    removeAllSubView();
-    const std::shared_ptr<VideoDataManager> doc = project();
-    if (!doc) return;
-    for (const SourcePtr &source : doc->annotationsAry()) {
-        if (source && !isSound(*source)) addItemFor(source);
+    if (!std::isfinite(m_time))
+        return;
+    for (AnnotationItemView *item : m_items) {
+        keyValues(item, item->source(), m_time);
+        const qint32 style = textStyleOf(*item->source());
+        if ((style == 3 || style == 4) && item->textChildren())
+            item->textChildren()->refreshSource();
     }
-    setCurrentTime(doc->currentTime());
-}
-
-void AnnotationView::removeAllSubView()
-{
-    const std::vector<AnnotationItemBaseView *> items = std::move(m_items);
-    m_items.clear();
-    m_currentItem = nullptr;
-    for (AnnotationItemBaseView *item : items) {
-        m_scene.removeItem(item);
-        delete item;
-    }
-}
-
-void AnnotationView::addItemFor(const SourcePtr &source)
-{
-    auto *item = new AnnotationItemBaseView(source, project());
-    m_items.push_back(item);
-    addBox(item);
-    item->setVisible(holds(*source, m_time));
-}
-
-void AnnotationView::removeItem(AnnotationItemBaseView *item)
-{
-    m_items.erase(std::remove(m_items.begin(), m_items.end(), item), m_items.end());
-    if (m_currentItem == item) m_currentItem = nullptr;
-    m_scene.removeItem(item);
-    delete item;
-}
-
-void AnnotationView::showItemsAt(double time)
-{
-    for (AnnotationItemBaseView *item : m_items) {
-        item->setVisible(holds(*item->source(), time));
-        item->refreshFrame();
-    }
-}
-
-void AnnotationView::audioPlay()
-{
-    m_audioPlaying = true;
-    m_sounds.clear();
-    followSound(m_time);
-}
-
-void AnnotationView::audioStop()
-{
-    m_audioPlaying = false;
-    for (LayerSound &sound : m_sounds) sound.item->audioStop();
-    m_sounds.clear();
-}
-
-AudioItem *AnnotationView::currentAudioItem() const
-{
-    for (const LayerSound &sound : m_sounds) {
-        if (sound.item->isPlaying()) return sound.item.get();
-    }
-    return nullptr;
-}
-
-void AnnotationView::followSound(double time)
-{
-    if (!m_audioPlaying) return;
-    const std::shared_ptr<VideoDataManager> doc = project();
-    std::vector<LayerSound> kept;
-    if (doc) {
-        for (const SourcePtr &source : doc->annotationsAry()) {
-            if (!source || !isSound(*source) || !holds(*source, time)) continue;
-            const auto playing = std::find_if(m_sounds.begin(), m_sounds.end(),
-                                              [&](const LayerSound &sound) { return sound.source == source; });
-            if (playing != m_sounds.end()) {
-                kept.push_back(std::move(*playing));
-                continue;
-            }
-            std::unique_ptr<AudioItem> item = AudioItem::initWithSource(source, m_engine);
-            if (!item) continue;
-            item->audioPlayWithTime(ClipMediaTime::soundStartTimeOf(*source, time));
-            kept.push_back({source, std::move(item)});
-        }
-    }
-    // Sounds whose span the playhead left (or whose source is gone) end here.
-    m_sounds = std::move(kept);
-    for (LayerSound &sound : m_sounds) sound.item->setVolume(layerVolume(*sound.source, time));
-}
-
-void AnnotationView::addAnnotation(const SourcePtr &source, const QPointF &point, bool isNotification)
-{
-    if (!source) return;
-    const std::shared_ptr<VideoDataManager> doc = project();
-    source->setStartTime(m_time);
-    if (source->sourceType() == OVSource::TypePicture && doc) {
-        const double scale = doc->scale() > 0 ? double(doc->scale()) : 1.0;
-        const QPointF centre((point.x() - m_canvas.left()) / scale, (m_canvas.bottom() - point.y()) / scale);
-        const double side = kAddedSide / scale;
-        source->setBaseFrame(QRectF(centre.x() - side / 2, centre.y() - side / 2, side, side));
-    }
-    if (!isSound(*source)) addItemFor(source);
-    if (!isNotification && m_delegate) m_delegate->annotationViewAddAnnotation(this, source);
-}
-
-void AnnotationView::deleteAnnotation(const SourcePtr &source)
-{
-    for (AnnotationItemBaseView *item : std::vector<AnnotationItemBaseView *>(m_items)) {
-        if (item->source() == source) removeItem(item);
-    }
-    m_sounds.erase(std::remove_if(m_sounds.begin(), m_sounds.end(),
-                                  [&](const LayerSound &sound) { return sound.source == source; }),
-                   m_sounds.end());
-    reloadData();
 }
 
 void AnnotationView::resizeEvent(QResizeEvent *event)
@@ -223,6 +213,294 @@ void AnnotationView::resizeEvent(QResizeEvent *event)
     QGraphicsView::resizeEvent(event);
     m_scene.setSceneRect(0, 0, event->size().width(), event->size().height());
     refreshBoxes();
+}
+
+// ---- Data -------------------------------------------------------------
+
+void AnnotationView::reloadData()
+{
+    const std::shared_ptr<VideoDataManager> doc = project();
+    m_dataArray = doc ? doc->annotationsAry() : std::vector<SourcePtr>();
+    observeProject();
+    showAt(m_time);
+}
+
+void AnnotationView::removeAllSubView()
+{
+    for (AnnotationItemView *item : std::vector<AnnotationItemView *>(m_items))
+        removeItem(item);
+    for (const std::unique_ptr<AudioItem> &sound : m_sounds)
+        sound->audioStop();
+    m_sounds.clear();
+    m_currentAudio = nullptr;
+}
+
+AnnotationItemView *AnnotationView::itemOf(const SourcePtr &source) const
+{
+    // Several views of one source: the last one counts.
+    for (auto it = m_items.rbegin(); it != m_items.rend(); ++it) {
+        if ((*it)->source() == source)
+            return *it;
+    }
+    return nullptr;
+}
+
+void AnnotationView::setCurrentItemView(AnnotationItemBaseView *item)
+{
+    m_currentItem = qobject_cast<AnnotationItemView *>(item);
+}
+
+// ---- Time step --------------------------------------------------------
+
+void AnnotationView::setCurrentTime(double time)
+{
+    m_time = time;
+    showAt(time);
+}
+
+void AnnotationView::showAt(double time)
+{
+    if (std::isfinite(time))
+        m_lastFiniteTime = time;
+    // The handlers below may change the live lists; walk a snapshot.
+    const std::vector<SourcePtr> sources = m_dataArray;
+    for (qsizetype rank = 0; rank < qsizetype(sources.size()); ++rank) {
+        const SourcePtr &source = sources[size_t(rank)];
+        if (!source)
+            continue;
+        if (holds(*source, time))
+            showSource(source, rank, time);
+        else
+            hideSource(source);
+    }
+}
+
+void AnnotationView::showSource(const SourcePtr &source, qsizetype rank, double time)
+{
+    if (isSound(*source)) {
+        const auto found = std::find_if(m_sounds.begin(), m_sounds.end(),
+                                        [&](const std::unique_ptr<AudioItem> &sound) { return sound->source() == source; });
+        if (found != m_sounds.end()) {
+            m_currentAudio = found->get();
+        } else if (std::unique_ptr<AudioItem> sound = AudioItem::initWithSource(source, m_engine)) {
+            if (m_audioPlaying)
+                sound->audioPlayWithTime(ClipMediaTime::soundStartTimeOf(*source, time));
+            m_currentAudio = sound.get();
+            m_sounds.push_back(std::move(sound));
+        }
+        const double volume = layerVolume(*source, time);
+        for (const std::unique_ptr<AudioItem> &sound : m_sounds) {
+            if (sound->source() == source)
+                sound->setVolume(volume);
+        }
+        return;
+    }
+    if (AnnotationItemView::kindOf(source.get()) == AnnotationItemView::KindNone)
+        return;
+    AnnotationItemView *item = itemOf(source);
+    if (!item) {
+        const double z = zForNewItem(rank);
+        item = makeItem(source, AnnotationItemView::Stored);
+        item->setZValue(z);
+    }
+    item->setCurrentTime(time);
+    applyValues(item, source, time);
+}
+
+void AnnotationView::hideSource(const SourcePtr &source)
+{
+    for (AnnotationItemView *item : std::vector<AnnotationItemView *>(m_items)) {
+        if (item->source() == source)
+            removeItem(item);
+    }
+    removeSound(source);
+}
+
+void AnnotationView::removeSound(const SourcePtr &source)
+{
+    for (auto it = m_sounds.begin(); it != m_sounds.end();) {
+        if ((*it)->source() != source) {
+            ++it;
+            continue;
+        }
+        if (m_currentAudio == it->get())
+            m_currentAudio = nullptr;
+        (*it)->audioStop();
+        it = m_sounds.erase(it);
+    }
+}
+
+AnnotationItemView *AnnotationView::makeItem(const SourcePtr &source, qint32 context)
+{
+    AnnotationItemView *item = AnnotationItemView::create(source, project(), context);
+    item->setDelegate(this);
+    item->setItemDelegate(this);
+    m_scene.addItem(item);
+    placeItem(item);
+    if (m_audioPlaying)
+        item->play();
+    m_items.push_back(item);
+    return item;
+}
+
+void AnnotationView::removeItem(AnnotationItemView *item)
+{
+    m_items.erase(std::remove(m_items.begin(), m_items.end(), item), m_items.end());
+    if (m_currentItem == item)
+        m_currentItem = nullptr;
+    if (m_heldItem == item)
+        m_heldItem = nullptr;
+    item->setDelegate(nullptr);
+    item->setItemDelegate(nullptr);
+    item->hide();
+    m_scene.removeItem(item);
+    // The item may be on the stack (its own callback can lead here).
+    item->deleteLater();
+}
+
+void AnnotationView::applyValues(AnnotationItemView *item, const SourcePtr &source, double time)
+{
+    const qint32 style = source->sourceType() == OVSource::TypeText ? textStyleOf(*source) : 0;
+    if (style == 5 || style == 6)
+        return;
+    if (style != 0) {
+        // Only the stored angle, about the frame's origin (its bottom left).
+        item->setTransformOriginPoint(0, item->boundingRect().height());
+        item->setRotation(displayAngle(source->roteAngle()));
+        return;
+    }
+    keyValues(item, source, time);
+}
+
+void AnnotationView::keyValues(AnnotationItemView *item, const SourcePtr &source, double time)
+{
+    const QVariantMap values = KeyValuesModel::fetchKeySource(source.get(), time);
+    item->setAnchorPoint(values.value(QStringLiteral("anchorPoint")).toPointF() * scale());
+    const double opacity = values.value(QStringLiteral("opacity")).toDouble();
+    for (QGraphicsItem *child : item->childItems()) {
+        if (child != item->coverView())
+            child->setOpacity(opacity);
+    }
+    item->refreshFrame();
+}
+
+double AnnotationView::zForNewItem(qsizetype rank) const
+{
+    std::vector<StackedView> shown;
+    shown.reserve(m_items.size());
+    for (const AnnotationItemView *item : m_items) {
+        const auto found = std::find(m_dataArray.begin(), m_dataArray.end(), item->source());
+        const qsizetype index = found == m_dataArray.end() ? -1 : qsizetype(found - m_dataArray.begin());
+        shown.push_back({index, item->zValue()});
+    }
+    return zForRank(shown, rank);
+}
+
+double AnnotationView::zOnTopOfItems() const
+{
+    std::vector<StackedView> shown;
+    shown.reserve(m_items.size());
+    for (const AnnotationItemView *item : m_items)
+        shown.push_back({-1, item->zValue()});
+    return zOnTop(shown);
+}
+
+// ---- Sound ------------------------------------------------------------
+
+void AnnotationView::audioPlay()
+{
+    m_audioPlaying = true;
+    for (const std::unique_ptr<AudioItem> &sound : m_sounds)
+        sound->audioPlayWithTime(ClipMediaTime::soundStartTimeOf(*sound->source(), m_lastFiniteTime));
+    for (AnnotationItemView *item : m_items)
+        item->play();
+}
+
+void AnnotationView::audioStop()
+{
+    m_audioPlaying = false;
+    for (const std::unique_ptr<AudioItem> &sound : m_sounds)
+        sound->audioStop();
+    for (AnnotationItemView *item : m_items)
+        item->stop();
+}
+
+AudioItem *AnnotationView::currentAudioItem() const
+{
+    return m_audioPlaying ? m_currentAudio : nullptr;
+}
+
+std::vector<AudioItem *> AnnotationView::audioItems() const
+{
+    std::vector<AudioItem *> items;
+    for (const std::unique_ptr<AudioItem> &sound : m_sounds)
+        items.push_back(sound.get());
+    return items;
+}
+
+// ---- Adding and deleting ----------------------------------------------
+
+void AnnotationView::addAnnotation(const SourcePtr &source, std::optional<QPointF> point, bool isNotification)
+{
+    if (!source)
+        return;
+    source->setStartTime(m_lastFiniteTime);
+    const AnnotationItemView::Kind kind = AnnotationItemView::kindOf(source.get());
+    if (kind == AnnotationItemView::KindPicture) {
+        source->setBaseFrame(addedPictureFrame(point, m_canvas, QSizeF(width(), height()), scale()));
+    } else if (kind == AnnotationItemView::KindSketch) {
+        source->setBaseFrame(addedSketchFrame(m_canvas, scale()));
+    } else if (auto *text = dynamic_cast<OVTextSource *>(source.get())) {
+        text->setText(QCoreApplication::translate("AnnotationView", "Double Click to Edit"));
+        source->setBaseFrame(addedTextFrame(point.value_or(QPointF()), textSizeOf(*text, scale()), m_canvas, scale()));
+    }
+    // A sound or a video gets no view: the time step plays a sound once the
+    // project has it.
+    if (kind != AnnotationItemView::KindNone) {
+        AnnotationItemView *item = makeItem(source, AnnotationItemView::Placed);
+        item->setZValue(zOnTopOfItems());
+        item->setCurrentTime(m_lastFiniteTime);
+        m_currentItem = item;
+    }
+    if (!isNotification && m_delegate)
+        m_delegate->annotationViewAddAnnotation(this, source);
+    reloadData();
+}
+
+void AnnotationView::deleteAnnotation(const SourcePtr &source)
+{
+    hideSource(source);
+    reloadData();
+}
+
+// ---- Item callbacks ---------------------------------------------------
+
+void AnnotationView::annotationItemBaseViewDeleteAnnotation(AnnotationItemBaseView *, const SourcePtr &source)
+{
+    hideSource(source);
+    if (m_delegate)
+        m_delegate->annotationViewDeleteAnnotation(this, source);
+    m_currentItem = nullptr;
+    m_currentAudio = nullptr;
+    reloadData();
+}
+
+void AnnotationView::annotationItemBaseViewDidSeleteAnnotation(AnnotationItemBaseView *, const SourcePtr &source)
+{
+    if (m_delegate)
+        m_delegate->annotationViewDidSeleteAnnotation(this, source);
+}
+
+void AnnotationView::annotationItemBaseViewDisSeleteAnnotation(AnnotationItemBaseView *, const SourcePtr &source)
+{
+    if (m_delegate)
+        m_delegate->annotationViewDisSeleteAnnotation(this, source);
+}
+
+void AnnotationView::annotationItemBaseViewDidChangeAnnotation(AnnotationItemBaseView *, const SourcePtr &source)
+{
+    if (m_delegate)
+        m_delegate->annotationViewDidChangeAnnotation(this, source);
 }
 
 } // namespace annotations

@@ -71,9 +71,7 @@ const Media &media()
         Media m;
         m.folder = scratch.path();
         QDir dir(m.folder);
-        ReferenceProject reference;
-        if (reference.make(m.folder, QSize(1920, 1080), 0.5))
-            m.referenceFolder = reference.projectFolder;
+        m.referenceFolder = ReferenceProject::fullHd().projectFolder;
         for (int i = 0; i < 10; ++i) {
             QImage picture(400, 300, QImage::Format_ARGB32);
             picture.fill(QColor::fromHsv(i * 36, 200, 230, 200));

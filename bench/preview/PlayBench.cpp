@@ -25,7 +25,6 @@
 
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QEventLoop>
-#include <QtCore/QTemporaryDir>
 #include <QtCore/QTimer>
 
 #include <benchmark/benchmark.h>
@@ -42,12 +41,7 @@ constexpr double kFps = 30;
 // at preview scale `scale`.
 std::shared_ptr<VideoDataManager> referenceProject(double scale)
 {
-    static QTemporaryDir folder;
-    static const QString projectFolder = [] {
-        ReferenceProject reference;
-        return reference.make(folder.path(), QSize(1920, 1080), 0.5) ? reference.projectFolder : QString();
-    }();
-    auto project = std::make_shared<VideoDataManager>(projectFolder);
+    auto project = std::make_shared<VideoDataManager>(ReferenceProject::fullHd().projectFolder);
     project->setScale(float(scale));
     project->resetPlayDuration();
     OVQuibletManager::defaultManager().setCurrentVideo(project);

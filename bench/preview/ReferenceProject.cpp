@@ -3,6 +3,7 @@
 #include "platform/foundation/PropertyList.h"
 
 #include <QtCore/QDir>
+#include <QtCore/QTemporaryDir>
 #include <QtCore/QProcess>
 #include <QtCore/QVariantList>
 #include <QtCore/QVariantMap>
@@ -148,4 +149,16 @@ bool ReferenceProject::make(const QString &folder, QSize videoSize, double scale
            && platform::PropertyList::writeFile(out.filePath("B.plist"), lookClip)
            && platform::PropertyList::writeFile(out.filePath("P.plist"), keyedPicture)
            && platform::PropertyList::writeFile(out.filePath("quiblet.plist"), project);
+}
+
+const ReferenceProject &ReferenceProject::fullHd()
+{
+    static QTemporaryDir folder;
+    static const ReferenceProject made = [] {
+        ReferenceProject reference;
+        if (!reference.make(folder.path(), QSize(1920, 1080), 0.5))
+            reference.projectFolder.clear();
+        return reference;
+    }();
+    return made;
 }

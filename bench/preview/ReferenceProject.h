@@ -34,6 +34,10 @@ struct ReferenceProject {
     // Writes the clips, the picture and the project file under `folder`.
     // False when ffmpeg or a file write fails.
     bool make(const QString &folder, QSize videoSize, double scale);
+    // The 1920 x 1080 reference at scale 0.5, written once per process into
+    // a temporary folder that the play benchmarks share; its projectFolder
+    // is empty when it could not be made.
+    static const ReferenceProject &fullHd();
 
     // The picture box's size and a key position at this video size.
     QSizeF pictureBoxSize() const;

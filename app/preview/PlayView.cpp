@@ -5,6 +5,8 @@
 #include "app/preview/PlayTrackView.h"
 #include "app/preview/PlayViewDelegate.h"
 
+#include <QtCore/QCoreApplication>
+#include <QtGui/QMouseEvent>
 #include <QtGui/QResizeEvent>
 
 #include <algorithm>
@@ -208,4 +210,70 @@ void PlayView::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     for (PlayTrackView *view : m_playItemsArray) view->setGeometry(rect());
+}
+
+// ---- Presses through the stack ------------------------------------------
+
+PlayTrackView *PlayView::viewAt(const QPoint &pos) const
+{
+    for (QWidget *widget = childAt(pos); widget; widget = widget->parentWidget()) {
+        if (widget == this) break;
+        const auto found = std::find(m_playItemsArray.begin(), m_playItemsArray.end(), widget);
+        if (found != m_playItemsArray.end()) return *found;
+    }
+    return nullptr;
+}
+
+bool PlayView::offer(PlayTrackView *view, QMouseEvent *event)
+{
+    const QPoint local = view->mapFrom(this, event->position().toPoint());
+    QWidget *target = view->childAt(local);
+    if (!target) target = view;
+    QMouseEvent offered(event->type(), target->mapFrom(view, local), event->globalPosition(), event->button(),
+                        event->buttons(), event->modifiers());
+    const bool stopped = view->testAttribute(Qt::WA_NoMousePropagation);
+    view->setAttribute(Qt::WA_NoMousePropagation, true);
+    QCoreApplication::sendEvent(target, &offered);
+    view->setAttribute(Qt::WA_NoMousePropagation, stopped);
+    return offered.isAccepted();
+}
+
+void PlayView::mousePressEvent(QMouseEvent *event)
+{
+    m_pressTarget = nullptr;
+    PlayTrackView *passed = event->button() == Qt::LeftButton ? viewAt(event->position().toPoint()) : nullptr;
+    if (passed) {
+        auto below = std::find(m_playItemsArray.rbegin(), m_playItemsArray.rend(), passed);
+        for (++below; below != m_playItemsArray.rend(); ++below) {
+            PlayTrackView *view = *below;
+            if (!view->isVisible() || !view->geometry().contains(event->position().toPoint())) continue;
+            if (offer(view, event)) {
+                m_pressTarget = view;
+                event->accept();
+                return;
+            }
+        }
+    }
+    QWidget::mousePressEvent(event);
+}
+
+void PlayView::mouseMoveEvent(QMouseEvent *event)
+{
+    if (!m_pressTarget) {
+        QWidget::mouseMoveEvent(event);
+        return;
+    }
+    offer(m_pressTarget, event);
+    event->accept();
+}
+
+void PlayView::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (!m_pressTarget) {
+        QWidget::mouseReleaseEvent(event);
+        return;
+    }
+    offer(m_pressTarget, event);
+    if (event->buttons() == Qt::NoButton) m_pressTarget = nullptr;
+    event->accept();
 }

@@ -17,6 +17,7 @@
 
 #include "app/preview/PlayTrackViewDelegate.h"
 
+#include <QtCore/QPointer>
 #include <QtCore/QRectF>
 #include <QtWidgets/QWidget>
 
@@ -78,6 +79,13 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    // Every view covers the whole stack, so a press reaches the topmost
+    // view first. A press it passes on is offered to the views below it in
+    // turn: a clip on a lower track is picked where no higher track takes
+    // the press. The view that takes it gets the drag and the release.
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
     void buildViews();
@@ -86,6 +94,11 @@ private:
     // Stacking and `orbitIndex` follow the list order.
     void renumber();
     bool isTrackHidden(int64_t index) const;
+    // The visible view whose widgets took the press at `pos`, or null.
+    PlayTrackView *viewAt(const QPoint &pos) const;
+    // Sends `event` to `view`'s widget under the pointer, going no further
+    // up than `view`; true when one of them took it.
+    bool offer(PlayTrackView *view, QMouseEvent *event);
     std::size_t trackCount() const;
 
     TrackViewFactory m_factory;
@@ -93,4 +106,5 @@ private:
     std::shared_ptr<VideoDataManager> m_videoDataManger;
     std::vector<PlayTrackView *> m_playItemsArray;
     double m_currentTime = 0;
+    QPointer<PlayTrackView> m_pressTarget;
 };

@@ -198,4 +198,27 @@ TEST_F(PaneFrames, APressOnTheTopTrackSelectsThroughThePaneAndAutoFitFitsEveryTr
     EXPECT_FALSE(top.isMove());
 }
 
+// Every track view covers the whole stack: a press the top track passes on
+// (outside its picture) picks the clip of the track below, and the drag
+// that follows moves that clip.
+TEST_F(PaneFrames, APressBesideTheTopTracksPictureSelectsAndDragsTheClipBelow)
+{
+    ASSERT_TRUE(showAt(1.0));
+    PlayPixovaView &top = track(1);
+    const std::shared_ptr<OVSource> clip = track(0).source();
+    ASSERT_TRUE(clip);
+    ASSERT_EQ(clip->baseFrame(), QRectF(QPointF(), QSizeF(kVideo)));
+    project->setCurrentSource(nullptr);
+
+    QTest::mousePress(&top, Qt::LeftButton, {}, QPoint(250, 40));
+    EXPECT_EQ(project->currentSource(), clip);
+    EXPECT_TRUE(track(0).selection().isSeleted());
+    EXPECT_FALSE(top.selection().isSeleted());
+    QTest::mouseMove(&top, QPoint(255, 40));
+    QTest::mouseMove(&top, QPoint(262, 40));
+    QTest::mouseRelease(&top, Qt::LeftButton, {}, QPoint(262, 40));
+    EXPECT_EQ(clip->baseFrame(), QRectF(QPointF(12, 0), QSizeF(kVideo)));
+    EXPECT_EQ(project->currentSource(), clip);
+}
+
 } // namespace

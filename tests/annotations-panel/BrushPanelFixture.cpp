@@ -26,7 +26,7 @@ void BrushPanelFixture::TearDown()
     resetBrush();
 }
 
-void BrushPanelFixture::resetBrush()
+void resetBrush()
 {
     GeneralModel &model = GeneralModel::shared();
     model.setCurrentBrushType(0);

@@ -21,8 +21,6 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    // The model's starting brush, as the editor begins.
-    static void resetBrush();
     // A new panel, shown as a window at `frame` (screen coordinates).
     void openPanel(const QRect &frame = QRect(300, 200, 320, BrushPanelView::kHeight));
     QImage rendered() const;
@@ -32,6 +30,9 @@ protected:
     std::unique_ptr<BrushPanelView> m_panel;
 };
 
+// The model's starting brush, as the editor begins, with no colour picker
+// scenario and no text being edited.
+void resetBrush();
 // Each of red, green, blue within `tolerance` of `expected`.
 testing::AssertionResult colorNear(const QColor &actual, const QColor &expected, int tolerance);
 // "brush-panel-shots" in the test's working folder, made when missing.

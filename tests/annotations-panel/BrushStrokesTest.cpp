@@ -25,10 +25,9 @@ protected:
     void SetUp() override
     {
         AnnotationItemViewFixture::SetUp();
+        resetBrush();
         GeneralModel &model = GeneralModel::shared();
-        model.setCurrentBrushType(0);
         model.setCurrentBrushSize(12);
-        model.setCurrentBrushOpacity(1);
         model.setCurrentBrushColor(QColor(255, 0, 0));
         model.setOpenAnnotationType(QStringLiteral("Sketch"));
         m_panel = std::make_unique<BrushPanelView>();
@@ -39,11 +38,7 @@ protected:
     {
         m_panel.reset();
         AnnotationItemViewFixture::TearDown();
-        GeneralModel &model = GeneralModel::shared();
-        model.setCurrentBrushType(0);
-        model.setCurrentBrushSize(32);
-        model.setCurrentBrushOpacity(1);
-        model.setCurrentBrushColor(QColor(0, 0, 0));
+        resetBrush();
     }
 
     // A just-placed sketch, the project's current source.

@@ -265,6 +265,9 @@ TEST_F(TextPanel, OneUndoStepPerColourButtonClick)
     EXPECT_EQ(record().textColor(), QColor(10, 20, 30));
     EXPECT_EQ(undoSteps(), 0);
 
+    // The brush panel shares the dialog without alpha; the text panel
+    // turns alpha back on.
+    panel.setOption(QColorDialog::ShowAlphaChannel, false);
     m_panel->selectColor(TextParameterView::FieldColor);
     EXPECT_TRUE(panel.testOption(QColorDialog::ShowAlphaChannel));
     for (int step = 1; step <= 5; ++step)

@@ -499,6 +499,9 @@ void TextParameterView::selectColor(ColorTarget target)
     m_isWillChangeColor = true;
     GeneralModel::shared().setColorPickerScenario(kScenario);
     QColorDialog &panel = SharedColorPanel::shared();
+    // Text colours keep their alpha (the brush panel shares the dialog
+    // without it).
+    panel.setOption(QColorDialog::ShowAlphaChannel, true);
     panel.show();
     panel.raise();
     const QRect window = this->window()->frameGeometry();

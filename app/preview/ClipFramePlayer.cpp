@@ -63,7 +63,9 @@ void ClipFramePlayer::waitUntilAnswered() const
 void ClipFramePlayer::decodeLoop()
 {
     // Opened here, so a slow or unreadable file never holds up the caller.
-    auto opened = VideoFrameSeeker::open(m_path, 1);
+    // Two decoding threads: a 1080p frame decodes in step with the drawing
+    // of the one before.
+    auto opened = VideoFrameSeeker::open(m_path, 2);
     std::unique_ptr<VideoFrameSeeker> seeker = opened ? std::move(opened.value()) : nullptr;
     {
         std::lock_guard lock(m_mutex);

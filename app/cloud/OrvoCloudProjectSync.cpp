@@ -85,17 +85,22 @@ bool OrvoCloudProjectSync::stopped() const { return m_isCancel || m_completed; }
 
 // ---- Operations ----
 
-void OrvoCloudProjectSync::uploadProject(const ProjectPtr &project, Progress progress, Completion completion)
+bool OrvoCloudProjectSync::begin(Operation operation, const ProjectPtr &project, Progress progress,
+                                 Completion completion)
 {
-    m_operation = Operation::Upload;
+    m_operation = operation;
     m_videoData = project;
     m_progressBlock = std::move(progress);
     m_completeHandler = std::move(completion);
     if (!m_member) m_member = OVServer::activityMember();
-    if (!m_member || !m_videoData) {
-        platform::dispatchMain(this, [this] { complete(false, ownError(NoMember, QStringLiteral("no member signed in"))); });
-        return;
-    }
+    if (m_member && m_videoData) return true;
+    platform::dispatchMain(this, [this] { complete(false, ownError(NoMember, QStringLiteral("no member signed in"))); });
+    return false;
+}
+
+void OrvoCloudProjectSync::uploadProject(const ProjectPtr &project, Progress progress, Completion completion)
+{
+    if (!begin(Operation::Upload, project, std::move(progress), std::move(completion))) return;
     // A version is what the cloud knows the project by: a project never
     // saved with one gets it now.
     if (m_videoData->modifiedVersion().isEmpty()) m_videoData->setNeedSave(true);
@@ -108,15 +113,7 @@ void OrvoCloudProjectSync::uploadProject(const ProjectPtr &project, Progress pro
 
 void OrvoCloudProjectSync::downloadProject(const ProjectPtr &project, Progress progress, Completion completion)
 {
-    m_operation = Operation::Download;
-    m_videoData = project;
-    m_progressBlock = std::move(progress);
-    m_completeHandler = std::move(completion);
-    if (!m_member) m_member = OVServer::activityMember();
-    if (!m_member || !m_videoData) {
-        platform::dispatchMain(this, [this] { complete(false, ownError(NoMember, QStringLiteral("no member signed in"))); });
-        return;
-    }
+    if (!begin(Operation::Download, project, std::move(progress), std::move(completion))) return;
     const bool onlyInCloud = m_videoData->cloudStatus() == 2;
     m_originFolderName = onlyInCloud ? m_videoData->cloudInfo().value(projectNameKey).toString()
                                      : QFileInfo(m_videoData->projectPath()).fileName();

@@ -136,6 +136,9 @@ private:
     // Ends the job (once).
     void complete(bool success, const platform::Error &error = {});
     bool stopped() const;
+    // Takes the operation's project and callbacks; false (the failure
+    // already on its way to the completion) without a member or project.
+    bool begin(Operation operation, const ProjectPtr &project, Progress progress, Completion completion);
     platform::Error ownError(ErrorCode code, const QString &message) const;
 
     Operation m_operation = Operation::None;

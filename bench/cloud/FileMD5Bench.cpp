@@ -4,10 +4,10 @@
 // (md5sum time / our time; the aim is at least 0.90).
 
 #include "app/cloud/FileMD5.h"
+#include "bench/cloud/RandomFile.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
-#include <QtCore/QRandomGenerator>
 #include <QtCore/QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -28,18 +28,6 @@ namespace {
 
 constexpr qint64 bigFileSize = 256LL << 20;
 constexpr int folderFileCount = 300;
-
-void writeRandomFile(const QString &path, qint64 size, quint32 seed)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) return;
-    QRandomGenerator generator(seed);
-    QByteArray block(1 << 20, Qt::Uninitialized);
-    for (qint64 written = 0; written < size; written += block.size()) {
-        generator.fillRange(reinterpret_cast<quint32 *>(block.data()), block.size() / 4);
-        file.write(block.constData(), std::min<qint64>(block.size(), size - written));
-    }
-}
 
 struct Samples {
     QTemporaryDir folder;

@@ -5,16 +5,16 @@
 // ticks beyond the timer's period is the main thread's worst delay
 // ("main_delay_ms", the aim is a few milliseconds however big the files).
 // The project is 256 MiB by default; QUIBLET_BENCH_PROJECT_MB sets another
-// size (the design case is 2048).
+// size (2048 for a 2 GB project).
 
 #include "app/cloud/CloudFileEntry.h"
 #include "app/cloud/CloudSyncCompare.h"
+#include "bench/cloud/RandomFile.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QEventLoop>
 #include <QtCore/QFile>
-#include <QtCore/QRandomGenerator>
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QTimer>
 
@@ -28,18 +28,6 @@ namespace {
 constexpr int kBigFiles = 4;
 constexpr int kSmallFiles = 200;
 constexpr qint64 kSmallFileSize = 64 << 10;
-
-void writeRandomFile(const QString &path, qint64 size, quint32 seed)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) return;
-    QRandomGenerator generator(seed);
-    QByteArray block(1 << 20, Qt::Uninitialized);
-    for (qint64 written = 0; written < size; written += block.size()) {
-        generator.fillRange(reinterpret_cast<quint32 *>(block.data()), block.size() / 4);
-        file.write(block.constData(), std::min<qint64>(block.size(), size - written));
-    }
-}
 
 struct Project {
     QTemporaryDir folder;

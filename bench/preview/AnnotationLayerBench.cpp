@@ -26,6 +26,7 @@
 #include "app/preview/SoundEngine.h"
 #include "bench/preview/BenchApplication.h"
 #include "bench/preview/ReferenceProject.h"
+#include "bench/preview/TickPeriods.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
@@ -210,22 +211,10 @@ void BM_LayerRealPlay10s(benchmark::State &state)
     double meanUpdate = 0;
     for (auto _ : state) {
         setup.project->setCurrentTime(0);
-        QElapsedTimer clock;
-        qint64 lastTick = -1;
-        double periods = 0;
-        int ticks = 0;
-        int late = 0;
+        TickPeriods ticks;
         double updates = 0;
         QObject::connect(&setup.pane.clock(), &PlayClock::tick, &setup.pane, [&] {
-            const qint64 now = clock.nsecsElapsed();
-            if (lastTick >= 0) {
-                const double period = double(now - lastTick) * 1e-9;
-                periods += period;
-                ++ticks;
-                if (period > 1.5 * setup.pane.clock().timeInterval())
-                    ++late;
-            }
-            lastTick = now;
+            ticks.tick(setup.pane.clock().timeInterval());
             // The layer's step once more at the tick's time, timed alone.
             QElapsedTimer step;
             step.start();
@@ -234,14 +223,14 @@ void BM_LayerRealPlay10s(benchmark::State &state)
         });
         QEventLoop loop;
         QTimer::singleShot(int(kSpan * 1000), &loop, &QEventLoop::quit);
-        clock.start();
+        ticks.start();
         setup.pane.play();
         loop.exec();
         setup.pane.stop();
         QObject::disconnect(&setup.pane.clock(), &PlayClock::tick, &setup.pane, nullptr);
-        dropped = late;
-        meanPeriod = ticks ? periods / ticks : 0;
-        meanUpdate = ticks ? updates / (ticks + 1) : 0;
+        dropped = ticks.late();
+        meanPeriod = ticks.meanPeriod();
+        meanUpdate = ticks.periods() ? updates / (ticks.periods() + 1) : 0;
     }
     state.counters["dropped"] = dropped;
     state.counters["tick ms"] = meanPeriod * 1000;

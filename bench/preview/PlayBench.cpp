@@ -22,8 +22,8 @@
 #include "app/preview/SoundEngine.h"
 #include "bench/preview/BenchApplication.h"
 #include "bench/preview/ReferenceProject.h"
+#include "bench/preview/TickPeriods.h"
 
-#include <QtCore/QElapsedTimer>
 #include <QtCore/QEventLoop>
 #include <QtCore/QTimer>
 
@@ -111,24 +111,13 @@ void BM_RealPlay10s(benchmark::State &state)
     double meanPeriod = 0;
     for (auto _ : state) {
         setup.project->setCurrentTime(0);
-        QElapsedTimer clock;
-        qint64 lastTick = -1;
-        double periods = 0;
-        int ticks = 0;
-        int late = 0;
+        TickPeriods ticks;
         int undrawn = 0;
         double asked = -1;
         bool drawn = true;
         setup.watchFrames([&](double) { drawn = true; });
         QObject::connect(&setup.pane.clock(), &PlayClock::tick, &setup.pane, [&] {
-            const qint64 now = clock.nsecsElapsed();
-            if (lastTick >= 0) {
-                const double period = double(now - lastTick) * 1e-9;
-                periods += period;
-                ++ticks;
-                if (period > 1.5 * setup.pane.clock().timeInterval()) ++late;
-            }
-            lastTick = now;
+            ticks.tick(setup.pane.clock().timeInterval());
             // The pane's own handler of the tick ran first: the time is set.
             if (asked >= 0 && !drawn) ++undrawn;
             asked = setup.project->currentTime();
@@ -137,13 +126,13 @@ void BM_RealPlay10s(benchmark::State &state)
         });
         QEventLoop loop;
         QTimer::singleShot(10000, &loop, &QEventLoop::quit);
-        clock.start();
+        ticks.start();
         setup.pane.play();
         loop.exec();
         setup.pane.stop();
         QObject::disconnect(&setup.pane.clock(), &PlayClock::tick, &setup.pane, nullptr);
-        dropped = late + undrawn;
-        meanPeriod = ticks ? periods / ticks : 0;
+        dropped = ticks.late() + undrawn;
+        meanPeriod = ticks.meanPeriod();
     }
     state.counters["dropped"] = dropped;
     state.counters["tick ms"] = meanPeriod * 1000;

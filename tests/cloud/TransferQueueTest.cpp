@@ -4,6 +4,7 @@
 // without a request.
 
 #include "app/cloud/TransferQueue.h"
+#include "tests/cloud/StorageFixture.h"
 
 #include "tests/support/FakeService.h"
 
@@ -20,6 +21,8 @@
 using platform::net::S3Client;
 using platform::net::S3ClientSettings;
 using quiblet::test::FakeService;
+using quiblet::test::QueueResult;
+using quiblet::test::runQueue;
 
 namespace {
 
@@ -49,34 +52,12 @@ QByteArray readFile(const QString &path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-struct Result {
-    int finishedCount = 0;
-    bool success = false;
-    QStringList paths;
-};
-
-Result run(TransferQueue &queue)
-{
-    Result result;
-    QEventLoop loop;
-    QObject::connect(&queue, &TransferQueue::finished, &loop, [&](bool success, const QStringList &paths) {
-        ++result.finishedCount;
-        result.success = success;
-        result.paths = paths;
-        QTimer::singleShot(200, &loop, &QEventLoop::quit);
-    });
-    QTimer::singleShot(20000, &loop, &QEventLoop::quit);
-    queue.start();
-    if (result.finishedCount == 0) loop.exec();
-    return result;
-}
-
 TEST(TransferQueue, AnEmptyListFinishesAtOnce)
 {
     FakeService service;
     TransferQueue queue(clientFor(service));
     queue.downloadFiles({});
-    const Result result = run(queue);
+    const QueueResult result = runQueue(queue);
     EXPECT_EQ(result.finishedCount, 1);
     EXPECT_TRUE(result.success);
     EXPECT_TRUE(service.requests().isEmpty());
@@ -107,7 +88,7 @@ TEST(TransferQueue, StoredKeysArePassedOverAndTheRestSent)
         queue.setKeyFunction(keyOf);
         queue.setStoredKeys(row.stored);
         queue.uploadFiles(paths);
-        const Result result = run(queue);
+        const QueueResult result = runQueue(queue);
         EXPECT_EQ(result.finishedCount, 1);
         EXPECT_TRUE(result.success);
         EXPECT_EQ(result.paths, paths);
@@ -122,7 +103,7 @@ TEST(TransferQueue, AVanishedUploadFileFailsTheList)
     TransferQueue queue(clientFor(service));
     queue.setKeyFunction([](const QString &) { return QStringLiteral("u/p/gone"); });
     queue.uploadFiles({dir.filePath(QStringLiteral("gone"))});
-    const Result result = run(queue);
+    const QueueResult result = runQueue(queue);
     EXPECT_EQ(result.finishedCount, 1);
     EXPECT_FALSE(result.success);
 }
@@ -190,7 +171,7 @@ TEST(TransferQueue, DownloadsMoveOnlyWhenEveryFileIsFetched)
         queue.setCachesDirectory(caches);
         queue.setKeyFunction([&keys](const QString &path) { return keys.value(path); });
         queue.downloadFiles(targets);
-        const Result result = run(queue);
+        const QueueResult result = runQueue(queue);
         EXPECT_EQ(result.finishedCount, 1);
         EXPECT_EQ(result.success, row.moves);
         for (int i = 0; i < 4; ++i) {
@@ -235,7 +216,7 @@ TEST(TransferQueue, WrongBytesHostileKeysAndReusedStagedFiles)
         queue.setCachesDirectory(caches);
         queue.setKeyFunction([&row](const QString &) { return row.key; });
         queue.downloadFiles({target});
-        const Result result = run(queue);
+        const QueueResult result = runQueue(queue);
         EXPECT_EQ(result.success, row.success);
         EXPECT_EQ(service.requests().size(), row.requests);
         EXPECT_EQ(readFile(target), row.success ? data : QByteArray());

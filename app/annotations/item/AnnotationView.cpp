@@ -309,10 +309,8 @@ void AnnotationView::showSource(const SourcePtr &source, qsizetype rank, double 
 
 void AnnotationView::hideSource(const SourcePtr &source)
 {
-    for (AnnotationItemView *item : std::vector<AnnotationItemView *>(m_items)) {
-        if (item->source() == source)
-            removeItem(item);
-    }
+    while (AnnotationItemView *item = itemOf(source))
+        removeItem(item);
     removeSound(source);
 }
 

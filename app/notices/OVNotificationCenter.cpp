@@ -7,6 +7,7 @@
 #include "app/notices/NoticeEvents.h"
 #include "app/notices/NoticeList.h"
 #include "app/notices/RemoteNotification.h"
+#include "app/notices/TimeZoneWatch.h"
 
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -21,7 +22,6 @@
 #include <QtCore/QDateTime>
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
-#include <QtCore/QFileSystemWatcher>
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
@@ -549,14 +549,8 @@ void OVNotificationCenter::setReceiveNotificationDate(const QVariantList &times)
 
 void OVNotificationCenter::watchTimeZone()
 {
-    m_timeZoneWatcher = new QFileSystemWatcher(this);
-    if (QFileInfo::exists(kLocalTime)) m_timeZoneWatcher->addPath(kLocalTime);
-    connect(m_timeZoneWatcher, &QFileSystemWatcher::fileChanged, this, [this] {
-        // A replaced link drops out of the watch list: watch it again.
-        if (QFileInfo::exists(kLocalTime) && !m_timeZoneWatcher->files().contains(kLocalTime))
-            m_timeZoneWatcher->addPath(kLocalTime);
-        systemTimeZoneDidChanged();
-    });
+    auto *watch = new TimeZoneWatch(kLocalTime, this);
+    connect(watch, &TimeZoneWatch::changed, this, &OVNotificationCenter::systemTimeZoneDidChanged);
 }
 
 void OVNotificationCenter::systemTimeZoneDidChanged() { registryUserInformation(accessToken()); }

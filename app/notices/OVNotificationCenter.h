@@ -23,7 +23,6 @@
 
 #include <functional>
 
-class QFileSystemWatcher;
 
 class OVNotificationCenter : public QObject {
     Q_OBJECT
@@ -160,7 +159,6 @@ private:
     QString m_deviceToken;
     quint64 m_reloadAllMessagesCount = 1;
     bool m_waitingForPermission = false;
-    QFileSystemWatcher *m_timeZoneWatcher = nullptr;
 
     MemberInfoHandler m_updateMemberInfo;
     NoticeHandler m_open;

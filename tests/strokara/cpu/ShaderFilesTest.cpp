@@ -25,6 +25,7 @@ struct ShaderFolder {
 const ShaderFolder kShaderFolders[] = {
     {"Shaders.bundle", {QStringLiteral("BaseLine_Mac.vsh"), QStringLiteral("BaseLine_Mac.fsh")}},
     {"shaders/gpu", {QStringLiteral("PassThrough.vsh"), QStringLiteral("PassThrough.fsh")}},
+    {"shaders/looks", {QStringLiteral("Shader1.fsh"), QStringLiteral("Shader100.fsh")}},
 };
 
 TEST(ShaderFiles, EveryFilePassesGlslangAsGlsl150)

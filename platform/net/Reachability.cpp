@@ -1,7 +1,5 @@
 #include "platform/net/Reachability.h"
 
-#include <QtNetwork/QNetworkInformation>
-
 namespace platform::net {
 namespace {
 
@@ -15,10 +13,15 @@ bool systemAnswer()
 {
     static const bool loaded = QNetworkInformation::loadBackendByFeatures(QNetworkInformation::Feature::Reachability);
     QNetworkInformation *information = loaded ? QNetworkInformation::instance() : nullptr;
-    return !information || information->reachability() != QNetworkInformation::Reachability::Disconnected;
+    return !information || Reachability::isReachableState(information->reachability());
 }
 
 } // namespace
+
+bool Reachability::isReachableState(QNetworkInformation::Reachability state)
+{
+    return state != QNetworkInformation::Reachability::Disconnected;
+}
 
 bool Reachability::isReachable() { return probe() ? probe()() : systemAnswer(); }
 

@@ -5,6 +5,8 @@
 // state the answer is reachable, and a real outage ends in the request's
 // own bounded transport error. Main thread only.
 
+#include <QtNetwork/QNetworkInformation>
+
 #include <functional>
 
 namespace platform::net {
@@ -14,6 +16,8 @@ public:
     Reachability() = delete;
 
     static bool isReachable();
+    // How a state the system reports is counted: all but Disconnected reach.
+    static bool isReachableState(QNetworkInformation::Reachability state);
 
     // Replaces the system's answer (tests); an empty function restores it.
     static void setProbe(std::function<bool()> probe);

@@ -8,11 +8,14 @@
 
 #include "app/member/CloudObjectListing.h"
 #include "app/member/MissionCalls.h"
+#include "app/member/StoredAccounts.h"
 
 #include "platform/foundation/NotificationCenter.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDeadlineTimer>
+#include <QtCore/QFile>
+#include <QtCore/QFileInfo>
 #include <QtCore/QJsonDocument>
 
 #include <atomic>
@@ -35,6 +38,15 @@ QString valueIn(const QJsonObject &record, const char *where, const char *key)
 bool hasKey(const QJsonObject &record, const char *where, const char *key)
 {
     return record.value(QLatin1String(where)).toObject().contains(QLatin1String(key));
+}
+
+// The stored accounts file as bytes and its modification time: a rewrite
+// with the same bytes shows too.
+std::pair<QByteArray, QDateTime> storedAccounts()
+{
+    QFile file(StoredAccounts::path());
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    return {file.readAll(), QFileInfo(file).fileTime(QFileDevice::FileModificationTime)};
 }
 
 } // namespace
@@ -272,6 +284,27 @@ TEST_F(DataCenterCalls3, ObjectListFailsOnRepeatedTokenOrFailedPage)
     }
 }
 
+TEST_F(DataCenterCalls3, ObjectListGivesUpAtItsThousandthPageAndLeavesOutAnEmptyProject)
+{
+    const QString path = dc("/app_files/object_list");
+    const QJsonObject loaded = m_service.command(
+        {{"cmd", "mode"}, {"path", QStringLiteral(QUIBLET_SOURCE_DIR "/tests/member3/endless_object_list.py")}});
+    ASSERT_TRUE(loaded.value("ok").toBool());
+    MemberOutcome outcome;
+    m_member->listObjectsOfCloudItem(QString(), outcome.handler());
+    ASSERT_TRUE(waitFor([&] { return outcome.done; }, 120000));
+    EXPECT_EQ(outcome.error.domain, CloudObjectListing::endlessPagingError(0).domain);
+    EXPECT_EQ(outcome.error.code, CloudObjectListing::kTooManyPages);
+    EXPECT_TRUE(outcome.result.isEmpty());
+    const QJsonArray pages = requestsTo(path);
+    ASSERT_EQ(pages.size(), 1000);
+    EXPECT_EQ(valueIn(pages.last().toObject(), "query_params", "next_token_value"), "t999");
+    for (const QJsonValue &page : pages) {
+        EXPECT_FALSE(hasKey(page.toObject(), "query_params", "project_id"));
+        EXPECT_EQ(valueIn(page.toObject(), "query_params", "bucket_name"), "quibletvideo");
+    }
+}
+
 TEST_F(DataCenterCalls3, DeleteRunsTheCompletionBeforeItsNotification)
 {
     QStringList order;
@@ -308,10 +341,18 @@ TEST_F(DataCenterCalls3, CredentialsAreKeptAndFetchedSynchronouslyFromAWorker)
 {
     const QString path = dc("/file_access_credentials");
     reply("GET", path, {{"status", 200}, {"data", QJsonObject{{"credentials", QJsonObject{{"session_token", "S1"}}}}}});
+    spin(100);
+    const auto accountsBefore = storedAccounts();
+    ASSERT_FALSE(accountsBefore.first.isEmpty());
     for (int i = 0; i < 2; ++i) {
         const MemberOutcome outcome = run([&](OVMember::Handler h) { m_member->fetchAWSTokenInfoWithComplention(h); });
         EXPECT_EQ(outcome.result.value("session_token"), "S1");
     }
+    // Exactly the two values travel, and the credentials stay out of the file.
+    EXPECT_EQ(requestsTo(path)[0].toObject().value("query_params").toObject().keys(),
+              QStringList({"access_token", "app_id"}));
+    spin(100);
+    EXPECT_EQ(storedAccounts(), accountsBefore);
     // A worker asks while the main loop runs: the held credentials, no request.
     std::atomic<bool> done{false};
     QVariantMap fromWorker;

@@ -6,6 +6,9 @@
 #include "tests/member4/GroupedCallsFixture.h"
 
 #include "app/member/OVServer.h"
+#include "app/member/TokenInfo.h"
+
+#include "platform/net/Reachability.h"
 
 #include <QtCore/QJsonDocument>
 
@@ -131,6 +134,41 @@ TEST_F(GroupedCalls, ConverterCallsSendTheirOwnValuesAndLeaveMissingOnesOut)
     check({{"convert without app id", "POST", cv("/api/v1/convert"),
             [](OVMember &m, OVMember::Handler h) { m.convertFileWithInfo({}, h); }, "form",
             {{"access_token", "ACCESS-1"}}, {"app_id", "device_token"}, "whole"}});
+}
+
+TEST_F(GroupedCalls, AnUnreachableNetworkStopsEachCallAtItsFirstStaleNetworkStep)
+{
+    // With "NetworkValid" stale and the token expiring, the first of the two
+    // steps meets the stale key and runs the reachability test: a token step
+    // first (data center, create mission) sends nothing, while a network step
+    // first (converter) renews the key, so its refresh goes out unchecked and
+    // the call itself stops.
+    platform::net::Reachability::setProbe([] { return false; });
+    struct Row {
+        const char *name;
+        Call call;
+        QStringList sent; // paths in arrival order
+    };
+    const Row rows[] = {
+        {"data center", [](OVMember &m, OVMember::Handler h) { m.fetchCloudItemsWithComplention(h); }, {}},
+        {"converter", [](OVMember &m, OVMember::Handler h) { m.fetchConvertedFileStatus("j", h); }, {"/oauth/token"}},
+        {"converter create mission",
+         [](OVMember &m, OVMember::Handler h) { m.commitConvertFileUploadRequestWithInfo({}, h); }, {}},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        m_now += 61;
+        QVariantMap expiring = m_member->tokenInfo();
+        expiring.insert(TokenInfo::kExpireDateKey, m_now + 60);
+        m_member->setTokenInfo(expiring);
+        m_service.clear();
+        replyJson("POST", "/oauth/token", token("ACCESS-2", "REFRESH-2"));
+        const MemberOutcome outcome = run([&](OVMember::Handler h) { row.call(*m_member, h); });
+        EXPECT_EQ(outcome.error.code, 28673);
+        QStringList sent;
+        for (const QJsonValue &record : m_service.requests()) sent << record.toObject().value("path").toString();
+        EXPECT_EQ(sent, row.sent);
+    }
 }
 
 TEST_F(GroupedCalls, ShareLinkCallsSendTokenAndAppID)

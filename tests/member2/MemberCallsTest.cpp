@@ -5,12 +5,16 @@
 
 #include "tests/member2/MemberFixture.h"
 
+#include "app/member/ActivityControl.h"
+#include "app/member/MemberCalls.h"
 #include "app/member/MemberTokenStore.h"
 #include "app/member/StoredAccounts.h"
 #include "app/member/TokenInfo.h"
 
 #include <QtCore/QFile>
 #include <QtCore/QJsonDocument>
+
+#include "platform/net/Reachability.h"
 
 #include <future>
 #include <thread>
@@ -219,10 +223,45 @@ TEST_F(MemberCalls2, SignOutWhileTheReplyIsOnItsWayEndsWithSignedOutAndKeepsNoth
     EXPECT_EQ(outcome.error, MemberReply::signedOutError());
     EXPECT_TRUE(outcome.result.isEmpty());
     EXPECT_TRUE(member->cloudInfo().isEmpty());
+    // The call's freshness key was not renewed: the next member fetches.
+    EXPECT_NE(ActivityControl::defaultActivityControl().offlineDataStatusForKey(
+                  MemberCalls::kCloudInfoKey.arg(member->storageAccount())),
+              OfflineDataStatusValid);
     spin(100);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), afterLogout);
     EXPECT_EQ(m_secrets->values, secretsAfterLogout);
+}
+
+TEST_F(MemberCalls2, ReachabilityIsProbedOnlyWhenNetworkValidIsStale)
+{
+    const auto member = memberExpiringIn(7200);
+    int probes = 0;
+    platform::net::Reachability::setProbe([&probes] {
+        ++probes;
+        return true;
+    });
+    reply("GET", "/dc/user_info", QJsonObject{{"code", 200}, {"data", QJsonObject{{"used_storage", 5}}}});
+    const auto fetch = [&] {
+        member->invalidOfflineCloudInfo();
+        MemberOutcome outcome;
+        member->fetchCloudInfoWithComplention(outcome.handler());
+        EXPECT_TRUE(waitFor([&] { return outcome.done; }));
+        EXPECT_TRUE(outcome.error.isNull());
+    };
+    struct Step {
+        double advance; // seconds before the call
+        int probes;     // probes so far
+    };
+    // Every call renews "NetworkValid" (60 s), the sign-in first: a probe
+    // only once a whole lifetime passed since the call before.
+    const Step steps[] = {{61, 1}, {30, 1}, {59, 1}, {60, 2}, {59, 2}};
+    for (const Step &step : steps) {
+        m_now += step.advance;
+        fetch();
+        EXPECT_EQ(probes, step.probes) << "at +" << step.advance;
+    }
+    EXPECT_EQ(requestsTo("/dc/user_info").size(), 5);
 }
 
 TEST_F(MemberCalls2, TwoProfileFetchesWithinAMinuteSendOneRequest)

@@ -248,7 +248,7 @@ TEST(AwsSignatureV4, AgreesWithBotocore)
     for (const BotocoreCase &row : cases) input.append(caseAsJson(row, time));
 
     const auto result = quiblet::test::runTool(
-        QStringLiteral("/usr/bin/python3"), {QStringLiteral(QUIBLET_SOURCE_DIR "/tests/cloud/botocore_sign.py")},
+        quiblet::test::systemPython(), {QStringLiteral(QUIBLET_SOURCE_DIR "/tests/cloud/botocore_sign.py")},
         QJsonDocument(input).toJson());
     ASSERT_TRUE(result.ok()) << result.err.toStdString();
     const QJsonArray answers = QJsonDocument::fromJson(result.out).array();

@@ -43,6 +43,7 @@ TEST_F(CloudStorageSettingsTest, NothingSetGivesTheShippedStorage)
     EXPECT_EQ(settings.bucket, QStringLiteral("quibletvideo"));
     EXPECT_EQ(settings.connectTimeoutMs, 10000);
     EXPECT_EQ(settings.stallTimeoutMs, 30000);
+    EXPECT_EQ(settings.retryDelaysMs, QList<int>({1000, 2000}));
     EXPECT_EQ(settings.caFile, QString());
     EXPECT_EQ(settings.credentials.accessKeyId, QStringLiteral("AKID"));
     EXPECT_EQ(settings.credentials.secretAccessKey, QStringLiteral("secret"));

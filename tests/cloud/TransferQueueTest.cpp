@@ -189,26 +189,27 @@ TEST(TransferQueue, WrongBytesHostileKeysAndReusedStagedFiles)
     QDir().mkpath(caches);
     const QByteArray data("content");
     const QString goodKey = QStringLiteral("u/p/%1_a").arg(md5Hex(data));
-    service.respond({{QStringLiteral("body"), QStringLiteral("tampered")}});
     struct Row {
         const char *name;
         QString key;
-        bool staged;        // a good staged file lies there already
+        QByteArray staged;  // what lies staged for the key already (null: nothing)
+        QByteArray served;  // what the storage answers
         bool success;
         int requests;
     };
     const Row rows[] = {
-        {"bytes do not match the key", goodKey, false, false, 1},
-        {"parent segment", QStringLiteral("u/../../%1_a").arg(md5Hex(data)), false, false, 0},
-        {"no md5", QStringLiteral("u/p/a"), false, false, 0},
-        {"staged file reused", goodKey, true, true, 0},
+        {"bytes do not match the key", goodKey, {}, "tampered", false, 1},
+        {"parent segment", QStringLiteral("u/../../%1_a").arg(md5Hex(data)), {}, "tampered", false, 0},
+        {"no md5", QStringLiteral("u/p/a"), {}, "tampered", false, 0},
+        {"staged file reused", goodKey, data, "tampered", true, 0},
+        {"staged bytes do not match the key: fetched again", goodKey, "stale", data, true, 1},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
         service.clear();
-        service.respond({{QStringLiteral("body"), QStringLiteral("tampered")}});
-        if (row.staged) {
-            ASSERT_TRUE(writeFile(caches + QLatin1Char('/') + row.key, data));
+        service.respond({{QStringLiteral("body"), QString::fromLatin1(row.served)}});
+        if (!row.staged.isNull()) {
+            ASSERT_TRUE(writeFile(caches + QLatin1Char('/') + row.key, row.staged));
         }
         const QString target = dir.filePath(QStringLiteral("target"));
         QFile::remove(target);

@@ -446,7 +446,7 @@ TEST(RequestServer, QueryAndJsonTexts)
     const QByteArray body = RequestServer::mutableDataWithDic(awkward);
     EXPECT_FALSE(body.contains('\n'));
     const auto readBack = quiblet::test::runTool(
-        "python3",
+        quiblet::test::systemPython(),
         {"-c", "import sys, json\nprint(json.dumps(json.loads(sys.stdin.buffer.read().decode('utf-8')), sort_keys=True))"},
         body);
     ASSERT_TRUE(readBack.ok()) << readBack.err.constData();

@@ -24,9 +24,11 @@ ToolResult runTool(const QString &program, const QStringList &arguments, const Q
     return result;
 }
 
+QString systemPython() { return QStringLiteral("/usr/bin/python3"); }
+
 ToolResult runPython(const QString &script, const QStringList &arguments)
 {
-    return runTool(QStringLiteral("python3"), QStringList{QStringLiteral("-c"), script} + arguments);
+    return runTool(systemPython(), QStringList{QStringLiteral("-c"), script} + arguments);
 }
 
 } // namespace quiblet::test

@@ -18,6 +18,11 @@ struct ToolResult {
 ToolResult runTool(const QString &program, const QStringList &arguments,
                    const QByteArray &input = {}, int timeoutMs = 120000);
 
+// The Python 3 every test starts: the system's, with the Debian modules the
+// scripted services need (botocore). A python3 found first on PATH may be a
+// version manager's or a virtual environment's without them.
+QString systemPython();
+
 // Runs a Python 3 snippet with the given arguments (sys.argv[1:]).
 ToolResult runPython(const QString &script, const QStringList &arguments = {});
 

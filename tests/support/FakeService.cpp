@@ -1,12 +1,14 @@
 #include "tests/support/FakeService.h"
 
+#include "tests/support/ExternalTool.h"
+
 #include <QtCore/QJsonDocument>
 
 namespace quiblet::test {
 namespace {
 constexpr int kAnswerTimeoutMs = 10000;
-// Starting Python (through a version manager's shim, on a machine busy with
-// parallel builds and tests) can take longer than any answer.
+// Starting Python on a machine busy with parallel builds and tests can take
+// longer than any answer.
 constexpr int kStartTimeoutMs = 60000;
 
 QJsonObject readLine(QProcess &process, int timeoutMs = kAnswerTimeoutMs)
@@ -24,7 +26,7 @@ FakeService::FakeService(const QString &tlsCertificate, const QString &tlsKey)
     QStringList arguments{QStringLiteral(QUIBLET_SOURCE_DIR "/tests/support/fake_service.py")};
     if (m_tls) arguments << QStringLiteral("--tls-cert") << tlsCertificate << QStringLiteral("--tls-key") << tlsKey;
     m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    m_process.start(QStringLiteral("python3"), arguments);
+    m_process.start(systemPython(), arguments);
     if (!m_process.waitForStarted(kStartTimeoutMs)) return;
     m_port = readLine(m_process, kStartTimeoutMs).value(QStringLiteral("port")).toInt();
 }

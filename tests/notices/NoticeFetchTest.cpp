@@ -98,6 +98,11 @@ TEST_F(NoticeFetch, ErrorRepliesKeepTheListAndAreRetriedSixTimesPerProcess)
     ASSERT_EQ(all.size(), 7) << "no seventh retry";
     const QString path = "/v1/message/tok/" + QString::number(m_center->userReceiveNotificationDate().last().toLongLong());
     for (const QJsonValue &record : all) EXPECT_EQ(record.toObject().value("path").toString(), path);
+    // Spacing as the service saw it; a coarse timer may fire a little early.
+    for (qsizetype i = 1; i < all.size(); ++i) {
+        const double gap = all[i].toObject().value("arrived").toDouble() - all[i - 1].toObject().value("arrived").toDouble();
+        EXPECT_GE(gap * 1000, kRetryMs * 0.9) << "retry " << i;
+    }
     EXPECT_EQ(m_center->reloadAllMessagesCount(), 8u);
     EXPECT_EQ(storedIds(), QStringList{"kept"});
 

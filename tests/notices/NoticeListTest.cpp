@@ -5,6 +5,7 @@
 #include "app/notices/DeviceRegistration.h"
 #include "app/notices/LaunchTimes.h"
 #include "app/notices/NoticeAddress.h"
+#include "app/notices/NoticeDelays.h"
 #include "app/notices/NoticeEvents.h"
 #include "app/notices/NoticeList.h"
 #include "app/notices/RemoteNotification.h"
@@ -215,6 +216,15 @@ TEST(DeviceRegistration, TimeZoneOffsetsTruncateTowardZero)
     };
     for (const Case &c : cases)
         EXPECT_EQ(DeviceRegistration::timeZoneOffset(QTimeZone(c.zone), when), c.hours) << c.zone;
+}
+
+TEST(NoticeDelays, TheShippedWaits)
+{
+    const NoticeDelays shipped;
+    EXPECT_EQ(shipped.registrationMs, 100);
+    EXPECT_EQ(shipped.newsMs, 100);
+    EXPECT_EQ(shipped.retryMs, 2000);
+    EXPECT_EQ(shipped.openMs, 1000);
 }
 
 } // namespace

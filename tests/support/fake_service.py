@@ -25,7 +25,8 @@ without any reply), "hold_after" and "hold" (send the headers and that many
 bytes of the body, then nothing for "hold" seconds before the rest). Rules are tried in the order they were added; without a
 match the reply is 200 with the text body "OK".
 
-A record: "method", "target" (the request line's target as sent), "path",
+A record: "arrived" (seconds on a monotonic clock when the request was
+read), "method", "target" (the request line's target as sent), "path",
 "query" (raw text after "?"), "query_params"
 (urllib.parse.parse_qs, blank values kept), "headers" ([[name, value], ...]
 as received), "body_b64", and when the body is a url-encoded form "form"
@@ -152,6 +153,7 @@ def multipart_parts(content_type, body):
 def describe(method, target, headers, body):
     path, _, query = target.partition("?")
     entry = {
+        "arrived": time.monotonic(),
         "method": method,
         "target": target,
         "path": path,

@@ -7,6 +7,10 @@
 #include "tests/preview-frames/FrameTestSupport.h"
 
 #include "app/model/sources/ClipMediaTime.h"
+#include "app/preview/ClipFramePlayer.h"
+#include "app/preview/PixovaViewSet.h"
+
+#include <QtCore/QCoreApplication>
 
 #include <gtest/gtest.h>
 
@@ -103,6 +107,46 @@ TEST(ClipFrameRun, FollowsEveryKindOfTimeChange)
     for (double t : {0.5, 2.2, 0.8, 1.9}) track.setCurrentTime(t);
     ASSERT_TRUE(window.showAt(1.23));
     expectFrame(30);
+}
+
+// Twenty times asked of a 1080p clip's player without waiting: requests
+// still waiting give way to newer ones, so fewer than twenty are answered,
+// the last one among them, and the frame shown is the last time's.
+TEST(ClipFrameRun, TheNewestOfTwentySeeksWinsOnA1080pClip)
+{
+    quiblet::test::VideoRecipe recipe;
+    recipe.seconds = 3;
+    recipe.size = QSize(1920, 1080);
+    recipe.frameRate = 30;
+    recipe.withAudio = false;
+    const QString path = MediaSamples::video(recipe);
+    ASSERT_FALSE(path.isEmpty());
+    TrackWindow window;
+    window.setClips(0, {videoClip(path, 0, 3)});
+    ASSERT_TRUE(window.showAt(0));
+    ClipFramePlayer *player = window.track().firstSet().player();
+    ASSERT_NE(player, nullptr);
+    std::vector<quint64> answered;
+    QObject::connect(player, &ClipFramePlayer::seekFinished, player, [&](quint64 serial) { answered.push_back(serial); });
+
+    // Nineteen times scattered back and forth, then one inside frame 66.
+    for (int i = 1; i < 20; ++i) player->seekToTime(0.02 + 0.14 * ((i * 7) % 20));
+    const double lastTime = 2.21;
+    const quint64 last = player->seekToTime(lastTime);
+    player->waitUntilAnswered();
+    ASSERT_TRUE(MediaSamples::waitUntil([&] { return !answered.empty() && answered.back() == last; }, 10000));
+    QCoreApplication::processEvents();
+
+    EXPECT_LT(answered.size(), 20u);
+    EXPECT_EQ(player->answeredSeek(), last);
+    ASSERT_TRUE(player->shownFrameTime().has_value());
+    const int index = frameIndexAt(lastTime, recipe.frameRate);
+    EXPECT_NEAR(*player->shownFrameTime(), double(index) / recipe.frameRate, 1e-3);
+    const QImage reference = MediaSamples::numberedFrame(path, index);
+    ASSERT_FALSE(reference.isNull());
+    EXPECT_GE(MediaSamples::psnr(player->shownFrame().convertToFormat(QImage::Format_RGB32),
+                                 reference.convertToFormat(QImage::Format_RGB32)),
+              35.0);
 }
 
 // A clip whose file is missing or is not a medium shows nothing, and the

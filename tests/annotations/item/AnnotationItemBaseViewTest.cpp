@@ -3,7 +3,9 @@
 #include "app/model/document/VideoDataManager.h"
 #include "app/model/sources/OVSource.h"
 #include "app/model/sources/OVSourceParameter.h"
+#include "app/model/undo/OVUndoManager.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/UndoManager.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QTemporaryDir>
@@ -130,6 +132,44 @@ TEST_F(AnnotationItemBaseViewTest, MoveStartsFromTheKeyedPosition)
     drag(QPointF(450, 350), QPointF(10, 0), 2);
     ASSERT_FALSE(m_records.isEmpty());
     EXPECT_EQ(m_records.last().value("value").toPointF(), QPointF(520, 300));
+}
+
+TEST_F(AnnotationItemBaseViewTest, DragsRecordNoUndoStep)
+{
+    // The undo history watches this project, so any step a drag recorded
+    // would be in it once the event is over.
+    OVUndoManager &undo = OVUndoManager::defaultManager();
+    undo.recordEditsOf(m_project);
+    const int before = undo.manager()->undoCount();
+    struct Row {
+        const char *name;
+        bool positionKey;
+        std::function<void()> gesture;
+    };
+    const Row rows[] = {
+        {"move", false, [&] { drag(QPointF(300, 450), QPointF(10, -4), 3); }},
+        {"move from a position key", true, [&] { drag(QPointF(450, 350), QPointF(10, 0), 2); }},
+        {"resize", false, [&] { drag(QPointF(400, 380), QPointF(20, -20), 4); }},
+        {"rotate", false,
+         [&] {
+             m_item->roateAction();
+             drag(QPointF(250, 530), QPointF(-49, 50), 2);
+         }},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        m_source->setBaseFrame(QRectF(200, 100, 400, 300));
+        m_source->parameter()->setIsSupportTransform(row.positionKey);
+        m_source->parameter()->setPositionArray(
+            row.positionKey ? QVariantList{QVariantMap{{"time", 0.0}, {"point", QPointF(500, 300)}}} : QVariantList{});
+        m_item->refreshFrame();
+        m_records.clear();
+        row.gesture();
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(m_records.isEmpty()) << "the drag wrote";
+        EXPECT_EQ(undo.manager()->undoCount(), before);
+    }
+    undo.recordEditsOf(nullptr);
 }
 
 TEST_F(AnnotationItemBaseViewTest, RotateDragSnapsAndDisplaysTheNudgedAngle)

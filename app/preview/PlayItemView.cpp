@@ -1,6 +1,7 @@
 #include "app/preview/PlayItemView.h"
 
 #include "app/annotations/box/BoxPlacement.h"
+#include "app/annotations/item/CoverView.h"
 #include "app/model/document/OrbitProperty.h"
 #include "app/model/document/OrbitTransition.h"
 #include "app/model/document/VideoDataManager.h"
@@ -12,6 +13,7 @@
 
 #include <QtCore/QCoreApplication>
 #include <QtGui/QPainter>
+#include <QtGui/QPainterPath>
 #include <QtWidgets/QGraphicsSceneContextMenuEvent>
 #include <QtWidgets/QGraphicsSceneMouseEvent>
 #include <QtWidgets/QMenu>
@@ -31,9 +33,11 @@ constexpr int kFilterTag = 2;
 
 PlayItemView::PlayItemView(std::shared_ptr<OVSource> clip, std::shared_ptr<VideoDataManager> project,
                            QGraphicsItem *parent)
-    : AnnotationItemBaseView(std::move(clip), std::move(project), parent)
+    : AnnotationItemBaseView(std::move(clip), std::move(project), parent),
+      m_coverView(new annotations::CoverView(this))
 {
     setFlag(QGraphicsItem::ItemIsFocusable);
+    m_coverView->setFlag(QGraphicsItem::ItemStacksBehindParent);
     platform::NotificationCenter::defaultCenter().addObserver(
         this, kPressShortcuts, [this](const platform::Notification &notification) {
             if (notification.object.canConvert<platform::ShortcutEvent>())
@@ -65,36 +69,34 @@ QRectF PlayItemView::contentRect() const
                         -annotations::kBoxInset);
 }
 
-QPainterPath PlayItemView::maskPath() const
+void PlayItemView::refreshFrame()
 {
-    QPainterPath content;
-    content.addRect(contentRect());
+    AnnotationItemBaseView::refreshFrame();
+    layoutCover();
+}
+
+void PlayItemView::layoutCover()
+{
+    m_coverView->setRect(contentRect());
     const QRectF canvas = canvasFrame();
-    if (canvas.isEmpty())
-        return content;
-    // The canvas corners (0, 0), (w, 0), (w, h), (0, h) from the layer's
-    // y-up coordinates into the overlay's.
-    const double x = canvas.x(), y = canvas.y(), w = canvas.width(), h = canvas.height();
-    QPolygonF corners;
-    for (const QPointF &corner : {QPointF(x, y), QPointF(x + w, y), QPointF(x + w, y + h), QPointF(x, y + h)})
-        corners << mapFromScene(annotations::toQt(corner, layerHeight()));
-    QPainterPath outline;
-    outline.addPolygon(corners);
-    outline.closeSubpath();
-    return content.subtracted(outline);
+    m_coverView->setPoints(canvas.isEmpty() ? QPolygonF()
+                                            : mapFromScene(QPolygonF(annotations::toQt(canvas, layerHeight()))));
 }
 
 void PlayItemView::paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget)
 {
     const QRectF content = contentRect();
-    if (!m_contentImage.isNull() && content.isValid()) {
+    if (!m_contentImage.isNull() && content.isValid() && !m_coverView->points().isEmpty()) {
+        // The cover below blacks out the rest of the content area.
+        QPainterPath canvas;
+        canvas.addPolygon(m_coverView->points());
         painter->save();
+        painter->setClipPath(canvas, Qt::IntersectClip);
         painter->setOpacity(std::clamp(m_imageAlpha, 0.0, 1.0));
         painter->setRenderHint(QPainter::SmoothPixmapTransform);
         painter->drawImage(content, m_contentImage);
         painter->restore();
     }
-    painter->fillPath(maskPath(), Qt::black);
     AnnotationItemBaseView::paint(painter, option, widget);
 }
 

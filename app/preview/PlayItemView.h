@@ -3,8 +3,9 @@
 // track clip in the preview. On the annotation item box (placement, handles,
 // move and aspect-locked resize) it shows the clip's still frame filling the
 // box's content area, blacks out the part of the content area that lies
-// outside the canvas (painted black, nothing cleared, so nothing below shows
-// through), offers the clip's context menu, nudges the clip with the arrow
+// outside the canvas (a cover child stacked behind the box, painted black,
+// nothing cleared, so nothing below shows through; the still frame is drawn
+// inside the canvas only and the outline and handles stay on top), offers the clip's context menu, nudges the clip with the arrow
 // keys and switches between moving and rotating with Ctrl+T and Ctrl+R.
 // Drags move the clip only while the gesture is 1 (selected), so a clip in
 // rotate mode is not turned by a drag. Its compositor owns it and makes a
@@ -14,12 +15,14 @@
 #include "app/preview/ClipMenuItem.h"
 
 #include <QtGui/QImage>
-#include <QtGui/QPainterPath>
 
 #include <memory>
 
 class PlayItemViewDelegate;
 class QMenu;
+namespace annotations {
+class CoverView;
+}
 namespace platform {
 struct ShortcutEvent;
 }
@@ -47,9 +50,9 @@ public:
     void setPlayItemDelegate(PlayItemViewDelegate *delegate) { m_playItemDelegate = delegate; }
 
     // The content area in the overlay's coordinates (the box less its
-    // margin), and the part of it outside the canvas, painted black.
+    // margin); the cover blacks out the part of it outside the canvas.
     QRectF contentRect() const;
-    QPainterPath maskPath() const;
+    annotations::CoverView *coverView() const { return m_coverView; }
 
     // The clip menu: the transition entries are enabled when the track
     // allows a transition at the clip's head (start) and tail (end).
@@ -62,6 +65,8 @@ public:
     // A key from "pressShortcuts".
     void shortcutEvent(const platform::ShortcutEvent &event);
 
+    void refreshFrame() override;
+
     void paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget) override;
 
 protected:
@@ -72,10 +77,12 @@ protected:
 
 private:
     bool isTransitionAllowed(int location) const;
+    void layoutCover();
     void nudge(int key, double distance);
 
     QImage m_contentImage;
     double m_imageAlpha = 1;
     qint64 m_orbitIndex = 0;
     PlayItemViewDelegate *m_playItemDelegate = nullptr;
+    annotations::CoverView *m_coverView = nullptr;
 };

@@ -298,4 +298,24 @@ TEST_F(ClipOverlay, TheMaskIsBlackOutsideTheCanvasAndClearsNothing)
     EXPECT_NEAR(half.green(), 128, 2);
 }
 
+TEST_F(ClipOverlay, TheCoverFollowsTheBoxAndLeavesTheOutlineAndHandlesOnTop)
+{
+    QImage green(96, 54, QImage::Format_ARGB32_Premultiplied);
+    green.fill(Qt::green);
+    item->setContentImage(green);
+    // The left middle handle reaches 4 points into the content, at x 0..3
+    // of the scene, outside the canvas.
+    const QColor selection(0x00, 0xFF, 0xB4);
+    const QPointF handle = item->mapToScene(QPointF(8, item->boundingRect().height() / 2));
+    EXPECT_NEAR(handle.x(), 0, 0.1);
+    EXPECT_EQ(render(Qt::red).pixelColor(QPoint(1, qRound(handle.y()))), selection);
+
+    // Moved inside the canvas, nothing of the content is covered.
+    named("A")->setBaseFrame(QRectF(0, 100, 960, 540));
+    item->refreshFrame();
+    const QImage moved = render(Qt::red);
+    for (const QPoint at : {QPoint(110, 400), QPoint(300, 300), QPoint(560, 520)})
+        EXPECT_EQ(moved.pixelColor(at), QColor(Qt::green)) << at.x() << "," << at.y();
+}
+
 } // namespace

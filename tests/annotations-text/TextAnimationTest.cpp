@@ -171,23 +171,61 @@ struct CharacterCase {
     double t;
     double y[3];
     double opacity;
+    int visible; // characters that show in the doubled box
 };
+
+// Characters not faded out that reach into the doubled box (0..B, y up).
+int visibleCount(const TextAnimationStep &step, const TextAnimationInput &in)
+{
+    int count = 0;
+    for (size_t i = 0; i < step.characters.size(); ++i) {
+        const TextCharacterState &c = step.characters[i];
+        if (c.opacity > 0 && c.y + in.characterHeight[i] > 0 && c.y < in.boxHeight)
+            ++count;
+    }
+    return count;
+}
+
+TEST(TextAnimation, NoneStaysAtRestThroughoutAndPast)
+{
+    for (double t : {0.0, 0.16, 0.5, 1.0, 1.9, 2.0, 3.0}) {
+        SCOPED_TRACE(testing::Message() << "t " << t);
+        const TextAnimationInput in = characterInput(0, t);
+        const TextAnimationStep step = TextAnimation::step(in, {});
+        EXPECT_EQ(step.box, QRectF(100, 50, 200, 40));
+        EXPECT_TRUE(step.visible);
+        EXPECT_EQ(step.opacity, 1);
+        EXPECT_TRUE(step.matrix.isIdentity());
+        ASSERT_EQ(step.characters.size(), 3u);
+        for (size_t i = 0; i < 3; ++i) {
+            EXPECT_DOUBLE_EQ(step.characters[i].x, 10.0 * double(i));
+            EXPECT_DOUBLE_EQ(step.characters[i].y, 30);
+            EXPECT_EQ(step.characters[i].opacity, 1);
+        }
+        EXPECT_EQ(visibleCount(step, in), 3);
+    }
+}
 
 TEST(TextAnimation, JumpRisesOneAfterAnotherThenFallsToItsLine)
 {
     // B = 80, c = 30, entry until 1.8·3 / (120 - 40) + 0.3 = 0.3675.
     const CharacterCase cases[] = {
-        {0, {-20, -25, -30}, 1},
-        {0.1, {16.666667, 11.666667, 6.666667}, 1},
-        {0.2, {53.333333, 48.333333, 43.333333}, 1},
-        {0.5, {30, 30, 30}, 1},
-        {1, {30, 30, 30}, 1},
-        {1.5, {30, 30, 30}, 0.5},
-        {2, {30, 30, 30}, 0},
+        {0, {-20, -25, -30}, 1, 0},
+        // The first character's top has come up into the box, then the second's.
+        {0.01, {-16.333333, -21.333333, -26.333333}, 1, 1},
+        {0.02, {-12.666667, -17.666667, -22.666667}, 1, 2},
+        {0.1, {16.666667, 11.666667, 6.666667}, 1, 3},
+        {0.2, {53.333333, 48.333333, 43.333333}, 1, 3},
+        {0.5, {30, 30, 30}, 1, 3},
+        {1, {30, 30, 30}, 1, 3},
+        {1.5, {30, 30, 30}, 0.5, 3},
+        {2, {30, 30, 30}, 0, 0},
     };
     for (const CharacterCase &c : cases) {
         SCOPED_TRACE(testing::Message() << "t " << c.t);
-        const TextAnimationStep step = TextAnimation::step(characterInput(3, c.t), {});
+        const TextAnimationInput in = characterInput(3, c.t);
+        const TextAnimationStep step = TextAnimation::step(in, {});
+        EXPECT_EQ(visibleCount(step, in), c.visible);
         ASSERT_EQ(step.characters.size(), 3u);
         for (int i = 0; i < 3; ++i) {
             EXPECT_NEAR(step.characters[size_t(i)].y, c.y[i], 1e-5);
@@ -207,21 +245,56 @@ TEST(TextAnimation, JumpRisesOneAfterAnotherThenFallsToItsLine)
         EXPECT_DOUBLE_EQ(fresh.characters[i].y, 30);
 }
 
+TEST(TextAnimation, JumpEntryIncludesItsLastInstant)
+{
+    // T_in + 0.3 with B = V = 80 and three characters. A short annotation
+    // (d 0.8) tells the phases apart: the entry keeps opacity 1, the rest
+    // after it fades with d - t.
+    const double entry = 1.8 * 3 / (1.5 * 80 - 0.5 * 80) + 0.3;
+    const TextAnimationStep high = TextAnimation::step(characterInput(3, 0.2, 0.8), {});
+    struct Row {
+        const char *name;
+        double t;
+        const TextAnimationStep *previous;
+        double opacity;
+    };
+    const TextAnimationStep none;
+    const Row rows[] = {
+        {"at the end of the entry", entry, &none, 1},
+        {"at the end of the entry, falling", entry, &high, 1},
+        {"just after", entry + 0.01, &high, 0.8 - entry - 0.01},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        const TextAnimationStep step = TextAnimation::step(characterInput(3, row.t, 0.8), *row.previous);
+        ASSERT_EQ(step.characters.size(), 3u);
+        for (const TextCharacterState &c : step.characters) {
+            EXPECT_DOUBLE_EQ(c.y, 30);
+            EXPECT_NEAR(c.opacity, row.opacity, 1e-9);
+        }
+    }
+}
+
 TEST(TextAnimation, FadeShowsThenSendsTheLastCharacterOutFirst)
 {
     // E = 2 - 0.3 - 5.4 / (120 - 10).
     const double e = 1.7 - 5.4 / 110;
     const CharacterCase cases[] = {
-        {0, {30, 30, 30}, 0},
-        {0.5, {30, 30, 30}, 0.5},
-        {1, {30, 30, 30}, 1},
-        {e, {30, 30, 30}, 1},
-        {e + 0.01, {40, 45, 50}, 1},
-        {e + 0.1, {35, 30, 25}, 1},
+        {0, {30, 30, 30}, 0, 0},
+        {0.5, {30, 30, 30}, 0.5, 3},
+        {1, {30, 30, 30}, 1, 3},
+        {e, {30, 30, 30}, 1, 3},
+        {e + 0.01, {40, 45, 50}, 1, 3},
+        {e + 0.1, {35, 30, 25}, 1, 3},
+        // Falling out of the bottom, the last character first.
+        {e + 0.205, {-17.5, -22.5, -27.5}, 1, 1},
+        {e + 0.3, {-65, -70, -75}, 1, 0},
     };
     for (const CharacterCase &c : cases) {
         SCOPED_TRACE(testing::Message() << "t " << c.t);
-        const TextAnimationStep step = TextAnimation::step(characterInput(4, c.t), {});
+        const TextAnimationInput in = characterInput(4, c.t);
+        const TextAnimationStep step = TextAnimation::step(in, {});
+        EXPECT_EQ(visibleCount(step, in), c.visible);
         for (size_t i = 0; i < 3; ++i) {
             EXPECT_NEAR(step.characters[i].y, c.y[i], 1e-5);
             EXPECT_NEAR(step.characters[i].opacity, c.opacity, 1e-9);

@@ -209,6 +209,26 @@ TEST_F(TextItemWithViews, DoubleClickOpensTheEntryWithTheText)
     entry->close();
 }
 
+TEST_F(TextItemWithViews, AnOpenEntryClosesWhenItsItemGoes)
+{
+    makeItem(QStringLiteral("Hello"));
+    QPointer<TextInputVC> entry = openEntry();
+    ASSERT_FALSE(entry.isNull());
+    QTest::keyClicks(entry->textView(), QStringLiteral(" typed"));
+    const int changes = m_recorder.changes;
+    delete m_item;
+    m_item = nullptr;
+    ASSERT_FALSE(entry.isNull()) << "closed, deleted later";
+    EXPECT_FALSE(entry->isVisible());
+    EXPECT_FALSE(entry->isOpen());
+    EXPECT_FALSE(GeneralModel::shared().isEditText());
+    // Nothing reached the gone item or its source.
+    EXPECT_EQ(m_recorder.changes, changes);
+    EXPECT_EQ(m_source->text(), QStringLiteral("Hello"));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(entry.isNull());
+}
+
 TEST_F(TextItemWithViews, CtrlReturnCommitsTheTypingAndTheBoxNeverShrinks)
 {
     struct Row {

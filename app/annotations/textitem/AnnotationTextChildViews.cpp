@@ -27,6 +27,12 @@ AnnotationTextChildViews::~AnnotationTextChildViews()
     // The views outlive this object by a moment, inside the item's end.
     if (m_static)
         m_static->setDelegate(nullptr);
+    // An open entry window goes with its item, telling it nothing: the
+    // typing is dropped and the editing flag clears.
+    if (m_input) {
+        m_input->setDelegate(nullptr, nullptr);
+        m_input->close();
+    }
 }
 
 void AnnotationTextChildViews::attach(AnnotationItemView &item)

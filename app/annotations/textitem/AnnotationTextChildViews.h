@@ -4,7 +4,7 @@
 // editable text shown while it is selected, and the text entry window they
 // open. They report to the item through its text calls. The views are
 // children of the item and go with it; this object only points at them.
-// Main thread.
+// An entry window still open when they go is closed with them. Main thread.
 
 #include "app/annotations/item/AnnotationItemTextChildren.h"
 #include "app/annotations/textitem/AnnotationItemTextViewDelegate.h"

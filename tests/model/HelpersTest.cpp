@@ -222,7 +222,7 @@ TEST(Base64, MatchesCoreutilsAndPython)
             EXPECT_EQ(oneLine.toLatin1(), coreutils.out) << length;
         }
         // Lines of 64 with CR LF, none after the last, as Python splits them.
-        const auto lines = runTool(QStringLiteral("python3"),
+        const auto lines = runTool(quiblet::test::systemPython(),
                                    {QStringLiteral("-c"),
                                     QStringLiteral("import base64,sys\n"
                                                    "d=sys.stdin.buffer.read()\n"

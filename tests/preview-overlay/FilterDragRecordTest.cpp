@@ -38,7 +38,7 @@ TEST(FilterDragRecord, PlistlibReadsTheRecord)
 {
     const QByteArray data = FilterDragRecord(Use::Transition, 9).data();
     const auto read = quiblet::test::runTool(
-        QStringLiteral("python3"),
+        quiblet::test::systemPython(),
         {QStringLiteral("-c"), QStringLiteral("import plistlib, sys\n"
                                               "d = plistlib.loads(sys.stdin.buffer.read())\n"
                                               "print(d['format'], d['version'], d['use'], d['type'], "

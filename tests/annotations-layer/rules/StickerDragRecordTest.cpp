@@ -5,9 +5,9 @@
 #include "app/model/sources/StickerDragRecord.h"
 #include "platform/foundation/PropertyList.h"
 
+#include "tests/support/ExternalTool.h"
+
 #include <QtCore/QMimeData>
-#include <QtCore/QProcess>
-#include <QtCore/QStandardPaths>
 #include <QtCore/QUrl>
 
 #include <gtest/gtest.h>
@@ -30,16 +30,13 @@ TEST(StickerDragRecord, WritesTheRecordAndTheFileUrlAndReadsItBack)
     EXPECT_EQ(record->path(), path);
 
     // The same bytes as Python's plistlib reads them.
-    const QString python = QStandardPaths::findExecutable(QStringLiteral("python3"));
-    if (python.isEmpty())
-        GTEST_SKIP() << "no python3";
-    QProcess process;
-    process.start(python, {QStringLiteral("-c"), QStringLiteral("import plistlib,sys;d=plistlib.loads(sys.stdin.buffer.read());"
-                                                                "print(sorted(d), d['format'], d['version'], d['path'])")});
-    process.write(data.data(StickerDragRecord::mimeType()));
-    process.closeWriteChannel();
-    ASSERT_TRUE(process.waitForFinished());
-    EXPECT_EQ(QString::fromUtf8(process.readAllStandardOutput()).trimmed(),
+    const auto read = quiblet::test::runTool(
+        quiblet::test::systemPython(),
+        {QStringLiteral("-c"), QStringLiteral("import plistlib,sys;d=plistlib.loads(sys.stdin.buffer.read());"
+                                              "print(sorted(d), d['format'], d['version'], d['path'])")},
+        data.data(StickerDragRecord::mimeType()));
+    ASSERT_TRUE(read.ok()) << read.err.toStdString();
+    EXPECT_EQ(QString::fromUtf8(read.out).trimmed(),
               QStringLiteral("['format', 'path', 'process', 'version'] com.orvomobile.quiblet-mac.stamp 1 ") + path);
 }
 

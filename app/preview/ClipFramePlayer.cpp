@@ -6,6 +6,13 @@
 
 using platform::media::VideoFrameSeeker;
 
+namespace {
+
+// Frames decoded ahead of the one shown while nothing is asked.
+constexpr int kFramesAhead = 2;
+
+} // namespace
+
 ClipFramePlayer::ClipFramePlayer(QString path, std::shared_ptr<VAPixovaMovie> movie, QObject *parent)
     : QObject(parent), m_path(std::move(path)), m_movie(std::move(movie))
 {
@@ -24,13 +31,13 @@ ClipFramePlayer::~ClipFramePlayer()
     m_thread.join();
 }
 
-quint64 ClipFramePlayer::seekToTime(double mediaTime)
+quint64 ClipFramePlayer::seekToTime(double mediaTime, QSize drawnSize)
 {
     quint64 serial = 0;
     {
         std::lock_guard lock(m_mutex);
         serial = ++m_requested;
-        m_pending = Request{serial, mediaTime};
+        m_pending = Request{serial, mediaTime, drawnSize};
     }
     m_condition.notify_all();
     return serial;
@@ -50,7 +57,13 @@ std::optional<double> ClipFramePlayer::shownFrameTime() const
 
 QImage ClipFramePlayer::shownFrame() const
 {
-    std::lock_guard lock(m_mutex);
+    std::unique_lock lock(m_mutex);
+    if (m_shownReduced && !m_stopping) {
+        // The decoding thread holds the frame: it converts it again.
+        m_fullFrameWanted = true;
+        m_condition.notify_all();
+        m_condition.wait(lock, [this] { return m_stopping || !m_fullFrameWanted; });
+    }
     return m_shownFrame;
 }
 
@@ -76,18 +89,25 @@ void ClipFramePlayer::decodeLoop()
         Request request;
         {
             std::unique_lock lock(m_mutex);
-            m_condition.wait(lock, [this] { return m_stopping || m_pending.has_value(); });
+            m_condition.wait(lock, [this] { return m_stopping || m_pending.has_value() || m_fullFrameWanted; });
             if (m_stopping) {
                 m_seeker = nullptr;
                 return;
+            }
+            if (m_fullFrameWanted) {
+                lock.unlock();
+                convertShownAtFullSize(seeker.get());
+                continue;
             }
             request = *m_pending;
             m_pending.reset();
         }
         std::optional<double> shown;
         QImage frame;
+        bool reduced = false;
         if (seeker && seeker->moveTo(request.mediaTime)) {
-            frame = seeker->image();
+            frame = seeker->image(request.drawnSize);
+            reduced = frame.size() != seeker->imageSize();
             if (m_movie) m_movie->processFrameInTargetContext(frame, request.mediaTime);
             shown = seeker->frameTime();
         }
@@ -97,9 +117,38 @@ void ClipFramePlayer::decodeLoop()
             if (shown) {
                 m_shownFrameTime = shown;
                 m_shownFrame = frame;
+                m_shownReduced = reduced;
             }
         }
         m_condition.notify_all();
         emit seekFinished(request.serial);
+        decodeAhead(seeker.get());
+    }
+}
+
+void ClipFramePlayer::convertShownAtFullSize(VideoFrameSeeker *seeker)
+{
+    // No request was taken since the shown frame: the seeker still holds it.
+    const QImage frame = seeker ? seeker->image() : QImage();
+    {
+        std::lock_guard lock(m_mutex);
+        if (!frame.isNull()) {
+            m_shownFrame = frame;
+            m_shownReduced = false;
+        }
+        m_fullFrameWanted = false;
+    }
+    m_condition.notify_all();
+}
+
+void ClipFramePlayer::decodeAhead(VideoFrameSeeker *seeker)
+{
+    if (!seeker) return;
+    for (;;) {
+        {
+            std::lock_guard lock(m_mutex);
+            if (m_stopping || m_pending || m_fullFrameWanted) return;
+        }
+        if (!seeker->decodeAhead(kFramesAhead)) return;
     }
 }

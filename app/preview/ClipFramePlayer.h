@@ -10,12 +10,19 @@
 // same time again draws the same frame again. A missing or unreadable file
 // shows nothing; its requests are answered at once.
 //
+// A request may carry the size the frame is drawn at: the frame then goes
+// into the chain scaled down to about that size (VideoFrameSeeker::image),
+// so the upload and every filter work on the pixels that show. While no
+// request waits the thread decodes a couple of frames ahead, so playing
+// forward finds its next frame decoded.
+//
 // Every answered request is reported by seekFinished, sent from the
 // decoding thread (queued to receivers on other threads). Made, asked and
 // destroyed on one thread (the main thread in the preview); destroying it
 // cancels the decoding in progress.
 
 #include <QtCore/QObject>
+#include <QtCore/QSize>
 #include <QtCore/QString>
 #include <QtGui/QImage>
 
@@ -42,15 +49,17 @@ public:
     const QString &path() const { return m_path; }
     const std::shared_ptr<VAPixovaMovie> &movie() const { return m_movie; }
 
-    // Asks for the frame at media time `mediaTime` (s); returns the
-    // request's number (counting from 1) at once.
-    quint64 seekToTime(double mediaTime);
+    // Asks for the frame at media time `mediaTime` (s), drawn scaled down to
+    // fit `drawnSize` (pixels, upright; empty: at its own size); returns
+    // the request's number (counting from 1) at once.
+    quint64 seekToTime(double mediaTime, QSize drawnSize = {});
     // The number of the request answered last (0 before the first).
     quint64 answeredSeek() const;
     // The presentation time of the frame drawn last; none before the first
     // and for a file that cannot be read.
     std::optional<double> shownFrameTime() const;
-    // The frame drawn last, upright as decoded; null before the first.
+    // The frame drawn last, upright at its own size (a frame drawn smaller
+    // is converted again at full size); null before the first.
     QImage shownFrame() const;
     // Blocks until every request so far is answered.
     void waitUntilAnswered() const;
@@ -63,9 +72,14 @@ private:
     struct Request {
         quint64 serial = 0;
         double mediaTime = 0;
+        QSize drawnSize;
     };
 
     void decodeLoop();
+    // Decoding thread: the frame shown, at its own size, for shownFrame.
+    void convertShownAtFullSize(platform::media::VideoFrameSeeker *seeker);
+    // Decoding thread: frames ahead while no request waits.
+    void decodeAhead(platform::media::VideoFrameSeeker *seeker);
 
     QString m_path;
     std::shared_ptr<VAPixovaMovie> m_movie;
@@ -77,6 +91,10 @@ private:
     quint64 m_answered = 0;
     std::optional<double> m_shownFrameTime;
     QImage m_shownFrame;
+    // The shown frame went in smaller than its own size.
+    bool m_shownReduced = false;
+    // shownFrame waits for the shown frame at its own size.
+    mutable bool m_fullFrameWanted = false;
     bool m_stopping = false;
     platform::media::VideoFrameSeeker *m_seeker = nullptr; // owned by the decoding thread
     std::thread m_thread;

@@ -14,6 +14,9 @@
 
 #include <QtWidgets/QWidget>
 
+#include <algorithm>
+#include <cmath>
+
 namespace {
 
 // The frame size an output view draws at before its widget is laid out.
@@ -22,6 +25,10 @@ constexpr QSize kInitialFrameSize(16, 16);
 constexpr int kFillPreserveAspect = 1;
 // The image type of a picture placed on a track.
 constexpr qint32 kTrackPicture = 2;
+// The blur look, whose radius counts the frame's own pixels.
+constexpr int kBlurLook = 9;
+// A zoomed view past this many pixels a side asks for frames at full size.
+constexpr double kMaxDrawnSide = 1 << 20;
 
 int filterTypeOf(const OVSource &clip)
 {
@@ -62,6 +69,7 @@ void PixovaViewSet::load(const std::shared_ptr<OVSource> &clip)
         auto movie = std::make_shared<VAPixovaMovie>(QString(), MovieClipTiming{}, m_view->openGLContext());
         m_manager->setupWithMovie(movie, filterType, clip);
         m_player = std::make_unique<ClipFramePlayer>(clip->filePath(), movie);
+        m_lookNeedsFullFrames = filterType == kBlurLook;
     } else if (auto *picture = qobject_cast<OVImageSource *>(clip.get()); picture && picture->imageType() == kTrackPicture) {
         m_view->setIsProcessImage(true);
         m_manager->setupWithImage(picture->image(), filterType, clip);
@@ -74,6 +82,7 @@ void PixovaViewSet::release()
 {
     if (!m_view) return;
     m_player.reset();
+    m_seekTime.reset();
     m_manager->cleanFilter();
     m_manager->cleanImage();
     m_view->setSource(nullptr);
@@ -82,7 +91,27 @@ void PixovaViewSet::release()
     setAlpha(0);
 }
 
-quint64 PixovaViewSet::seek(double mediaTime) { return m_player ? m_player->seekToTime(mediaTime) : 0; }
+quint64 PixovaViewSet::seek(double mediaTime, QSizeF viewPixels)
+{
+    if (!m_player) return 0;
+    m_seekTime = mediaTime;
+    m_seekPixels = viewPixels;
+    // The view lays the frame into its pixels and zooms it by scalAspect.
+    const QPointF zoom = m_view->scalAspect();
+    const double factor = std::max(zoom.x(), zoom.y());
+    QSize drawn;
+    if (!m_lookNeedsFullFrames && std::isfinite(factor) && factor > 0) {
+        const QSizeF pixels = viewPixels * factor;
+        if (pixels.width() >= 1 && pixels.height() >= 1 && pixels.width() < kMaxDrawnSide && pixels.height() < kMaxDrawnSide)
+            drawn = QSize(int(std::ceil(pixels.width())), int(std::ceil(pixels.height())));
+    }
+    return m_player->seekToTime(mediaTime, drawn);
+}
+
+void PixovaViewSet::resizeFrame(QSizeF viewPixels)
+{
+    if (m_player && m_seekTime && viewPixels != m_seekPixels) seek(*m_seekTime, viewPixels);
+}
 
 void PixovaViewSet::setAlpha(double alpha)
 {

@@ -7,9 +7,11 @@
 // Without an OpenGL context the set has no view: it loads, seeks and draws
 // nothing. Main thread only.
 
+#include <QtCore/QSizeF>
 #include <QtCore/QtGlobal>
 
 #include <memory>
+#include <optional>
 
 class ClipFramePlayer;
 class GPUFilterManager;
@@ -43,9 +45,14 @@ public:
     void load(const std::shared_ptr<OVSource> &clip);
     // Lets go of the clip: no source, no player, no held image, alpha 0.
     void release();
-    // Asks the player for the frame at media time m; 0 when there is no
-    // player (a picture, or no clip), else the request's number.
-    quint64 seek(double mediaTime);
+    // Asks the player for the frame at media time m, at the size the view
+    // draws it: `viewPixels` (the view's size in pixels) times its zoom.
+    // 0 when there is no player (a picture, or no clip), else the
+    // request's number.
+    quint64 seek(double mediaTime, QSizeF viewPixels);
+    // The view now has `viewPixels`: the frame asked for last is asked for
+    // again at that size (nothing when the size is the same).
+    void resizeFrame(QSizeF viewPixels);
 
     void setAlpha(double alpha);
     double alpha() const;
@@ -60,4 +67,9 @@ private:
     VAPixovaViewWidget *m_widget = nullptr;
     std::unique_ptr<GPUFilterManager> m_manager;
     std::unique_ptr<ClipFramePlayer> m_player;
+    // The clip's look reads neighbouring pixels: frames go in at full size.
+    bool m_lookNeedsFullFrames = false;
+    // The media time and view size of the last request.
+    std::optional<double> m_seekTime;
+    QSizeF m_seekPixels;
 };

@@ -69,9 +69,15 @@ void PlayPixovaView::setVisible(bool visible)
 
 void PlayPixovaView::resizeEvent(QResizeEvent *)
 {
-    if (!m_hasCanvasFrame) layoutViews();
+    if (!m_hasCanvasFrame) {
+        layoutViews();
+        // The frames shown were converted for the old size.
+        for (PixovaViewSet *set : {m_first.get(), m_second.get()}) set->resizeFrame(viewPixels());
+    }
     layoutItemLayer();
 }
+
+QSizeF PlayPixovaView::viewPixels() const { return QSizeF(m_playContentView->size()) * devicePixelRatioF(); }
 
 void PlayPixovaView::setProject(VideoDataManager *project)
 {
@@ -303,7 +309,7 @@ void PlayPixovaView::seekShownClips(const SourcePtr &current, const SourcePtr &n
         if (!clip) continue;
         PixovaViewSet *set = m_first->shows(clip) ? m_first.get() : m_second->shows(clip) ? m_second.get() : nullptr;
         if (!set) continue;
-        if (const quint64 serial = set->seek(ClipMediaTime::mediaTimeOf(*clip, m_currentTime)))
+        if (const quint64 serial = set->seek(ClipMediaTime::mediaTimeOf(*clip, m_currentTime), viewPixels()))
             requests.emplace_back(set->player(), serial);
     }
     awaitFrames(std::move(requests));

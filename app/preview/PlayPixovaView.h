@@ -192,6 +192,8 @@ private:
     void awaitFrames(std::vector<std::pair<QPointer<ClipFramePlayer>, quint64>> requests);
     void onSeekFinished();
     void layoutViews();
+    // The size of the views in pixels (they fill the content view).
+    QSizeF viewPixels() const;
 
     VideoDataManager *m_project = nullptr;
     qint64 m_orbitIndex = 0;

@@ -3,6 +3,8 @@
 // annotations shown for the whole 10 s: 10 PNG pictures (5 with position
 // and opacity keyframes), 4 GIFs, 4 texts and 2 sketches. Needs a display
 // (Xvfb).
+// Each benchmark first makes the allocator setting the application's main
+// makes (freed frames stay mapped).
 //
 // - BM_LayerUpdate: one time step of the layer (1/30 s on), the per-tick
 //   update cost.
@@ -27,6 +29,7 @@
 #include "bench/preview/BenchApplication.h"
 #include "bench/preview/ReferenceProject.h"
 #include "bench/preview/TickPeriods.h"
+#include "platform/foundation/HeapTuning.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
@@ -179,6 +182,7 @@ struct PaneWithLayer {
 void BM_LayerUpdate(benchmark::State &state)
 {
     ensureBenchApplication();
+    platform::retainFreedHeapForDrawing();
     PaneWithLayer setup;
     int index = 0;
     for (auto _ : state)
@@ -190,6 +194,7 @@ BENCHMARK(BM_LayerUpdate)->Unit(benchmark::kMicrosecond);
 void BM_LayerPaint(benchmark::State &state)
 {
     ensureBenchApplication();
+    platform::retainFreedHeapForDrawing();
     PaneWithLayer setup;
     QImage target(setup.layer().size(), QImage::Format_ARGB32_Premultiplied);
     int index = 0;
@@ -205,6 +210,7 @@ BENCHMARK(BM_LayerPaint)->Unit(benchmark::kMillisecond);
 void BM_LayerRealPlay10s(benchmark::State &state)
 {
     ensureBenchApplication();
+    platform::retainFreedHeapForDrawing();
     PaneWithLayer setup;
     double dropped = 0;
     double meanPeriod = 0;

@@ -2,6 +2,8 @@
 // 1920 x 1080 on the track compositor: the argument is the preview scale
 // in percent (50: a 960 x 540 canvas, 100: the full 1080p canvas). Needs a
 // display (Xvfb).
+// Each benchmark first makes the allocator setting the application's main
+// makes (freed frames stay mapped).
 //
 // - BM_StackStep: the stack stepped 1/30 s at a time, each step waiting
 //   until its frames are drawn; "frames/s" is the rate.
@@ -23,6 +25,7 @@
 #include "bench/preview/BenchApplication.h"
 #include "bench/preview/ReferenceProject.h"
 #include "bench/preview/TickPeriods.h"
+#include "platform/foundation/HeapTuning.h"
 
 #include <QtCore/QEventLoop>
 #include <QtCore/QTimer>
@@ -89,6 +92,7 @@ private:
 void BM_StackStep(benchmark::State &state)
 {
     ensureBenchApplication();
+    platform::retainFreedHeapForDrawing();
     PaneOnProject setup(double(state.range(0)) / 100);
     QEventLoop loop;
     setup.watchFrames([&loop](double) { loop.quit(); });
@@ -106,6 +110,7 @@ BENCHMARK(BM_StackStep)->Arg(50)->Arg(100)->Unit(benchmark::kMillisecond)->UseRe
 void BM_RealPlay10s(benchmark::State &state)
 {
     ensureBenchApplication();
+    platform::retainFreedHeapForDrawing();
     PaneOnProject setup(double(state.range(0)) / 100);
     double dropped = 0;
     double meanPeriod = 0;

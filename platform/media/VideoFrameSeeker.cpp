@@ -5,6 +5,9 @@
 #include "platform/media/MediaOrientation.h"
 #include "platform/media/VideoFrameReader.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace platform::media {
 
 namespace {
@@ -15,6 +18,8 @@ constexpr double kTimeSlack = 1e-6;
 // Further ahead than this past the decoded frame, a seek is cheaper than
 // decoding every frame in between.
 constexpr double kForwardReach = 2.0;
+// Reduced pictures are scaled by whole steps of this fraction.
+constexpr int kScaleSteps = 16;
 
 } // namespace
 
@@ -37,44 +42,86 @@ MediaResult<std::unique_ptr<VideoFrameSeeker>> VideoFrameSeeker::open(const QStr
 
 void VideoFrameSeeker::cancel() { m_reader->file().cancel(); }
 
-void VideoFrameSeeker::hold()
+bool VideoFrameSeeker::decodeNext()
 {
+    if (!m_reader->decodeNext()) return false;
+    Upcoming next{makeFrame(), m_reader->frameTime()};
+    if (!next.frame || av_frame_ref(next.frame.get(), m_reader->frame()) < 0) return false;
+    m_upcoming.push_back(std::move(next));
+    return true;
+}
+
+void VideoFrameSeeker::holdNext()
+{
+    Upcoming &next = m_upcoming.front();
     av_frame_unref(m_held.get());
-    m_hasHeld = av_frame_ref(m_held.get(), m_reader->frame()) >= 0;
-    m_heldTime = m_reader->frameTime();
+    av_frame_move_ref(m_held.get(), next.frame.get());
+    m_hasHeld = true;
+    m_heldTime = next.time;
     m_imageCurrent = false;
+    m_upcoming.pop_front();
 }
 
 void VideoFrameSeeker::restartAt(double mediaTime)
 {
     // A time before the first key frame seeks to the medium's start.
     if (!m_reader->seek(mediaTime)) m_reader->seek(0);
+    m_upcoming.clear();
     av_frame_unref(m_held.get());
     m_hasHeld = false;
     m_imageCurrent = false;
-    m_reader->decodeNext();
+    decodeNext();
+}
+
+bool VideoFrameSeeker::decodeAhead(int frames)
+{
+    if (!m_hasHeld || framesAhead() >= frames) return false;
+    return decodeNext();
 }
 
 bool VideoFrameSeeker::moveTo(double mediaTime)
 {
     const bool behind = m_hasHeld && mediaTime < m_heldTime - kTimeSlack;
-    const bool farAhead = m_reader->hasFrame() && mediaTime > m_reader->frameTime() + kForwardReach;
+    // Measured from the first frame not held yet, decoded ahead or not.
+    const bool farAhead = !m_upcoming.empty() && mediaTime > m_upcoming.front().time + kForwardReach;
     if (!m_hasHeld || behind || farAhead) restartAt(mediaTime);
-    // The decoded frame is the one after the held frame: step while it is
-    // not later than the time asked for.
-    while (m_reader->hasFrame() && m_reader->frameTime() <= mediaTime + kTimeSlack) {
-        hold();
-        if (!m_reader->decodeNext()) break;
+    // The first upcoming frame is the one after the held frame: step while
+    // it is not later than the time asked for.
+    while (!m_upcoming.empty() && m_upcoming.front().time <= mediaTime + kTimeSlack) {
+        holdNext();
+        if (m_upcoming.empty() && !decodeNext()) break;
     }
-    if (!m_hasHeld && m_reader->hasFrame()) hold();
+    // A time before the first frame shows the first frame.
+    if (!m_hasHeld && !m_upcoming.empty()) {
+        holdNext();
+        decodeNext();
+    }
     return m_hasHeld;
 }
 
-QImage VideoFrameSeeker::image()
+bool VideoFrameSeeker::turnsAQuarter() const { return std::abs(m_rotation % 180) == 90; }
+
+QSize VideoFrameSeeker::imageSize(QSize fitInside) const
 {
-    if (!m_hasHeld) return {};
-    if (!m_imageCurrent) {
-        if (!m_reader->convertInto(m_held.get(), m_converted, QImage::Format_RGBA8888_Premultiplied)) return {};
+    if (!m_hasHeld || m_held->width <= 0 || m_held->height <= 0) return {};
+    const QSize stored(m_held->width, m_held->height);
+    const QSize upright = turnsAQuarter() ? stored.transposed() : stored;
+    if (fitInside.isEmpty() || (fitInside.width() >= upright.width() && fitInside.height() >= upright.height()))
+        return upright;
+    const double fit = std::min(double(fitInside.width()) / upright.width(), double(fitInside.height()) / upright.height());
+    const int steps = std::clamp(int(std::ceil(fit * kScaleSteps)), 1, kScaleSteps);
+    const auto side = [steps](int length) { return std::max(1, int(std::lround(double(length) * steps / kScaleSteps))); };
+    return {side(upright.width()), side(upright.height())};
+}
+
+QImage VideoFrameSeeker::image(QSize fitInside)
+{
+    const QSize upright = imageSize(fitInside);
+    if (upright.isEmpty()) return {};
+    const QSize stored = turnsAQuarter() ? upright.transposed() : upright;
+    if (!m_imageCurrent || m_converted.size() != stored) {
+        if (!m_reader->convertInto(m_held.get(), m_converted, QImage::Format_RGBA8888_Premultiplied, stored))
+            return {};
         m_imageCurrent = true;
     }
     return m_rotation == 0 ? m_converted : MediaOrientation::upright(m_converted, m_rotation);

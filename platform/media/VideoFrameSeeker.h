@@ -9,15 +9,24 @@
 // key frame before it. Asking again for the same frame decodes and converts
 // nothing.
 //
+// Frames can be decoded ahead while nothing is asked (decodeAhead), so a
+// player stepping forward finds the next frame already decoded; a move
+// takes them in order and a seek drops them.
+//
 // One thread at a time; `cancel` may be called from any thread and makes
 // the move in progress end early (the frame held stays).
+//
+// The picture can be asked for smaller than the frame (a preview drawing it
+// at a quarter of its pixels): converting scales it down in the same pass.
 
 #include "platform/media/MediaHandles.h"
 #include "platform/media/MediaResult.h"
 
+#include <QtCore/QSize>
 #include <QtCore/QString>
 #include <QtGui/QImage>
 
+#include <deque>
 #include <memory>
 
 namespace platform::media {
@@ -37,24 +46,47 @@ public:
     // be decoded.
     bool moveTo(double mediaTime);
     bool hasFrame() const { return m_hasHeld; }
+    // Decodes one more frame past the held one, unless `frames` are decoded
+    // ahead already; false when none was decoded (enough ahead, or the end).
+    bool decodeAhead(int frames);
+    // The frames decoded past the held one.
+    int framesAhead() const { return int(m_upcoming.size()); }
     // The held frame's presentation time (s from the medium's start).
     double frameTime() const { return m_heldTime; }
     // The held frame upright (RGBA8888, premultiplied); null without one.
-    QImage image();
+    // With `fitInside` it is scaled down (never up), its aspect kept, by the
+    // smallest scale in whole sixteenths at which it still fills that
+    // upright size on one side: never drawn enlarged, and sizes that change
+    // a little keep one picture size.
+    QImage image(QSize fitInside = {});
+    // The upright size image(fitInside) has; empty without a frame.
+    QSize imageSize(QSize fitInside = {}) const;
 
     void cancel();
 
 private:
     VideoFrameSeeker() = default;
-    void hold();
+    struct Upcoming {
+        FramePtr frame;
+        double time = 0;
+    };
+
+    // Decodes the next frame onto the end of the upcoming ones.
+    bool decodeNext();
+    // Holds the first upcoming frame.
+    void holdNext();
+    bool turnsAQuarter() const;
     void restartAt(double mediaTime);
 
     std::unique_ptr<VideoFrameReader> m_reader;
+    // Decoded frames after the held one, in presentation order.
+    std::deque<Upcoming> m_upcoming;
     int m_rotation = 0;
     FramePtr m_held;
     bool m_hasHeld = false;
     double m_heldTime = 0;
-    // The held frame as stored (not turned), its memory reused frame after frame.
+    // The held frame as stored (not turned) at the size converted last, its
+    // memory reused frame after frame.
     QImage m_converted;
     bool m_imageCurrent = false;
 };

@@ -6,12 +6,15 @@
 #include "app/model/sources/OVTextSource.h"
 #include "tests/annotations-textitem/TextSourceFixture.h"
 
+#include <QtCore/QCoreApplication>
 #include <QtCore/QTemporaryDir>
 #include <QtGui/QImage>
 #include <QtGui/QPainter>
 #include <QtWidgets/QGraphicsScene>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using annotations::AnnotationAnimationTextView;
 
@@ -143,6 +146,69 @@ TEST_F(AnimationTextLayer, TheRecordsSwitchTurnsTheStyleOff)
     source->parameter()->setIsSupportAnimationText(false);
     EXPECT_EQ(item->animationTextType(), 0);
     EXPECT_GT(inkedPixels(layerPicture(m_scene)), 100);
+}
+
+// The strongest colour of the inked pixels, as (r, g, b) sums.
+QColor inkColour(const QImage &image)
+{
+    QColor strongest;
+    int alpha = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (qAlpha(image.pixel(x, y)) > alpha) {
+                alpha = qAlpha(image.pixel(x, y));
+                strongest = QColor::fromRgba(image.pixel(x, y));
+            }
+    return strongest;
+}
+
+TEST_F(AnimationTextLayer, ALookChangedWhilePlayingShowsAtTheNextStep)
+{
+    const auto source = makeTextSource(QStringLiteral("HI"), 0, QRectF(100, 100, 200, 50));
+    source->parameter()->setOutlineColor(QColor());
+    AnnotationAnimationTextView *item = addText(source);
+    item->setIsPlay(true);
+    item->setCurrentTime(0.2);
+    EXPECT_EQ(inkColour(layerPicture(m_scene)), QColor(255, 255, 255));
+    source->parameter()->setTextColor(QColor(0, 0, 255));
+    // Playing: the change waits for the next step, which shows it.
+    item->setCurrentTime(0.2 + 1.0 / 30);
+    EXPECT_EQ(inkColour(layerPicture(m_scene)), QColor(0, 0, 255));
+    source->setText(QStringLiteral("HI THERE"));
+    const int shorter = inkedPixels(layerPicture(m_scene));
+    item->setCurrentTime(0.2 + 2.0 / 30);
+    EXPECT_GT(inkedPixels(layerPicture(m_scene)), shorter);
+}
+
+// Steps that draw the same leave the layer alone; a moving style, a look
+// change and a new frame each mark it for a repaint.
+TEST_F(AnimationTextLayer, OnlyAStepThatDrawsDifferentlyRepaints)
+{
+    const auto still = makeTextSource(QStringLiteral("STILL"), 0, QRectF(40, 40, 200, 50));
+    const auto flying = makeTextSource(QStringLiteral("FLY"), 1, QRectF(40, 150, 200, 50));
+    AnnotationAnimationTextView *stillItem = addText(still);
+    AnnotationAnimationTextView *flyingItem = addText(flying);
+    int repaints = 0;
+    QObject::connect(&m_scene, &QGraphicsScene::changed, &m_scene, [&](const QList<QRectF> &regions) {
+        repaints += int(regions.size());
+    });
+    const auto repaintsAfter = [&](const std::function<void()> &step) {
+        QCoreApplication::processEvents();
+        repaints = 0;
+        step();
+        QCoreApplication::processEvents();
+        return repaints;
+    };
+    stillItem->setCurrentTime(0.5);
+    flyingItem->setCurrentTime(0.1);
+    EXPECT_EQ(repaintsAfter([&] { stillItem->setCurrentTime(0.5 + 1.0 / 30); }), 0) << "a still text, a new time";
+    EXPECT_EQ(repaintsAfter([&] { stillItem->refreshAnimationUI(); }), 0) << "nothing changed";
+    EXPECT_GT(repaintsAfter([&] { flyingItem->setCurrentTime(0.1 + 1.0 / 30); }), 0) << "flying in";
+    EXPECT_GT(repaintsAfter([&] { still->parameter()->setTextColor(QColor(255, 0, 0)); }), 0) << "a new colour";
+    EXPECT_GT(repaintsAfter([&] {
+        still->setBaseFrame(QRectF(60, 40, 200, 50));
+        stillItem->refreshAnimationUI();
+    }), 0) << "a new frame";
 }
 
 TEST_F(AnimationTextLayer, AScreenshotOfEveryStyleMidway)

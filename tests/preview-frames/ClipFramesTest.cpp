@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <utility>
 
 namespace preview_frames_test {
 namespace {
@@ -147,6 +148,43 @@ TEST(ClipFrameRun, TheNewestOfTwentySeeksWinsOnA1080pClip)
     EXPECT_GE(MediaSamples::psnr(player->shownFrame().convertToFormat(QImage::Format_RGB32),
                                  reference.convertToFormat(QImage::Format_RGB32)),
               35.0);
+}
+
+// A clip twice the canvas's size on each side is drawn from frames reduced
+// to the canvas, which match ffmpeg's frame scaled the same way; the still
+// frame the selection reads stays at the clip's own size.
+TEST(ClipFrameRun, ALargerClipDrawsReducedFramesAndKeepsItsFullStill)
+{
+    quiblet::test::VideoRecipe recipe;
+    recipe.size = kCanvas * 2;
+    recipe.withAudio = false;
+    const QString path = MediaSamples::video(recipe);
+    ASSERT_FALSE(path.isEmpty());
+    TrackWindow window;
+    const auto clip = videoClip(path, 0, 2);
+    window.setClips(0, {clip});
+    // 25 frames a second: 0.4 s is frame 10, 1.02 s frame 25.
+    for (const auto &[time, index] : {std::pair{0.4, 10}, std::pair{1.02, 25}}) {
+        SCOPED_TRACE(time);
+        ASSERT_TRUE(window.showAt(time));
+        const QString reduced = MediaSamples::folder() + QStringLiteral("/reduced_%1.png").arg(index);
+        ASSERT_TRUE(MediaSamples::ffmpeg({QStringLiteral("-i"), path, QStringLiteral("-vf"),
+                                          QStringLiteral("select=eq(n\\,%1),scale=%2:%3:flags=area")
+                                              .arg(index)
+                                              .arg(kCanvas.width())
+                                              .arg(kCanvas.height()),
+                                          QStringLiteral("-frames:v"), QStringLiteral("1"), reduced}));
+        const QImage shown = window.composite().convertToFormat(QImage::Format_RGB32);
+        EXPECT_GE(MediaSamples::psnr(shown, QImage(reduced).convertToFormat(QImage::Format_RGB32)), 35.0);
+
+        const QImage still = window.track().clipFrame(clip).convertToFormat(QImage::Format_RGB32);
+        const QImage full = MediaSamples::numberedFrame(path, index).convertToFormat(QImage::Format_RGB32);
+        ASSERT_EQ(still.size(), recipe.size);
+        EXPECT_GE(MediaSamples::psnr(still, full), 35.0);
+        EXPECT_LT(MediaSamples::psnr(still, MediaSamples::numberedFrame(path, index + 1).convertToFormat(QImage::Format_RGB32)),
+                  35.0)
+            << "the check tells the frame from the next";
+    }
 }
 
 // A clip whose file is missing or is not a medium shows nothing, and the

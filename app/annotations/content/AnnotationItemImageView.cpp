@@ -14,12 +14,17 @@ AnnotationItemImageView::AnnotationItemImageView(std::shared_ptr<OVSource> sourc
 
 void AnnotationItemImageView::setImage(const QImage &image)
 {
+    // The same picture again (a still picture, a GIF frame held) repaints nothing.
+    if (image.cacheKey() == m_image.cacheKey())
+        return;
     m_image = image;
     update();
 }
 
 void AnnotationItemImageView::setRect(const QRectF &rect)
 {
+    if (rect == m_rect)
+        return;
     prepareGeometryChange();
     m_rect = rect;
 }

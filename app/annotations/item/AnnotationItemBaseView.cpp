@@ -66,6 +66,8 @@ void AnnotationItemBaseView::setClosesType(quint64 type)
 
 void AnnotationItemBaseView::setAnchorPoint(const QPointF &anchor)
 {
+    if (anchor == m_anchorPoint)
+        return;
     m_anchorPoint = anchor;
     update();
 }
@@ -98,13 +100,18 @@ void AnnotationItemBaseView::refreshFrame()
 
 void AnnotationItemBaseView::place(const QRectF &frameUp, double angle)
 {
+    const QRectF qt = toQt(frameUp, m_layerHeight);
+    const QPointF pivot = boxPivot(m_anchorPoint);
+    const QPointF origin(pivot.x(), frameUp.height() - pivot.y());
+    const double rotation = displayAngle(angle);
+    // A box that stays where it is draws nothing new: no repaint.
+    if (frameUp == m_frame && qt.topLeft() == pos() && origin == transformOriginPoint() && rotation == this->rotation())
+        return;
     prepareGeometryChange();
     m_frame = frameUp;
-    const QRectF qt = toQt(frameUp, m_layerHeight);
     setPos(qt.topLeft());
-    const QPointF pivot = boxPivot(m_anchorPoint);
-    setTransformOriginPoint(pivot.x(), frameUp.height() - pivot.y());
-    setRotation(displayAngle(angle));
+    setTransformOriginPoint(origin);
+    setRotation(rotation);
     update();
 }
 

@@ -182,7 +182,6 @@ void AnnotationItemView::setCurrentTime(double time)
         else
             m_imageView->setImage(picture->image());
     }
-    update();
 }
 
 void AnnotationItemView::setGestureType(qint32 type)
@@ -369,8 +368,10 @@ bool AnnotationItemView::pressCanvas(QGraphicsSceneMouseEvent *event, int clickC
     m_lastPress.start();
     m_lastPressPoint = event->pos();
     m_canvasStroke = m_canvas->pressAt(m_sketchItem->canvasPoint(event->pos()), clickCount);
-    if (m_canvasStroke)
+    if (m_canvasStroke) {
+        m_sketchItem->setLive(true);
         update();
+    }
     return m_canvasStroke;
 }
 
@@ -437,6 +438,7 @@ void AnnotationItemView::mouseReleaseEvent(QGraphicsSceneMouseEvent *event)
     if (m_canvasStroke) {
         m_canvasStroke = false;
         m_canvas->releaseAt(m_sketchItem->canvasPoint(event->pos()));
+        m_sketchItem->setLive(false);
         update();
         return;
     }

@@ -36,6 +36,8 @@ struct TextCharacterState {
     double x = 0;
     double y = 0;
     double opacity = 1;
+
+    bool operator==(const TextCharacterState &) const = default;
 };
 
 struct TextAnimationStep {
@@ -51,6 +53,8 @@ struct TextAnimationStep {
     std::vector<TextCharacterState> characters;
     // False until a step was computed: the step before the first.
     bool valid = false;
+
+    bool operator==(const TextAnimationStep &) const = default;
 };
 
 namespace TextAnimation {

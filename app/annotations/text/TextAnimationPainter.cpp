@@ -43,7 +43,7 @@ double TextAnimationPainter::margin() const
     return m_placement.state == 3 ? 0 : kBoxMargin;
 }
 
-void TextAnimationPainter::prepare(const Text &text, const Placement &placement)
+bool TextAnimationPainter::prepare(const Text &text, const Placement &placement)
 {
     const bool same = m_prepared && text.look == m_text.look && text.style == m_text.style
                       && text.baseFrame == m_text.baseFrame && placement.factor == m_placement.factor
@@ -51,7 +51,7 @@ void TextAnimationPainter::prepare(const Text &text, const Placement &placement)
     m_text = text;
     m_placement = placement;
     if (same)
-        return;
+        return false;
     m_prepared = true;
     m_previous = TextAnimationStep();
     const double factor = placement.factor;
@@ -62,7 +62,7 @@ void TextAnimationPainter::prepare(const Text &text, const Placement &placement)
     m_characterX.clear();
     m_characterWidth.clear();
     if (!perCharacter(text.style))
-        return;
+        return true;
     // Whole graphemes, each at the width of the line before it.
     const QStringList parts = TextRenderer::graphemes(look.text);
     const std::vector<double> widths = m_whole.prefixWidths(parts);
@@ -79,11 +79,15 @@ void TextAnimationPainter::prepare(const Text &text, const Placement &placement)
         m_characterX.push_back(widths[size_t(i)]);
         m_characterWidth.push_back(width);
     }
+    return true;
 }
 
-void TextAnimationPainter::advance(const Text &text, const Placement &placement, double t)
+bool TextAnimationPainter::advance(const Text &text, const Placement &placement, double t)
 {
-    prepare(text, placement);
+    // The turn and the surface's height are read only when drawing.
+    const bool sameDrawing = m_prepared && text.rotation == m_text.rotation && placement.height == m_placement.height;
+    const TextAnimationStep before = m_previous;
+    const bool rebuilt = prepare(text, placement);
     const double f = placement.factor;
     const QRectF bf = text.baseFrame;
     const double m = margin();
@@ -110,6 +114,7 @@ void TextAnimationPainter::advance(const Text &text, const Placement &placement,
         in.characterHeight.assign(m_characterX.size(), m_characterHeight);
     }
     m_previous = TextAnimation::step(in, m_previous);
+    return rebuilt || !sameDrawing || !(m_previous == before);
 }
 
 void TextAnimationPainter::initialize(const Text &text, const Placement &placement)

@@ -43,8 +43,9 @@ public:
         double speed = 100;
     };
 
-    // Steps the style to `t` seconds since the annotation's keyframes start.
-    void advance(const Text &text, const Placement &placement, double t);
+    // Steps the style to `t` seconds since the annotation's keyframes start;
+    // true when the step draws differently from the one before.
+    bool advance(const Text &text, const Placement &placement, double t);
     // Draws the last step; the painter's transform and state are kept.
     void draw(QPainter &painter) const;
     // Forgets the previous step and shows the text at rest.
@@ -57,7 +58,8 @@ public:
     QRectF lastBox() const;
 
 private:
-    void prepare(const Text &text, const Placement &placement);
+    // True when the layouts were made again.
+    bool prepare(const Text &text, const Placement &placement);
     double margin() const;
 
     Text m_text;

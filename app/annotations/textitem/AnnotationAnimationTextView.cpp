@@ -21,9 +21,11 @@ AnnotationAnimationTextView::AnnotationAnimationTextView(std::shared_ptr<OVTextS
 
 void AnnotationAnimationTextView::setLayer(const QRectF &canvasUp, const QSizeF &layerSize)
 {
-    prepareGeometryChange();
+    if (layerSize != m_layerSize)
+        prepareGeometryChange();
     m_canvas = canvasUp;
     m_layerSize = layerSize;
+    // The source's frame may have changed with the box: stepped again.
     refreshAnimationUI();
 }
 
@@ -32,6 +34,7 @@ void AnnotationAnimationTextView::setSource(std::shared_ptr<OVTextSource> source
     if (m_source)
         m_source->disconnect(this);
     m_source = std::move(source);
+    m_look.reset();
     observeSource();
     m_painter.reset();
     refreshAnimationUI();
@@ -44,6 +47,8 @@ void AnnotationAnimationTextView::observeSource()
     connect(m_source.get(), &OVTextSource::textChanged, this, &AnnotationAnimationTextView::lookChanged);
     connect(m_source.get(), &OVTextSource::animationTextTypeChanged, this,
             &AnnotationAnimationTextView::lookChanged);
+    // A parameter record put in place of another brings its own look.
+    connect(m_source.get(), &OVSource::parameterChanged, this, [this] { m_look.reset(); });
     OVSourceParameter *parameter = m_source->parameter();
     if (!parameter)
         return;
@@ -56,6 +61,7 @@ void AnnotationAnimationTextView::observeSource()
 
 void AnnotationAnimationTextView::lookChanged()
 {
+    m_look.reset();
     if (!m_isPlay)
         refreshAnimationUI();
 }
@@ -73,7 +79,9 @@ TextAnimationPainter::Text AnnotationAnimationTextView::text() const
     TextAnimationPainter::Text text;
     if (!m_source)
         return text;
-    text.look = textLookOfSource(*m_source);
+    if (!m_look)
+        m_look = textLookOfSource(*m_source);
+    text.look = *m_look;
     text.style = animationTextType();
     text.baseFrame = m_source->baseFrame();
     text.duration = m_source->duration();
@@ -107,8 +115,8 @@ void AnnotationAnimationTextView::setCurrentTime(double time)
 {
     m_currentTime = time;
     const double start = m_source ? m_source->keyFrameStartTime() : 0;
-    m_painter.advance(text(), placement(), time - start);
-    update();
+    if (m_painter.advance(text(), placement(), time - start))
+        update();
 }
 
 QRectF AnnotationAnimationTextView::boundingRect() const

@@ -5,7 +5,9 @@
 // works in the layer's own coordinates (a hosting box maps them with its
 // inverse transform), moves and turns the text itself, and reads the time
 // from the source's keyframe start. The hosting item view shows it while
-// its text is not being edited. Main thread.
+// its text is not being edited. It repaints only when a step draws
+// differently, and keeps the source's look until one of its look signals
+// says it changed. Main thread.
 
 #include "app/annotations/text/TextAnimationPainter.h"
 
@@ -14,6 +16,7 @@
 #include <QtWidgets/QGraphicsObject>
 
 #include <memory>
+#include <optional>
 
 class OVTextSource;
 class VideoDataManager;
@@ -62,6 +65,8 @@ private:
     double m_currentTime = 0;
     bool m_isPlay = false;
     TextAnimationPainter m_painter;
+    // The source's look, read again after a change.
+    mutable std::optional<TextLook> m_look;
 };
 
 } // namespace annotations

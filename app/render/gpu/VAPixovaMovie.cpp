@@ -106,10 +106,11 @@ void VAPixovaMovie::decodeLoop()
             reader->seek(mediaTime);
         reader->decodeUntil(mediaTime);
         if (!reader->hasFrame()) continue;
-        QImage frame = reader->frameImage();
+        // Converted straight into the chain's format (video frames are opaque).
+        QImage frame;
+        if (!reader->convertInto(reader->frame(), frame, QImage::Format_RGBA8888_Premultiplied)) frame = QImage();
         if (orientation == MediaOrientation::Right || orientation == MediaOrientation::Left)
-            frame = MediaOrientation::turned(frame, orientation);
-        frame = frame.convertToFormat(QImage::Format_RGBA8888_Premultiplied);
+            frame = MediaOrientation::turned(frame, orientation).convertToFormat(QImage::Format_RGBA8888_Premultiplied);
         {
             std::lock_guard lock(m_mutex);
             m_lastFrame = frame;

@@ -117,6 +117,65 @@ TEST_F(AnnotationItemSketchTest, StrokeOnATurnedSketchLandsThroughTheInverseTran
     EXPECT_FALSE(m_project->isNeedSave());
 }
 
+// The item paints what the canvas holds: a stroke while it is drawn, after
+// it ends, after an undo and a redo, at the item's size and enlarged.
+TEST_F(AnnotationItemSketchTest, TheItemShowsTheCanvasAfterEveryChange)
+{
+    AnnotationItemView *item = placedSketch(0);
+    ASSERT_NE(item->annotationItemDrawView(), nullptr) << "no OpenGL 3.2 core context";
+    SketchCanvasItem *shownItem = item->sketchItem();
+    ASSERT_NE(shownItem, nullptr);
+    // The alpha the item paints at a canvas point, drawn at `zoom`.
+    const auto inkAt = [&](QPointF canvasPoint, double zoom) {
+        const QRectF rect = shownItem->rect();
+        QImage picture((rect.size() * zoom).toSize(), QImage::Format_ARGB32_Premultiplied);
+        picture.fill(Qt::transparent);
+        QPainter painter(&picture);
+        painter.scale(zoom, zoom);
+        painter.translate(-rect.topLeft());
+        shownItem->paint(&painter, nullptr, nullptr);
+        painter.end();
+        return qAlpha(picture.pixel((canvasPoint * zoom).toPoint()));
+    };
+    const QPointF onLine(100, 60);
+    const QPointF inset(8, 8);
+    const auto expectInk = [&](bool inked) {
+        for (const double zoom : {1.0, 2.0}) {
+            SCOPED_TRACE(zoom);
+            if (inked) {
+                EXPECT_GT(inkAt(onLine, zoom), 128);
+            } else {
+                EXPECT_EQ(inkAt(onLine, zoom), 0);
+            }
+        }
+    };
+    expectInk(false);
+
+    send(QEvent::GraphicsSceneMousePress, item->mapToScene(QPointF(40, 60) + inset));
+    for (int i = 1; i <= 12; ++i)
+        send(QEvent::GraphicsSceneMouseMove, item->mapToScene(QPointF(40 + 10 * i, 60) + inset));
+    {
+        SCOPED_TRACE("while drawn");
+        expectInk(true);
+    }
+    send(QEvent::GraphicsSceneMouseRelease, item->mapToScene(QPointF(160, 60) + inset));
+    {
+        SCOPED_TRACE("ended");
+        expectInk(true);
+    }
+    auto &center = platform::NotificationCenter::defaultCenter();
+    center.postNotification(QStringLiteral("sketchUndo"), QVariant::fromValue(item->source()));
+    {
+        SCOPED_TRACE("undone");
+        expectInk(false);
+    }
+    center.postNotification(QStringLiteral("sketchRedo"), QVariant::fromValue(item->source()));
+    {
+        SCOPED_TRACE("redone");
+        expectInk(true);
+    }
+}
+
 TEST_F(AnnotationItemSketchTest, StrokeBeginAndEndRules)
 {
     AnnotationItemView *item = placedSketch(0);

@@ -10,6 +10,8 @@
 
 #include <QtGui/QPainter>
 
+#include <functional>
+
 using namespace annotations;
 using namespace annotations::test;
 
@@ -184,4 +186,47 @@ TEST_F(AnnotationItemViewKindsTest, CoverCutsOutThePreviewCanvas)
     empty.paint(&emptyPainter, nullptr, nullptr);
     emptyPainter.end();
     EXPECT_EQ(black.pixel(5, 5), qRgb(0, 0, 0)) << "a cover without points is all black";
+}
+
+// The cut-out follows every move of the box and every change of the
+// canvas: a cover painted after a change never shows the old outline.
+TEST_F(AnnotationItemViewKindsTest, CoverFollowsTheBoxAndTheCanvas)
+{
+    auto source = textSource();
+    source->setBaseFrame(QRectF(200, -200, 400, 300));
+    AnnotationItemView *item = makeItem(source, 0);
+    CoverView *cover = item->coverView();
+    ASSERT_NE(cover, nullptr);
+    const auto coverAt = [&](const QPointF &scenePoint) {
+        QImage picture(item->boundingRect().size().toSize(), QImage::Format_ARGB32_Premultiplied);
+        picture.fill(Qt::transparent);
+        QPainter painter(&picture);
+        cover->paint(&painter, nullptr, nullptr);
+        painter.end();
+        return qAlpha(picture.pixel(item->mapFromScene(scenePoint).toPoint()));
+    };
+    // The canvas's bottom edge is at Qt y 580, inside the box (Qt y 522 to
+    // 688, then 502 to 668 once moved).
+    const struct {
+        const char *name;
+        std::function<void()> change;
+        QPointF covered;
+        QPointF clear;
+    } rows[] = {
+        {"as placed", [] {}, {300, 590}, {300, 570}},
+        {"moved up 40 project pixels (20 points): the edge stays", [&] {
+             source->setBaseFrame(QRectF(200, -160, 400, 300));
+             item->refreshFrame();
+         }, {300, 585}, {300, 565}},
+        {"the canvas 30 points lower: its edge at Qt y 610", [&] {
+             item->setLayer(QRectF(100, 30, 960, 540), 640);
+             item->refreshFrame();
+         }, {300, 615}, {300, 600}},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        row.change();
+        EXPECT_EQ(coverAt(row.covered), 255);
+        EXPECT_EQ(coverAt(row.clear), 0);
+    }
 }

@@ -120,6 +120,9 @@ QImage GPUFilterManager::renderPicture(const QImage &image, int filterType, bool
     });
     m_firstPicture->processImage();
     if (!filtered) return {};
+    // The picture renders on the processing queue; wait for that work itself
+    // rather than for the capture's timeout, which a busy machine can outlast.
+    performOnProcessingQueueSync([] {});
     QImage result = m_stages.back().output->newCGImageFromCurrentlyProcessedOutput();
     if (!m_outputView) {
         performOnProcessingQueueSync([&] {

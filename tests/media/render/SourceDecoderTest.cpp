@@ -295,15 +295,19 @@ TEST(SourceDecoder, AnUnreadableClipFailsInsteadOfSteppingBackForever)
         const char *name;
         QString path;
         double videoStart;
+        double trim = 0;
     };
     const Row rows[] = {
         {"missing", MediaSamples::folder() + QStringLiteral("/nowhere.mp4"), 0},
+        // A clip trimmed past the end of its (replaced, shorter) file never
+        // falls back into the media before its own start.
+        {"trimmed past its media", clipFile(2), 0, 5},
         {"not a movie", MediaSamples::file(QStringLiteral("letters.mp4"), QByteArray("dear clip\n").repeated(300)), 0},
         {"truncated", MediaSamples::truncatedCopy(good, 0.5, QStringLiteral("half.mp4")), 0},
         {"missing, late in the clip", MediaSamples::folder() + QStringLiteral("/nowhere.mp4"), 30},
     };
     for (const Row &row : rows) {
-        auto clip = videoClip(row.path, 60);
+        auto clip = videoClip(row.path, 60, row.trim);
         SourceDecoder decoder(30, clip, row.videoStart, 60);
         ASSERT_TRUE(MediaSamples::waitUntil([&] { return decoder.isFailed(); }, 20000)) << row.name;
         bool error = false;

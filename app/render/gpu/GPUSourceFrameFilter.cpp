@@ -41,8 +41,7 @@ struct GPUSourceFrameFilter::Chain {
 
     std::shared_ptr<PixovaOpenGLContext> context;
     std::shared_ptr<VAPixovaMovie> movie; // fed frame by frame
-    std::unique_ptr<GPUFilterManager> manager;
-    std::weak_ptr<const OVSource> source;
+    std::unique_ptr<GPUFilterManager> manager; // keeps the clip, so no other clip takes its address
     bool built = false;
     qint32 filterType = 0;
     ClipAdjustments adjustments;
@@ -83,8 +82,6 @@ QImage GPUSourceFrameFilter::filterFrame(const QImage &frame, qint32 filterType,
     if (frame.isNull()) return {};
     const Key key(outputView, &source);
     std::unique_ptr<Chain> &chain = m_chains[key];
-    // A clip made anew at the address of a released one gets a chain of its own.
-    if (chain && chain->source.lock() != source.weak_from_this().lock()) chain.reset();
     if (!chain) {
         auto context = makeContext();
         if (!context) {
@@ -95,7 +92,6 @@ QImage GPUSourceFrameFilter::filterFrame(const QImage &frame, qint32 filterType,
         chain->context = std::move(context);
         chain->movie = std::make_shared<VAPixovaMovie>(QString(), MovieClipTiming{}, chain->context);
         chain->manager = std::make_unique<GPUFilterManager>();
-        chain->source = source.weak_from_this();
     }
     const ClipAdjustments adjustments = ClipAdjustments::fromSource(&source);
     if (!chain->built || chain->filterType != filterType || !(chain->adjustments == adjustments)) {

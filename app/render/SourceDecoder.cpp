@@ -151,6 +151,7 @@ SourceDecoder::~SourceDecoder()
 
 void SourceDecoder::clean()
 {
+    if (m_filter && m_source) m_filter->releaseClip(*m_source);
     if (!m_reading) return;
     {
         std::lock_guard guard(m_reading->lock);

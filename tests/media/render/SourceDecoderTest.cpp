@@ -7,7 +7,7 @@
 #include "app/model/sources/OVVideoSource.h"
 #include "app/render/SourceDecoder.h"
 #include "app/render/SourceFrameFilter.h"
-#include "app/render/VideoThumbnailGenerate.h"
+#include "tests/media/support/DecoderFrames.h"
 #include "tests/media/support/MediaSamples.h"
 
 #include <QtCore/QObject>
@@ -18,6 +18,8 @@
 #include <limits>
 
 using quiblet::test::MediaSamples;
+using quiblet::test::mediaFrame;
+using quiblet::test::pickWhenReady;
 using quiblet::test::VideoRecipe;
 
 namespace {
@@ -73,24 +75,6 @@ public:
 bool waitForFrames(const SourceDecoder &decoder, int count)
 {
     return MediaSamples::waitUntil([&] { return decoder.bufferedFrameTimes().size() >= count || decoder.isFailed(); });
-}
-
-QImage pickWhenReady(SourceDecoder &decoder, double time, QObject *view = nullptr)
-{
-    QImage image;
-    MediaSamples::waitUntil([&] {
-        bool error = false;
-        image = decoder.pickThumbnailAtTime(time, &error, view);
-        return !error || decoder.isFailed();
-    });
-    return image;
-}
-
-// What a fresh single-frame reader gives for a media time at `fps`.
-QImage mediaFrame(const QString &path, double mediaTime, int fps)
-{
-    VideoThumbnailGenerate reader(path, fps);
-    return reader.fetchImageWithTiem(mediaTime);
 }
 
 } // namespace

@@ -154,6 +154,11 @@ void GPUFilterManager::processImage()
     if (!m_firstMovie && m_firstPicture) m_firstPicture->processImage();
 }
 
+void GPUFilterManager::processMovie()
+{
+    if (m_firstMovie) m_firstMovie->reprocessLastFrame();
+}
+
 void GPUFilterManager::cleanFilter()
 {
     if (m_firstMovie) {

@@ -72,6 +72,9 @@ public:
     void cleanImage() { m_image = QImage(); }
     // Sends the picture of a picture chain with a view through it again.
     void processImage();
+    // Sends the movie's frame shown last through the chain again (nothing
+    // before its first frame).
+    void processMovie();
 
     const std::shared_ptr<platform::gpu::PixovaInput> &outputView() const { return m_outputView; }
     const std::shared_ptr<OVSource> &source() const { return m_source; }

@@ -125,13 +125,20 @@ void PixovaViewSet::raise()
     if (m_widget) m_widget->raise();
 }
 
-void PixovaViewSet::processImage()
+quint64 PixovaViewSet::processImage(std::function<void()> finished)
 {
-    if (!m_manager || !m_view->isProcessImage() || !m_manager->firstPicture()) return;
-    // A picture draws on the processing queue; waiting for it keeps the
-    // frame of this update the one shown (a redraw still queued picks up
-    // the new settings, one already running is followed by another).
-    while (!m_manager->firstPicture()->processImageWithCompletionHandler({}))
-        platform::gpu::performOnProcessingQueueSync([] {});
-    platform::gpu::performOnProcessingQueueSync([] {});
+    if (!m_manager || !m_view->isProcessImage() || !m_manager->firstPicture()) return 0;
+    // A pass still on its way reads the settings when it draws.
+    const bool onItsWay = answeredPass() < m_askedPasses;
+    if (!onItsWay && m_view->drawnSettings() == m_view->drawSettings()) return 0;
+    const quint64 serial = ++m_askedPasses;
+    // On the queue the picture's pass runs inline; every pass asked for
+    // before this one has finished by then.
+    platform::gpu::performOnProcessingQueueAsync(
+        [picture = m_manager->firstPicture(), answered = m_answeredPass, serial, finished = std::move(finished)] {
+            picture->processImageWithCompletionHandler({});
+            answered->store(serial);
+            if (finished) finished();
+        });
+    return serial;
 }

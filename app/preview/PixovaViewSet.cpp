@@ -132,13 +132,17 @@ quint64 PixovaViewSet::processImage(std::function<void()> finished)
     const bool onItsWay = answeredPass() < m_askedPasses;
     if (!onItsWay && m_view->drawnSettings() == m_view->drawSettings()) return 0;
     const quint64 serial = ++m_askedPasses;
-    // On the queue the picture's pass runs inline; every pass asked for
-    // before this one has finished by then.
-    platform::gpu::performOnProcessingQueueAsync(
-        [picture = m_manager->firstPicture(), answered = m_answeredPass, serial, finished = std::move(finished)] {
-            picture->processImageWithCompletionHandler({});
-            answered->store(serial);
-            if (finished) finished();
-        });
+    // A picture's chain gives the same output every time, and the view
+    // holds that output once it has drawn since the load (a release clears
+    // the view's drawing; passes run in order, so the load's own pass has
+    // run by then): only the view draws again. Otherwise the whole chain
+    // runs, inline on the queue.
+    platform::gpu::performOnProcessingQueueAsync([view = m_view, picture = m_manager->firstPicture(),
+                                                  answered = m_answeredPass, serial, finished = std::move(finished)] {
+        if (view->drawnSettings()) view->redraw();
+        else picture->processImageWithCompletionHandler({});
+        answered->store(serial);
+        if (finished) finished();
+    });
     return serial;
 }

@@ -215,8 +215,21 @@ void VAPixovaView::drawFrame()
     gl->glActiveTexture(GL_TEXTURE0 + kInputTextureUnit);
     gl->glBindTexture(GL_TEXTURE_2D, m_inputFramebuffer->texture());
     gl->glUniform1i(program->uniformIndex(QByteArrayLiteral("inputImageTexture")), GLint(kInputTextureUnit));
+    // The display shader draws nothing outside the frame, which the clear
+    // has left transparent already: only the frame's pixels are shaded.
+    const std::optional<QRect> frame =
+        program == m_displayProgram
+            ? PixovaViewGeometry::framePixels(pixels, PixovaViewGeometry::scal(settings.imageVertices),
+                                              settings.scalAspect, settings.centerAspect,
+                                              PixovaViewGeometry::rotateImage(settings.inputRotation))
+            : std::nullopt;
+    if (frame) {
+        gl->glEnable(GL_SCISSOR_TEST);
+        gl->glScissor(frame->x(), frame->y(), frame->width(), frame->height());
+    }
     const auto coordinates = PixovaViewGeometry::textureCoordinatesForRotation(settings.inputRotation);
-    if (coordinates) m_context->drawQuad(kFullViewQuad, {coordinates->data()});
+    if (coordinates && (!frame || !frame->isEmpty())) m_context->drawQuad(kFullViewQuad, {coordinates->data()});
+    if (frame) gl->glDisable(GL_SCISSOR_TEST);
     gl->glBindTexture(GL_TEXTURE_2D, 0);
     // Read straight into the form the widget paints: premultiplied ARGB32,
     // turned upright in place.

@@ -138,6 +138,8 @@ TransferQueue::Outcome TransferQueue::download(const Record &record) const
     const QString md5 = keyMD5(record.key);
     const QString staged = TransferStaging::cachePathWithDirectory(m_cachesDirectory, record.key);
     if (md5.isNull() || staged.isNull()) return {false, QStringLiteral("unsafe key")};
+    // A known list that lacks the key means the object is not there to fetch.
+    if (m_storedKeys && !m_storedKeys->contains(record.key)) return {false, QStringLiteral("not stored")};
     if (TransferStaging::isStagedFile(staged) && FileMD5::fileMD5String(staged) == md5) return {true, {}};
     QFile partial;
     if (!TransferStaging::openPartialFile(m_cachesDirectory, staged, partial)) return {false, QStringLiteral("staging refused")};

@@ -4,7 +4,8 @@
 // Driven from the main thread: the key of each file comes from the owner's
 // key function, results arrive as signals on the main thread.
 // - uploads whose key is among the stored keys are passed over (without a
-//   stored list every file is sent); a vanished file fails;
+//   stored list every file is sent); a vanished file fails; a download whose
+//   key a stored list lacks fails (without a list every key is requested);
 // - downloads are staged at the key inside the staging folder (partial data
 //   in "<staged>.awsobject"); a staged file of the same key whose bytes
 //   match the key's MD5 counts as fetched; once every file is fetched the

@@ -121,6 +121,7 @@ void send(const std::shared_ptr<Call> &call)
     if (call->row.sendAppID) add(QStringLiteral("app_id"), config.appID());
     if (call->row.sendBundleID) add(QStringLiteral("bundle_id"), settings.bundleIdentifier);
     if (call->row.sendDeviceToken) add(QStringLiteral("device_token"), config.deviceToken());
+    if (call->row.sendPlatform) add(QStringLiteral("platform"), settings.cloudPlatform);
     if (call->row.sendClient) {
         add(QStringLiteral("client_id"), config.appClientID());
         add(QStringLiteral("client_secret"), config.appClientSecret());

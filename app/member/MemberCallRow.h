@@ -43,6 +43,7 @@ struct MemberCallRow {
     bool sendAppID = false;      // "app_id"
     bool sendBundleID = false;   // "bundle_id" (the "bundleIdentifier" setting)
     bool sendDeviceToken = false; // "device_token" (the configuration's)
+    bool sendPlatform = false;   // "platform" (the "CloudPlatformName" setting)
     bool leaveOutMissing = false; // an empty standard parameter is left out instead of sent empty
     bool reachability = true;    // a stale "NetworkValid" runs the reachability test first
     bool replyOnFailure = false; // a failure hands the parsed reply on with the error

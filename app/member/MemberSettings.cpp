@@ -29,6 +29,7 @@ MemberSettings MemberSettings::current()
     settings.facebookGraphURL = setting("FacebookGraphURL");
     settings.signUpHost = setting("SignUpServiceHost");
     settings.converterHost = setting("ConverterServiceHost");
+    settings.cloudPlatform = setting("CloudPlatformName", QStringLiteral("Mac"));
     return settings;
 }
 

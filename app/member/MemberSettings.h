@@ -1,8 +1,9 @@
 #pragma once
 // Where the member client finds its services and who it says it is: user
 // defaults, read on the main thread (current()) and then carried as a value.
-// Every value is empty by default except the bucket name ("quibletvideo")
-// and the Facebook permissions ("email,public_profile"). A host value is a
+// Every value is empty by default except the bucket name ("quibletvideo"),
+// the Facebook permissions ("email,public_profile") and the cloud platform
+// ("Mac", which the member service files the cloud items under). A host value is a
 // base URL ("https://members.example"); one without a scheme means https.
 
 #include <QtCore/QString>
@@ -22,6 +23,7 @@ struct MemberSettings {
     QString facebookGraphURL;    // "FacebookGraphURL": token exchange and "me"
     QString signUpHost;          // "SignUpServiceHost": the sign-up form's service (WebRequest)
     QString converterHost;       // "ConverterServiceHost": the file converter
+    QString cloudPlatform;       // "CloudPlatformName": the platform the cloud items are filed under
 
     static MemberSettings current();
 

@@ -66,9 +66,9 @@ MemberCallRow MissionCalls::openMission(const QString &path)
 MemberCallRow MissionCalls::closeMission(const QString &path)
 {
     MemberCallRow r = dataCenterCall("PUT", path.isEmpty() ? kMissionsPath : path, MemberCallRow::Variant::Json);
+    r.sendPlatform = true;
     r.prepareParams = [](QVariantMap &params) {
         encodeFileName(params);
-        params.insert(QStringLiteral("platform"), QStringLiteral("Mac"));
         params.insert(QStringLiteral("current_app_version"), versionNumber(QCoreApplication::applicationVersion()));
     };
     r.keep = expireCloudItems;

@@ -26,7 +26,8 @@ const QString kSelectedItem = QStringLiteral("selectedItem");
 const QString kName = QStringLiteral("name");
 const QString kState = QStringLiteral("state");
 const QString kAction = QStringLiteral("action");
-const QString kKeyFrames = QStringLiteral("KeyFrames");
+// The action of a keyframe step undone or redone, as the undo manager posts it.
+const QString kKeyFrames = QStringLiteral("keyFrames");
 const QString kOpacity = QStringLiteral("Opacity");
 const QString kIsSupportFilter = QStringLiteral("isSupportFilter");
 constexpr qint32 kVideoType = 1;

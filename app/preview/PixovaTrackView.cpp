@@ -84,6 +84,9 @@ void PixovaTrackView::play()
 void PixovaTrackView::stop()
 {
     m_view->stop();
+    // The compositor lets its clips go when it stops, and a set let go shows
+    // nothing: the stopped track shows the frame at its playhead again.
+    m_view->updateCurrnetTime(m_view->currentTime(), true);
 }
 
 void PixovaTrackView::clean()
@@ -107,14 +110,9 @@ PlayTrackView::SourcePtr PixovaTrackView::source() const
     return m_view->source();
 }
 
-QImage PixovaTrackView::fetchImage()
+QImage PixovaTrackView::fetchImage(const SourcePtr &clip)
 {
-    const QRect canvas = m_canvas.toRect();
-    if (canvas.isEmpty()) return {};
-    QImage image(canvas.size(), QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    m_view->render(&image, QPoint(), QRegion(canvas), QWidget::DrawChildren);
-    return image;
+    return m_view->clipFrame(clip);
 }
 
 AudioItem *PixovaTrackView::currentAudioItem() const

@@ -41,7 +41,7 @@ public:
     void removeAllSubject() override;
     void setIsSeleted(bool selected) override;
     SourcePtr source() const override;
-    QImage fetchImage() override;
+    QImage fetchImage(const SourcePtr &clip) override;
     AudioItem *currentAudioItem() const override;
     void setVisible(bool visible) override;
 

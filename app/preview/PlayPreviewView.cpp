@@ -332,7 +332,8 @@ QImage PlayPreviewView::screenshotsWithSource(const SourcePtr &source) const
 {
     if (!m_playView || !source) return {};
     for (PlayTrackView *view : m_playView->playItemsArray()) {
-        if (view->source() == source) return view->fetchImage();
+        QImage frame = view->fetchImage(source);
+        if (!frame.isNull()) return frame;
     }
     return {};
 }

@@ -88,7 +88,9 @@ public:
     void endClock();
     void updatePreview();
     void reloadData();
-    // The current frame of the track view showing the clip; null when none.
+    // The clip's current frame from its own player, from the first track
+    // view showing it (also the clip coming in under a cross-fade); null
+    // when no track view shows it.
     QImage screenshotsWithSource(const SourcePtr &source) const;
 
     // ---- Canvas geometry ----

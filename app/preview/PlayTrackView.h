@@ -48,6 +48,7 @@ public:
     virtual double currentTime() const = 0;
     virtual void updateCurrnetTime(double time, bool isSeekToTime) = 0;
     virtual void play() = 0;
+    // Stops the sound; the view goes on showing the frame at its playhead.
     virtual void stop() = 0;
     // Clears the shown pictures; then takes the content out of the view.
     virtual void clean() = 0;
@@ -55,8 +56,10 @@ public:
     virtual void setIsSeleted(bool selected) = 0;
     // The clip last shown (null before any).
     virtual SourcePtr source() const = 0;
-    // The picture now shown; null when there is none.
-    virtual QImage fetchImage() = 0;
+    // The current frame of `clip` from its own player (either clip of a
+    // cross-fade), upright at its own size; null when the view does not
+    // show that clip or has no frame of it.
+    virtual QImage fetchImage(const SourcePtr &clip) = 0;
     // The sound started last while playing, or null.
     virtual AudioItem *currentAudioItem() const = 0;
 

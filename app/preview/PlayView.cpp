@@ -27,17 +27,24 @@ PlayView::PlayView(TrackViewFactory factory, QWidget *parent)
 {
     setAttribute(Qt::WA_TranslucentBackground);
     m_videoDataManger = OVQuibletManager::defaultManager().currentVideo();
-    for (std::size_t i = 0; i < trackCount(); ++i) {
+    for (std::size_t i = 0; i < viewCount(); ++i) {
         PlayTrackView *view = makeView(int64_t(i));
         m_playItemsArray.push_back(view);
         view->setHidden(isTrackHidden(int64_t(i)));
     }
+    m_standIn = m_videoDataManger && trackCount() == 0;
     renumber();
 }
 
 std::size_t PlayView::trackCount() const
 {
     return m_videoDataManger ? m_videoDataManger->orbits().size() : 0;
+}
+
+std::size_t PlayView::viewCount() const
+{
+    if (!m_videoDataManger) return 0;
+    return std::max<std::size_t>(trackCount(), 1);
 }
 
 bool PlayView::isTrackHidden(int64_t index) const
@@ -77,7 +84,7 @@ void PlayView::renumber()
 void PlayView::reloadData()
 {
     const std::shared_ptr<VideoDataManager> current = OVQuibletManager::defaultManager().currentVideo();
-    if (current == m_videoDataManger && m_playItemsArray.size() == trackCount()) {
+    if (current == m_videoDataManger && m_playItemsArray.size() == viewCount()) {
         reloadItemData();
         return;
     }
@@ -89,13 +96,14 @@ void PlayView::buildViews()
     for (PlayTrackView *view : std::vector<PlayTrackView *>(m_playItemsArray)) dropView(view);
     m_playItemsArray.clear();
     m_videoDataManger = OVQuibletManager::defaultManager().currentVideo();
-    for (std::size_t i = 0; i < trackCount(); ++i) {
+    for (std::size_t i = 0; i < viewCount(); ++i) {
         PlayTrackView *view = makeView(int64_t(i));
         view->resetFrame(storeCanvas());
         m_playItemsArray.push_back(view);
         view->setHidden(isTrackHidden(int64_t(i)));
         view->reloadData();
     }
+    m_standIn = m_videoDataManger && trackCount() == 0;
     renumber();
 }
 
@@ -127,6 +135,13 @@ void PlayView::reloadAutoFit(const QRectF &rect)
 
 void PlayView::addOrbit(int64_t index)
 {
+    if (m_standIn && m_playItemsArray.size() == 1) {
+        // The project's first track: the empty view kept for track 0 shows it.
+        m_standIn = false;
+        m_playItemsArray.front()->resetFrame(storeCanvas());
+        return;
+    }
+    m_standIn = false;
     const int64_t at = std::clamp<int64_t>(index, 0, int64_t(m_playItemsArray.size()));
     PlayTrackView *view = makeView(at);
     view->resetFrame(storeCanvas());
@@ -143,6 +158,7 @@ void PlayView::deleteOrbit(int64_t index)
     }
     if (m_playItemsArray.empty()) {
         addOrbit(0);
+        m_standIn = trackCount() == 0;
         return;
     }
     renumber();

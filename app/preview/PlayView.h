@@ -45,9 +45,9 @@ public:
     const std::vector<PlayTrackView *> &playItemsArray() const { return m_playItemsArray; }
     double currentTime() const { return m_currentTime; }
 
-    // With as many views as the current project has tracks only
-    // reloadItemData; otherwise the views are made again for the store's
-    // current project.
+    // With as many views as the current project has tracks (one for a
+    // project without tracks) only reloadItemData; otherwise the views are
+    // made again for the store's current project.
     void reloadData();
     // Every view reloads and follows its track's hidden flag.
     void reloadItemData();
@@ -59,7 +59,8 @@ public:
     void reloadAutoFit(const QRectF &rect);
 
     // Track `index` was inserted (or appended): a view for it goes into the
-    // stack at its place; views after it move up by one.
+    // stack at its place; views after it move up by one. The first track of
+    // a project that had none is shown by the empty view already there.
     void addOrbit(int64_t index);
     // Track `index` was deleted: its view goes, views after it move down by
     // one; an empty list gets a new view for track 0.
@@ -100,11 +101,16 @@ private:
     // up than `view`; true when one of them took it.
     bool offer(PlayTrackView *view, QMouseEvent *event);
     std::size_t trackCount() const;
+    // One view per track; an open project without tracks still has one,
+    // empty, for track 0; no project has none.
+    std::size_t viewCount() const;
 
     TrackViewFactory m_factory;
     PlayViewDelegate *m_delegate = nullptr;
     std::shared_ptr<VideoDataManager> m_videoDataManger;
     std::vector<PlayTrackView *> m_playItemsArray;
     double m_currentTime = 0;
+    // The one view is the empty one of a project without tracks.
+    bool m_standIn = false;
     QPointer<PlayTrackView> m_pressTarget;
 };

@@ -75,12 +75,13 @@ void SourceDecoder::Reading::run(const ClipValues &clip)
         // Stay two frame intervals before the end of the clip's media.
         if (interval > mediaEnd - time) time = mediaEnd - 2 * interval;
         // A time without a frame falls back one interval at a time, down to
-        // the start of the media.
+        // the clip's own start in its media.
         QImage image;
         for (;;) {
             image = file.fetchImageWithTiem(time);
-            if (!image.isNull() || file.isUnreadable() || time < 0) break;
+            if (!image.isNull() || file.isUnreadable()) break;
             time -= interval;
+            if (time < clip.trimLocation - 1e-9) break;
         }
         std::lock_guard guard(lock);
         if (stop) break;
@@ -150,6 +151,7 @@ SourceDecoder::~SourceDecoder()
 
 void SourceDecoder::clean()
 {
+    if (m_filter && m_source) m_filter->releaseClip(*m_source);
     if (!m_reading) return;
     {
         std::lock_guard guard(m_reading->lock);

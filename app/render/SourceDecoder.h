@@ -64,7 +64,8 @@ public:
     // The same; `force` is not used.
     QImage pickThumbnailAtTime(double time, bool *error, bool force, QObject *outputView);
 
-    // Stops reading and drops the buffered frames.
+    // Stops reading, drops the buffered frames and tells the filter the
+    // clip is done (what it keeps for the clip may go).
     void clean();
     // The clip could not be read (see above).
     bool isFailed() const;

@@ -20,4 +20,7 @@ public:
     // A video frame filtered with look `filterType` and the clip's
     // adjustments in the context of `outputView`, the view the frame is for.
     virtual QImage filterFrame(const QImage &frame, qint32 filterType, const OVSource &source, QObject *outputView) = 0;
+    // The decoder of `source` is done with it (cleaned or gone): what the
+    // filter keeps for the clip's frames may go.
+    virtual void releaseClip(const OVSource &source) { (void)source; }
 };

@@ -23,6 +23,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <sys/resource.h>
+
 #include <cstdio>
 #include <memory>
 #include <vector>
@@ -128,27 +130,55 @@ private:
     QEventLoop m_loop;
 };
 
+// Processor seconds (user and system, every thread) of this process or of
+// its finished children: steadier than wall time on a busy machine.
+double processorSeconds(int who)
+{
+    rusage usage{};
+    getrusage(who, &usage);
+    const auto seconds = [](const timeval &t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+struct Figure {
+    double wall = 0;
+    double processor = 0;
+};
+
 struct Figures {
-    double pipeline = 0;
-    double filterGraph = 0;
-    double encodeOnly = 0;
+    Figure pipeline;
+    Figure filterGraph;
+    Figure encodeOnly;
 } figures;
+
+// Times `work` (wall and processor time of `who`) into `figure`.
+template <typename Work>
+bool measure(Figure &figure, int who, Work work)
+{
+    const double processor = processorSeconds(who);
+    QElapsedTimer clock;
+    clock.start();
+    const bool done = work();
+    figure.wall = clock.elapsed() / 1000.0;
+    figure.processor = processorSeconds(who) - processor;
+    return done;
+}
 
 void BM_ExportPipeline(benchmark::State &state)
 {
     const Material &m = material();
     if (!m.ok) state.SkipWithError("no clips");
     for (auto _ : state) {
-        QElapsedTimer clock;
-        clock.start();
-        TwoClipExport project({m.first, m.second});
-        VideoManager writer;
-        writer.setDelegate(&project);
-        writer.generateVideoToPath(m.folder.path() + QStringLiteral("/ours.mp4"), kFps, QSizeF(1920, 1080), 0,
-                                   projectSeconds() * kFps);
-        if (!project.wait()) state.SkipWithError("export failed");
-        figures.pipeline = clock.elapsed() / 1000.0;
-        state.SetIterationTime(figures.pipeline);
+        const bool done = measure(figures.pipeline, RUSAGE_SELF, [&] {
+            TwoClipExport project({m.first, m.second});
+            VideoManager writer;
+            writer.setDelegate(&project);
+            writer.generateVideoToPath(m.folder.path() + QStringLiteral("/ours.mp4"), kFps, QSizeF(1920, 1080), 0,
+                                       projectSeconds() * kFps);
+            return project.wait();
+        });
+        if (!done) state.SkipWithError("export failed");
+        state.SetIterationTime(figures.pipeline.wall);
     }
 }
 BENCHMARK(BM_ExportPipeline)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
@@ -158,16 +188,15 @@ void BM_FfmpegFilterGraph(benchmark::State &state)
     const Material &m = material();
     if (!m.ok) state.SkipWithError("no clips");
     for (auto _ : state) {
-        QElapsedTimer clock;
-        clock.start();
-        const bool done = ffmpeg({QStringLiteral("-i"), m.first, QStringLiteral("-i"), m.second, QStringLiteral("-filter_complex"),
-                                  QStringLiteral("[0:v][1:v]concat=n=2:v=1:a=0,format=bgra,format=yuv420p"),
-                                  QStringLiteral("-c:v"), QStringLiteral("libx264"), QStringLiteral("-preset"),
-                                  QStringLiteral("medium"), QStringLiteral("-crf"), QStringLiteral("23"), QStringLiteral("-f"),
-                                  QStringLiteral("mov"), m.folder.path() + QStringLiteral("/graph.mov")});
+        const bool done = measure(figures.filterGraph, RUSAGE_CHILDREN, [&] {
+            return ffmpeg({QStringLiteral("-i"), m.first, QStringLiteral("-i"), m.second, QStringLiteral("-filter_complex"),
+                           QStringLiteral("[0:v][1:v]concat=n=2:v=1:a=0,format=bgra,format=yuv420p"),
+                           QStringLiteral("-c:v"), QStringLiteral("libx264"), QStringLiteral("-preset"),
+                           QStringLiteral("medium"), QStringLiteral("-crf"), QStringLiteral("23"), QStringLiteral("-f"),
+                           QStringLiteral("mov"), m.folder.path() + QStringLiteral("/graph.mov")});
+        });
         if (!done) state.SkipWithError("ffmpeg failed");
-        figures.filterGraph = clock.elapsed() / 1000.0;
-        state.SetIterationTime(figures.filterGraph);
+        state.SetIterationTime(figures.filterGraph.wall);
     }
 }
 BENCHMARK(BM_FfmpegFilterGraph)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
@@ -177,17 +206,16 @@ void BM_EncodeOnly(benchmark::State &state)
     const Material &m = material();
     if (!m.ok) state.SkipWithError("no clips");
     for (auto _ : state) {
-        QElapsedTimer clock;
-        clock.start();
-        const bool done = ffmpeg({QStringLiteral("-f"), QStringLiteral("rawvideo"), QStringLiteral("-pix_fmt"),
-                                  QStringLiteral("yuv420p"), QStringLiteral("-video_size"), kSize, QStringLiteral("-framerate"),
-                                  QString::number(kFps), QStringLiteral("-i"), m.raw, QStringLiteral("-c:v"),
-                                  QStringLiteral("libx264"), QStringLiteral("-preset"), QStringLiteral("medium"),
-                                  QStringLiteral("-crf"), QStringLiteral("23"), QStringLiteral("-f"), QStringLiteral("null"),
-                                  QStringLiteral("-")});
+        const bool done = measure(figures.encodeOnly, RUSAGE_CHILDREN, [&] {
+            return ffmpeg({QStringLiteral("-f"), QStringLiteral("rawvideo"), QStringLiteral("-pix_fmt"),
+                           QStringLiteral("yuv420p"), QStringLiteral("-video_size"), kSize, QStringLiteral("-framerate"),
+                           QString::number(kFps), QStringLiteral("-i"), m.raw, QStringLiteral("-c:v"),
+                           QStringLiteral("libx264"), QStringLiteral("-preset"), QStringLiteral("medium"),
+                           QStringLiteral("-crf"), QStringLiteral("23"), QStringLiteral("-f"), QStringLiteral("null"),
+                           QStringLiteral("-")});
+        });
         if (!done) state.SkipWithError("ffmpeg failed");
-        figures.encodeOnly = clock.elapsed() / 1000.0;
-        state.SetIterationTime(figures.encodeOnly);
+        state.SetIterationTime(figures.encodeOnly.wall);
     }
 }
 BENCHMARK(BM_EncodeOnly)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
@@ -203,11 +231,13 @@ int main(int argc, char **argv)
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    if (figures.pipeline > 0 && figures.encodeOnly > 0) {
+    if (figures.pipeline.wall > 0 && figures.encodeOnly.wall > 0) {
         std::printf("%d s at 1080p%d: export road %.2f s, ffmpeg filter graph %.2f s, x264 encode only %.2f s "
                     "(road / encode only %.2f)\n",
-                    projectSeconds(), kFps, figures.pipeline, figures.filterGraph, figures.encodeOnly,
-                    figures.pipeline / figures.encodeOnly);
+                    projectSeconds(), kFps, figures.pipeline.wall, figures.filterGraph.wall, figures.encodeOnly.wall,
+                    figures.pipeline.wall / figures.encodeOnly.wall);
+        std::printf("processor time: export road %.2f s, ffmpeg filter graph %.2f s, x264 encode only %.2f s\n",
+                    figures.pipeline.processor, figures.filterGraph.processor, figures.encodeOnly.processor);
     }
     return 0;
 }

@@ -10,9 +10,10 @@
 //   update cost.
 // - BM_LayerPaint: one full repaint of the layer with its 20 items.
 // - BM_LayerRealPlay10s: 10 s of real play on the pane's clock; "dropped"
-//   counts ticks that came more than 1.5 intervals after the one before;
+//   counts ticks that came more than 1.5 intervals after the one before
+//   and frames not drawn by the next tick, as BM_RealPlay10s does;
 //   "tick ms" is the mean tick period, "update ms" the mean time the
-//   layer's step took inside a tick.
+//   layer's step took inside the pane's time steps, timed where it runs.
 
 #include "app/annotations/item/AnnotationView.h"
 #include "app/model/document/DocumentProjectContext.h"
@@ -25,10 +26,11 @@
 #include "app/preview/NullSoundOutput.h"
 #include "app/preview/PixovaTrackView.h"
 #include "app/preview/PlayPreviewView.h"
+#include "app/preview/PlayPreviewViewDelegate.h"
 #include "app/preview/SoundEngine.h"
 #include "bench/preview/BenchApplication.h"
 #include "bench/preview/ReferenceProject.h"
-#include "bench/preview/TickPeriods.h"
+#include "bench/preview/RealPlayCount.h"
 #include "platform/foundation/HeapTuning.h"
 
 #include <QtCore/QDir>
@@ -160,11 +162,65 @@ std::shared_ptr<VideoDataManager> annotatedProject()
     return project;
 }
 
+// Times the layer's step inside the pane's time steps without running it
+// again: the pane steps its track views, then the layer, then tells its
+// delegate. Each track view notes when its own step is done (the last
+// one's note starts the layer's step); the delegate's call ends it.
+class LayerStepTimer : public PlayPreviewViewDelegate {
+public:
+    LayerStepTimer() { m_clock.start(); }
+
+    PlayView::TrackViewFactory factory(SoundEngine *engine)
+    {
+        return [this, engine](QWidget *parent) -> PlayTrackView * {
+            const std::shared_ptr<VideoDataManager> project = OVQuibletManager::defaultManager().currentVideo();
+            return new NotingTrackView(*this, project.get(), parent, engine);
+        };
+    }
+    void playPreviewView(PlayPreviewView *, double) override
+    {
+        if (m_tracksStepped < 0) return;
+        m_sum += double(m_clock.nsecsElapsed() - m_tracksStepped) * 1e-9;
+        ++m_steps;
+        m_tracksStepped = -1;
+    }
+    void reset()
+    {
+        m_sum = 0;
+        m_steps = 0;
+    }
+    double meanSeconds() const { return m_steps ? m_sum / m_steps : 0; }
+
+private:
+    class NotingTrackView : public PixovaTrackView {
+    public:
+        NotingTrackView(LayerStepTimer &timer, VideoDataManager *project, QWidget *parent, SoundEngine *engine)
+            : PixovaTrackView(project, parent, engine)
+            , m_timer(timer)
+        {
+        }
+        void setCurrentTime(double time) override
+        {
+            PixovaTrackView::setCurrentTime(time);
+            m_timer.m_tracksStepped = m_timer.m_clock.nsecsElapsed();
+        }
+
+    private:
+        LayerStepTimer &m_timer;
+    };
+
+    QElapsedTimer m_clock;
+    qint64 m_tracksStepped = -1;
+    double m_sum = 0;
+    int m_steps = 0;
+};
+
 struct PaneWithLayer {
     PaneWithLayer()
         : project(annotatedProject())
-        , pane(PixovaTrackView::factory(&engine), nullptr, &engine)
+        , pane(steps.factory(&engine), nullptr, &engine)
     {
+        pane.setDelegate(&steps);
         pane.resize(1040, 600);
         pane.showPreview();
         pane.show();
@@ -175,6 +231,7 @@ struct PaneWithLayer {
     annotations::AnnotationView &layer() { return *pane.annotationView(); }
 
     SoundEngine engine{std::make_unique<NullSoundOutput>(), SoundEngine::Pumping::Manual};
+    LayerStepTimer steps;
     std::shared_ptr<VideoDataManager> project;
     PlayPreviewView pane;
 };
@@ -217,26 +274,17 @@ void BM_LayerRealPlay10s(benchmark::State &state)
     double meanUpdate = 0;
     for (auto _ : state) {
         setup.project->setCurrentTime(0);
-        TickPeriods ticks;
-        double updates = 0;
-        QObject::connect(&setup.pane.clock(), &PlayClock::tick, &setup.pane, [&] {
-            ticks.tick(setup.pane.clock().timeInterval());
-            // The layer's step once more at the tick's time, timed alone.
-            QElapsedTimer step;
-            step.start();
-            setup.layer().setCurrentTime(setup.project->currentTime());
-            updates += double(step.nsecsElapsed()) * 1e-9;
-        });
+        RealPlayCount count(setup.pane);
+        setup.steps.reset();
         QEventLoop loop;
         QTimer::singleShot(int(kSpan * 1000), &loop, &QEventLoop::quit);
-        ticks.start();
+        count.start();
         setup.pane.play();
         loop.exec();
         setup.pane.stop();
-        QObject::disconnect(&setup.pane.clock(), &PlayClock::tick, &setup.pane, nullptr);
-        dropped = ticks.late();
-        meanPeriod = ticks.meanPeriod();
-        meanUpdate = ticks.periods() ? updates / (ticks.periods() + 1) : 0;
+        dropped = count.dropped();
+        meanPeriod = count.meanPeriod();
+        meanUpdate = setup.steps.meanSeconds();
     }
     state.counters["dropped"] = dropped;
     state.counters["tick ms"] = meanPeriod * 1000;

@@ -19,12 +19,11 @@
 #include "app/model/store/OVQuibletManager.h"
 #include "app/preview/NullSoundOutput.h"
 #include "app/preview/PixovaTrackView.h"
-#include "app/preview/PlayPixovaView.h"
 #include "app/preview/PlayPreviewView.h"
 #include "app/preview/SoundEngine.h"
 #include "bench/preview/BenchApplication.h"
 #include "bench/preview/ReferenceProject.h"
-#include "bench/preview/TickPeriods.h"
+#include "bench/preview/RealPlayCount.h"
 #include "platform/foundation/HeapTuning.h"
 
 #include <QtCore/QEventLoop>
@@ -33,7 +32,6 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
-#include <functional>
 #include <memory>
 
 namespace {
@@ -63,30 +61,10 @@ struct PaneOnProject {
         pane.show();
         pane.setVideoDataManger(project);
     }
-    // Calls `drawn` with each time every track has drawn its frames for.
-    void watchFrames(const std::function<void(double)> &drawn)
-    {
-        for (PlayTrackView *view : pane.playView()->playItemsArray())
-            QObject::connect(static_cast<PixovaTrackView *>(view)->pixovaView(), &PlayPixovaView::framesDrawn,
-                             &pane, [this, drawn](double time) {
-                                 if (time != m_watched) return;
-                                 if (--m_pending == 0) drawn(time);
-                             });
-    }
-    // The time whose frames are awaited from every track.
-    void await(double time)
-    {
-        m_watched = time;
-        m_pending = int(pane.playView()->playItemsArray().size());
-    }
 
     SoundEngine engine{std::make_unique<NullSoundOutput>(), SoundEngine::Pumping::Manual};
     std::shared_ptr<VideoDataManager> project;
     PlayPreviewView pane;
-
-private:
-    double m_watched = -1;
-    int m_pending = 0;
 };
 
 void BM_StackStep(benchmark::State &state)
@@ -95,11 +73,11 @@ void BM_StackStep(benchmark::State &state)
     platform::retainFreedHeapForDrawing();
     PaneOnProject setup(double(state.range(0)) / 100);
     QEventLoop loop;
-    setup.watchFrames([&loop](double) { loop.quit(); });
+    TrackFramesDrawn drawn(setup.pane, [&loop](double) { loop.quit(); });
     int index = 0;
     for (auto _ : state) {
         const double time = double(1 + index++ % 299) / kFps;
-        setup.await(time);
+        drawn.await(time);
         setup.project->setCurrentTime(time);
         loop.exec();
     }
@@ -116,28 +94,15 @@ void BM_RealPlay10s(benchmark::State &state)
     double meanPeriod = 0;
     for (auto _ : state) {
         setup.project->setCurrentTime(0);
-        TickPeriods ticks;
-        int undrawn = 0;
-        double asked = -1;
-        bool drawn = true;
-        setup.watchFrames([&](double) { drawn = true; });
-        QObject::connect(&setup.pane.clock(), &PlayClock::tick, &setup.pane, [&] {
-            ticks.tick(setup.pane.clock().timeInterval());
-            // The pane's own handler of the tick ran first: the time is set.
-            if (asked >= 0 && !drawn) ++undrawn;
-            asked = setup.project->currentTime();
-            setup.await(asked);
-            drawn = false;
-        });
+        RealPlayCount count(setup.pane);
         QEventLoop loop;
         QTimer::singleShot(10000, &loop, &QEventLoop::quit);
-        ticks.start();
+        count.start();
         setup.pane.play();
         loop.exec();
         setup.pane.stop();
-        QObject::disconnect(&setup.pane.clock(), &PlayClock::tick, &setup.pane, nullptr);
-        dropped = ticks.late() + undrawn;
-        meanPeriod = ticks.meanPeriod();
+        dropped = count.dropped();
+        meanPeriod = count.meanPeriod();
     }
     state.counters["dropped"] = dropped;
     state.counters["tick ms"] = meanPeriod * 1000;

@@ -2,6 +2,7 @@
 
 #include "platform/media/MediaError.h"
 #include "platform/media/MediaHandles.h"
+#include "platform/media/PictureFrameConverter.h"
 
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
@@ -16,6 +17,7 @@ extern "C" {
 #include <deque>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 namespace platform::media {
 
@@ -26,30 +28,24 @@ struct DictionaryDeleter {
 };
 using DictionaryPtr = std::unique_ptr<AVDictionary, DictionaryDeleter>;
 
-// Whether every pixel of a 32-bit ARGB picture is opaque.
-bool isOpaque(const QImage &image)
-{
-    for (int row = 0; row < image.height(); ++row) {
-        const QRgb *pixel = reinterpret_cast<const QRgb *>(image.constScanLine(row));
-        QRgb all = 0xff000000u;
-        for (int column = 0; column < image.width(); ++column) all &= pixel[column];
-        if ((all & 0xff000000u) != 0xff000000u) return false;
-    }
-    return true;
-}
-
 struct Picture {
     QImage image;
     int64_t index = 0;
 };
+
+// 4:2:0 frames in flight between the two stages: one being converted, one
+// being encoded, and room for the conversion to run a few frames ahead when
+// x264 takes frames in bursts.
+constexpr int kFramesInFlight = 6;
 
 } // namespace
 
 struct MovieEncoder::Private {
     ~Private();
     Error open(const QString &path, const Settings &settings);
-    void run();
-    Error encode(const Picture &picture);
+    void convertPictures();
+    void encodeFrames();
+    bool hasFailed() const;
     Error send(AVFrame *frame);
     Error complete();
     void fail(const Error &failure);
@@ -62,18 +58,21 @@ struct MovieEncoder::Private {
     OutputFormatPtr muxer;
     AVStream *stream = nullptr;
     CodecContextPtr codec;
-    ScaleContextPtr scale;
-    FramePtr frame;
+    PictureFrameConverter converter;
     PacketPtr packet;
 
     mutable std::mutex lock;
     std::condition_variable changed;
-    std::deque<Picture> queue;
+    std::deque<Picture> queue;      // pictures waiting to be converted
+    std::deque<FramePtr> converted; // frames waiting to be encoded, in order
+    std::vector<FramePtr> spare;    // frames free to convert into
+    bool allConverted = false;      // finishing, and every picture is converted
     bool finishing = false;
     bool abandoned = false;
     std::function<void(const Error &)> done;
     Error failure;
-    std::thread thread;
+    std::thread converting;
+    std::thread encoding;
 };
 
 MovieEncoder::Private::~Private()
@@ -83,7 +82,8 @@ MovieEncoder::Private::~Private()
         abandoned = true;
     }
     changed.notify_all();
-    if (thread.joinable()) thread.join();
+    if (converting.joinable()) converting.join();
+    if (encoding.joinable()) encoding.join();
     codec.reset();
     muxer.reset(); // closes the temporary file first
     if (!temporary.isEmpty() && !renamed) QFile::remove(temporary);
@@ -105,7 +105,8 @@ MediaResult<std::unique_ptr<MovieEncoder>> MovieEncoder::create(const QString &p
     const Error failure = encoder->d->open(path, settings);
     if (!failure.isNull()) return failure;
     Private *state = encoder->d.get();
-    state->thread = std::thread([state] { state->run(); });
+    state->converting = std::thread([state] { state->convertPictures(); });
+    state->encoding = std::thread([state] { state->encodeFrames(); });
     return encoder;
 }
 
@@ -122,9 +123,8 @@ Error MovieEncoder::Private::open(const QString &target, const Settings &setting
     const AVCodec *encoder = avcodec_find_encoder_by_name("libx264");
     if (!encoder) return mediaError(MediaErrorCode::WriteFailed, QStringLiteral("no H.264 encoder"));
     codec.reset(avcodec_alloc_context3(encoder));
-    frame = makeFrame();
     packet = makePacket();
-    if (!codec || !frame || !packet) return mediaError(MediaErrorCode::WriteFailed, QStringLiteral("out of memory"));
+    if (!codec || !packet) return mediaError(MediaErrorCode::WriteFailed, QStringLiteral("out of memory"));
     const AVRational rate = av_d2q(settings.fps, 1 << 20);
     codec->width = size.width();
     codec->height = size.height();
@@ -169,34 +169,86 @@ Error MovieEncoder::Private::open(const QString &target, const Settings &setting
     status = avformat_write_header(context, nullptr);
     if (status < 0) return mediaError(MediaErrorCode::WriteFailed, QStringLiteral("cannot write the movie header"), status);
 
-    frame->format = AV_PIX_FMT_YUV420P;
-    frame->width = size.width();
-    frame->height = size.height();
-    status = av_frame_get_buffer(frame.get(), 0);
-    if (status < 0) return mediaError(MediaErrorCode::WriteFailed, QStringLiteral("out of memory"), status);
+    for (int made = 0; made < kFramesInFlight; ++made) {
+        FramePtr frame = makeFrame();
+        if (!frame) return mediaError(MediaErrorCode::WriteFailed, QStringLiteral("out of memory"));
+        frame->format = AV_PIX_FMT_YUV420P;
+        frame->width = size.width();
+        frame->height = size.height();
+        status = av_frame_get_buffer(frame.get(), 0);
+        if (status < 0) return mediaError(MediaErrorCode::WriteFailed, QStringLiteral("out of memory"), status);
+        spare.push_back(std::move(frame));
+    }
     return {};
 }
 
-void MovieEncoder::Private::run()
+bool MovieEncoder::Private::hasFailed() const
+{
+    std::lock_guard guard(lock);
+    return !failure.isNull();
+}
+
+// The first stage: pictures into 4:2:0 frames, while the second encodes the
+// frames before them.
+void MovieEncoder::Private::convertPictures()
 {
     for (;;) {
         Picture picture;
+        FramePtr frame;
         {
             std::unique_lock guard(lock);
-            changed.wait(guard, [this] { return abandoned || finishing || !queue.empty(); });
+            changed.wait(guard, [this] { return abandoned || (queue.empty() ? finishing : !spare.empty()); });
             if (abandoned) return;
-            if (queue.empty()) break; // finishing with everything encoded
+            if (queue.empty()) {
+                allConverted = true;
+                break;
+            }
             picture = std::move(queue.front());
             queue.pop_front();
+            frame = std::move(spare.back());
+            spare.pop_back();
         }
         changed.notify_all();
-        const bool failed = [this] {
+        // What is queued after a failure is dropped.
+        bool made = false;
+        if (!hasFailed()) {
+            made = av_frame_make_writable(frame.get()) >= 0 && converter.convert(picture.image, frame.get());
+            if (!made) fail(mediaError(MediaErrorCode::WriteFailed, QStringLiteral("cannot convert the picture")));
+        }
+        {
             std::lock_guard guard(lock);
-            return !failure.isNull();
-        }();
-        if (failed) continue; // what is queued after a failure is dropped
-        const Error result = encode(picture);
-        if (!result.isNull()) fail(result);
+            frame->pts = picture.index;
+            if (made) converted.push_back(std::move(frame));
+            else spare.push_back(std::move(frame));
+        }
+        changed.notify_all();
+    }
+    changed.notify_all();
+}
+
+// The second stage: frames into the encoder and its packets into the movie;
+// then the movie is completed and the end reported.
+void MovieEncoder::Private::encodeFrames()
+{
+    for (;;) {
+        FramePtr frame;
+        {
+            std::unique_lock guard(lock);
+            changed.wait(guard, [this] { return abandoned || allConverted || !converted.empty(); });
+            if (abandoned) return;
+            if (converted.empty()) break; // finishing with everything encoded
+            frame = std::move(converted.front());
+            converted.pop_front();
+        }
+        if (!hasFailed()) {
+            const Error result = send(frame.get());
+            if (!result.isNull()) fail(result);
+        }
+        {
+            std::lock_guard guard(lock);
+            spare.push_back(std::move(frame));
+        }
+        changed.notify_all();
     }
     Error result;
     {
@@ -219,34 +271,12 @@ void MovieEncoder::Private::fail(const Error &error)
         std::lock_guard guard(lock);
         if (failure.isNull()) failure = error;
         queue.clear();
+        while (!converted.empty()) {
+            spare.push_back(std::move(converted.front()));
+            converted.pop_front();
+        }
     }
     changed.notify_all();
-}
-
-Error MovieEncoder::Private::encode(const Picture &picture)
-{
-    // Alpha is dropped: the colour is taken premultiplied, as over black
-    // (opaque pictures, such as decoded video, are that already).
-    QImage source = picture.image;
-    const bool premultiplied = source.format() == QImage::Format_RGB32
-                               || source.format() == QImage::Format_ARGB32_Premultiplied
-                               || (source.format() == QImage::Format_ARGB32 && isOpaque(source));
-    if (!premultiplied) source = source.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    if (source.isNull()) return mediaError(MediaErrorCode::WriteFailed, QStringLiteral("cannot read the picture"));
-    const bool stretching = source.size() != size;
-    SwsContext *context = sws_getCachedContext(scale.release(), source.width(), source.height(), AV_PIX_FMT_BGR0,
-                                               size.width(), size.height(), AV_PIX_FMT_YUV420P,
-                                               stretching ? SWS_BICUBIC : SWS_BILINEAR, nullptr, nullptr, nullptr);
-    scale.reset(context);
-    if (!context) return mediaError(MediaErrorCode::WriteFailed, QStringLiteral("cannot convert the picture"));
-    int status = av_frame_make_writable(frame.get());
-    if (status < 0) return mediaError(MediaErrorCode::WriteFailed, QStringLiteral("out of memory"), status);
-    const uint8_t *planes[4] = {source.constBits(), nullptr, nullptr, nullptr};
-    const int strides[4] = {static_cast<int>(source.bytesPerLine()), 0, 0, 0};
-    if (sws_scale(context, planes, strides, 0, source.height(), frame->data, frame->linesize) <= 0)
-        return mediaError(MediaErrorCode::WriteFailed, QStringLiteral("cannot convert the picture"));
-    frame->pts = picture.index;
-    return send(frame.get());
 }
 
 Error MovieEncoder::Private::send(AVFrame *picture)
@@ -257,6 +287,9 @@ Error MovieEncoder::Private::send(AVFrame *picture)
         status = avcodec_receive_packet(codec.get(), packet.get());
         if (status == AVERROR(EAGAIN) || status == AVERROR_EOF) return {};
         if (status < 0) return mediaError(MediaErrorCode::WriteFailed, QStringLiteral("cannot encode a frame"), status);
+        // Each frame lasts one tick of the codec's time base (1 / fps), the
+        // last one too: the container takes the movie's length from it.
+        if (packet->duration <= 0) packet->duration = 1;
         av_packet_rescale_ts(packet.get(), codec->time_base, stream->time_base);
         packet->stream_index = stream->index;
         status = av_interleaved_write_frame(muxer.get(), packet.get());

@@ -2,10 +2,12 @@
 // Encodes pictures into an H.264 movie (libx264, 4:2:0) in a QuickTime
 // container, whatever the file's extension, without sound.
 //
-// Pictures are queued by `append` and converted (stretched to the movie's
-// size, alpha dropped: the colour is taken as premultiplied over black)
-// and encoded on the encoder's own thread, while x264 runs its own threads,
-// so the caller composes the next picture meanwhile. The movie is written
+// Pictures are queued by `append`, converted (stretched to the movie's
+// size, alpha dropped: the colour is taken as premultiplied over black;
+// PictureFrameConverter) on one thread of the encoder's and encoded on
+// another, so a picture is converted while the one before it is encoded,
+// x264 runs its own threads, and the caller composes the next picture
+// meanwhile. The movie is written
 // under a temporary name beside the path and renamed onto it only when it
 // is complete, so a failed or abandoned movie leaves no file behind.
 //

@@ -14,6 +14,9 @@ namespace {
 constexpr AVRational kHundredth{1, 100};
 // Reading forward further than this costs more than seeking.
 constexpr int64_t kSeekAheadHundredths = 200;
+// Frames passed that are kept for reads stepping back: the export reads
+// two frame intervals back at a clip's end.
+constexpr size_t kKeptFrames = 4;
 
 } // namespace
 
@@ -28,8 +31,6 @@ MediaResult<std::unique_ptr<VideoIntervalReader>> VideoIntervalReader::open(cons
     std::unique_ptr<VideoIntervalReader> reader(new VideoIntervalReader);
     reader->m_reader = created.take();
     reader->m_rotation = reader->m_reader->file().rotation();
-    reader->m_previous = makeFrame();
-    if (!reader->m_previous) return mediaError(MediaErrorCode::DecodeFailed, QStringLiteral("out of memory"));
     return reader;
 }
 
@@ -51,19 +52,40 @@ int VideoIntervalReader::compare(int64_t timestamp, int64_t hundredths) const
 void VideoIntervalReader::seekTo(int64_t startHundredths)
 {
     m_reader->seek(double(startHundredths) / 100.0);
+    ++m_seekCount;
     m_positioned = true;
     m_coveredFrom = startHundredths;
-    m_hasPrevious = false;
-    av_frame_unref(m_previous.get());
+    m_passed.clear();
     m_reader->decodeNext();
 }
 
 void VideoIntervalReader::advance()
 {
-    av_frame_unref(m_previous.get());
-    m_hasPrevious = av_frame_ref(m_previous.get(), m_reader->frame()) >= 0;
-    m_previousTimestamp = m_reader->frameTimestamp();
+    Passed passed;
+    if (m_passed.size() >= kKeptFrames) {
+        passed.frame = std::move(m_passed.front().frame);
+        m_passed.pop_front();
+        av_frame_unref(passed.frame.get());
+    } else {
+        passed.frame = makeFrame();
+    }
+    // A frame that cannot be kept breaks the run of frames passed.
+    if (passed.frame && av_frame_ref(passed.frame.get(), m_reader->frame()) >= 0) {
+        passed.timestamp = m_reader->frameTimestamp();
+        m_passed.push_back(std::move(passed));
+    } else {
+        m_passed.clear();
+    }
     m_reader->decodeNext();
+}
+
+const VideoIntervalReader::Passed *VideoIntervalReader::lastPassedIn(int64_t start, int64_t end) const
+{
+    for (auto it = m_passed.rbegin(); it != m_passed.rend(); ++it) {
+        if (compare(it->timestamp, end) >= 0) continue;
+        return compare(it->timestamp, start) >= 0 ? &*it : nullptr;
+    }
+    return nullptr;
 }
 
 QImage VideoIntervalReader::lastFrameIn(int64_t startHundredths, int64_t lengthHundredths)
@@ -71,21 +93,24 @@ QImage VideoIntervalReader::lastFrameIn(int64_t startHundredths, int64_t lengthH
     if (lengthHundredths <= 0 || m_reader->file().isCancelled()) return {};
     const int64_t end = startHundredths + lengthHundredths;
 
-    // The frames from the start on are all seen or still to come, and none
-    // at or after the end has been passed: read on from here.
-    bool inPlace = m_positioned && startHundredths >= m_coveredFrom
-                   && !(m_hasPrevious && compare(m_previousTimestamp, end) >= 0);
-    if (inPlace && m_reader->frame()
-        && compare(m_reader->frameTimestamp(), startHundredths - kSeekAheadHundredths) < 0)
-        inPlace = false;
-    if (!inPlace) seekTo(startHundredths);
-
-    while (m_reader->frame() && compare(m_reader->frameTimestamp(), end) < 0) advance();
+    const bool passedEnd = !m_passed.empty() && compare(m_passed.back().timestamp, end) >= 0;
+    // Every frame of the interval is among the frames kept: the oldest kept
+    // lies before it and the reader has passed its end.
+    const bool kept = m_positioned && passedEnd && compare(m_passed.front().timestamp, startHundredths) < 0;
+    if (!kept) {
+        // The frames from the start on are all seen or still to come, and
+        // none at or after the end has been passed: read on from here.
+        bool inPlace = m_positioned && startHundredths >= m_coveredFrom && !passedEnd;
+        if (inPlace && m_reader->frame()
+            && compare(m_reader->frameTimestamp(), startHundredths - kSeekAheadHundredths) < 0)
+            inPlace = false;
+        if (!inPlace) seekTo(startHundredths);
+        while (m_reader->frame() && compare(m_reader->frameTimestamp(), end) < 0) advance();
+    }
     if (m_reader->file().isCancelled()) return {};
-    // The last frame passed is the latest before the end; it answers when
-    // it is not before the start.
-    if (!m_hasPrevious || compare(m_previousTimestamp, startHundredths) < 0) return {};
-    return MediaOrientation::upright(m_reader->imageOf(m_previous.get()), m_rotation);
+    // The latest frame passed before the end answers when it is not before the start.
+    const Passed *answer = lastPassedIn(startHundredths, end);
+    return answer ? MediaOrientation::upright(m_reader->imageOf(answer->frame.get()), m_rotation) : QImage();
 }
 
 } // namespace platform::media

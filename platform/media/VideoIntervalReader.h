@@ -5,8 +5,9 @@
 //
 // The decoder keeps its place between reads, so reads that move forward
 // decode every frame once, and reads that ask again for the interval just
-// read (or step back into it) decode nothing; only a read behind the frames
-// already passed, or more than two seconds ahead, seeks.
+// read, or step back among the last few frames passed (as the export does
+// at a clip's end), decode nothing; only a read further back, or more than
+// two seconds ahead, seeks.
 //
 // One thread at a time; `cancel` may be called from any thread and makes
 // the read in progress and every later read give no frame.
@@ -18,6 +19,7 @@
 #include <QtGui/QImage>
 
 #include <cstdint>
+#include <deque>
 #include <memory>
 
 namespace platform::media {
@@ -41,21 +43,31 @@ public:
 
     void cancel();
 
+    // How many times the reader has sought so far.
+    int seekCount() const { return m_seekCount; }
+
 private:
+    struct Passed {
+        FramePtr frame;
+        int64_t timestamp = 0;
+    };
+
     VideoIntervalReader() = default;
     // Compares a frame timestamp with a time in hundredths: <0, 0, >0.
     int compare(int64_t timestamp, int64_t hundredths) const;
     void seekTo(int64_t startHundredths);
     // Keeps the current frame as the last one passed and decodes the next.
     void advance();
+    // The last frame passed whose time is below `end`, when it is not below
+    // `start`; null when there is none.
+    const Passed *lastPassedIn(int64_t start, int64_t end) const;
 
     std::unique_ptr<VideoFrameReader> m_reader;
     int m_rotation = 0;
     bool m_positioned = false;    // the reader has been placed by a seek
     int64_t m_coveredFrom = 0;    // every frame at or after this time (hundredths) is seen
-    FramePtr m_previous;          // the last frame passed
-    int64_t m_previousTimestamp = 0;
-    bool m_hasPrevious = false;
+    std::deque<Passed> m_passed;  // the last frames passed since the seek, oldest first
+    int m_seekCount = 0;
 };
 
 } // namespace platform::media

@@ -11,6 +11,7 @@
 #include "app/model/sources/OVImageSource.h"
 #include "app/model/sources/OVTextSource.h"
 #include "app/model/store/OVQuibletManager.h"
+#include "app/shell/widgets/InterfaceImage.h"
 #include "app/shell/widgets/StatusButton.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/ShortcutEvent.h"
@@ -21,6 +22,8 @@
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QSlider>
 
+#include <algorithm>
+#include <iterator>
 #include <optional>
 
 using namespace annotations;
@@ -239,6 +242,41 @@ TEST_F(BrushPanel, BrushButtonsSelectExactlyOne)
         EXPECT_EQ(selectedBrushes(*m_panel), std::vector<int>{type});
         EXPECT_EQ(m_panel->brushButton(type)->shownImage(), m_panel->brushButton(type)->selectedImage());
     }
+}
+
+// The brush buttons are the panel's StatusButtons found by their tags,
+// 600-604 for the brush types 0-4, each with its own pictures; a click on
+// a button chooses the type of its tag.
+TEST_F(BrushPanel, BrushButtonsAreFoundByTheirTags)
+{
+    openPanel();
+    struct Row {
+        qint64 tag;
+        int type;
+        const char *imagePart;
+    };
+    const Row rows[] = {
+        {602, 2, "ink"}, {604, 4, "easer"}, {600, 0, "pencil"}, {603, 3, "marker"}, {601, 1, "pen"},
+    };
+    const QList<StatusButton *> buttons = m_panel->findChildren<StatusButton *>();
+    EXPECT_EQ(buttons.size(), qsizetype(std::size(rows)));
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.tag);
+        std::vector<StatusButton *> tagged;
+        std::copy_if(buttons.begin(), buttons.end(), std::back_inserter(tagged),
+                     [&](const StatusButton *button) { return button->tag() == row.tag; });
+        ASSERT_EQ(tagged.size(), 1u);
+        StatusButton *button = tagged.front();
+        EXPECT_EQ(m_panel->brushButton(row.type), button);
+        const QString name = QStringLiteral("br_") + QLatin1String(row.imagePart);
+        EXPECT_EQ(button->normalImage(), shell::InterfaceImage::named(name + QStringLiteral("01")));
+        EXPECT_EQ(button->selectedImage(), shell::InterfaceImage::named(name + QStringLiteral("02")));
+        QTest::mouseClick(button, Qt::LeftButton);
+        EXPECT_EQ(GeneralModel::shared().currentBrushType(), row.type);
+        EXPECT_EQ(selectedBrushes(*m_panel), std::vector<int>{row.type});
+    }
+    EXPECT_EQ(m_panel->brushButton(BrushPanelView::kBrushCount), nullptr);
+    EXPECT_EQ(m_panel->brushButton(-1), nullptr);
 }
 
 TEST_F(BrushPanel, TheWellOpensTheColourPanelBesideItOnTheScreen)

@@ -74,3 +74,33 @@ TEST(TextFramePainter, TurnsTheTextLikeTheLayer)
 }
 
 } // namespace
+
+namespace {
+
+int highestAlpha(const QImage &frame)
+{
+    int highest = 0;
+    for (int y = 0; y < frame.height(); ++y) {
+        const auto *line = reinterpret_cast<const QRgb *>(frame.constScanLine(y));
+        for (int x = 0; x < frame.width(); ++x) highest = std::max(highest, qAlpha(line[x]));
+    }
+    return highest;
+}
+
+TEST(TextFramePainter, AnimatedOpacityMultipliesTheTextsOwn)
+{
+    // The styles that fade their text scale the text's own opacity; they
+    // never stand in for it.
+    for (const int style : {1, 2, 5, 6}) {
+        SCOPED_TRACE(style);
+        TextFramePainter::Text text = sample(style);
+        TextFramePainter opaquePainter;
+        const int opaque = highestAlpha(frameAt(opaquePainter, text, 1));
+        ASSERT_GT(opaque, 100);
+        text.look.textOpacity = 0.5;
+        TextFramePainter halfPainter;
+        EXPECT_NEAR(highestAlpha(frameAt(halfPainter, text, 1)), opaque * 0.5, 3);
+    }
+}
+
+} // namespace

@@ -142,11 +142,15 @@ struct DownloadRow {
     const char *name;
     int failingStatus;      // 0: every GET succeeds
     bool moves;
+    bool unlisted = false;  // the third key is missing from a known list of stored keys
 };
 
 TEST(TransferQueue, DownloadsMoveOnlyWhenEveryFileIsFetched)
 {
-    const DownloadRow rows[] = {{"all fetched", 0, true}, {"one forbidden", 403, false}, {"one missing", 404, false}};
+    const DownloadRow rows[] = {{"all fetched", 0, true},
+                                {"one forbidden", 403, false},
+                                {"one missing", 404, false},
+                                {"one not in the known list", 0, false, true}};
     for (const DownloadRow &row : rows) {
         SCOPED_TRACE(row.name);
         FakeService service;
@@ -156,12 +160,14 @@ TEST(TransferQueue, DownloadsMoveOnlyWhenEveryFileIsFetched)
         QDir().mkpath(caches);
         QStringList targets;
         QHash<QString, QString> keys;
+        QStringList stored;
         for (int i = 0; i < 4; ++i) {
             const QByteArray data = QByteArray("new ") + QByteArray::number(i);
             const QString target = dir.filePath(QStringLiteral("out/t%1").arg(i));
             ASSERT_TRUE(writeFile(target, "old"));
             targets.append(target);
             keys.insert(target, QStringLiteral("u/p/%1_t%2").arg(md5Hex(data)).arg(i));
+            if (i != 2) stored.append(keys.value(target));
             const int status = (row.failingStatus != 0 && i == 2) ? row.failingStatus : 200;
             service.respond({{QStringLiteral("path"), QStringLiteral("/b/") + keys.value(target)},
                              {QStringLiteral("status"), status},
@@ -170,10 +176,15 @@ TEST(TransferQueue, DownloadsMoveOnlyWhenEveryFileIsFetched)
         TransferQueue queue(clientFor(service));
         queue.setCachesDirectory(caches);
         queue.setKeyFunction([&keys](const QString &path) { return keys.value(path); });
+        if (row.unlisted) queue.setStoredKeys(stored);
         queue.downloadFiles(targets);
         const QueueResult result = runQueue(queue);
         EXPECT_EQ(result.finishedCount, 1);
         EXPECT_EQ(result.success, row.moves);
+        if (row.unlisted) {
+            for (const QJsonValue &request : service.requests())
+                EXPECT_NE(request.toObject().value(QStringLiteral("path")).toString(), QStringLiteral("/b/") + keys.value(targets[2]));
+        }
         for (int i = 0; i < 4; ++i) {
             EXPECT_EQ(readFile(targets[i]), row.moves ? QByteArray("new ") + QByteArray::number(i) : QByteArray("old"));
         }

@@ -6,6 +6,7 @@
 // Fit".
 #include "app/model/sources/OVSource.h"
 #include "app/model/sources/OVSourceParameter.h"
+#include "app/model/undo/OVUndoManager.h"
 #include "app/preview/ClipAutoFit.h"
 #include "app/preview/ClipSelection.h"
 #include "app/preview/ClipSelectionHost.h"
@@ -272,6 +273,10 @@ TEST_F(Selection, ParameterChangesRebuildTheStillFrameOrThePipeline)
     EXPECT_EQ(compositor.pipelineBuilds(), 0);
 }
 
+// The undo steps go through the undo manager, as the inspector records
+// them: a look's undo (action "filter") leaves the clip alone; a keyframe
+// step undone or redone (action "keyFrames") reloads the clip at the
+// playhead.
 TEST_F(Selection, ALookOrAKeyframeUndoUpdatesTheClip)
 {
     select();
@@ -280,15 +285,56 @@ TEST_F(Selection, ALookOrAKeyframeUndoUpdatesTheClip)
     EXPECT_EQ(compositor.updates, (std::vector<Update>{{1, true, true}}));
     EXPECT_EQ(compositor.aspectChanges, 2);
 
-    compositor.updates.clear();
-    auto &center = platform::NotificationCenter::defaultCenter();
-    center.postNotification(QStringLiteral("UndoManagerNotification"),
-                            QVariantMap{{QStringLiteral("action"), QStringLiteral("filter")}});
-    EXPECT_TRUE(compositor.updates.empty());
-    center.postNotification(QStringLiteral("UndoManagerNotification"),
-                            QVariantMap{{QStringLiteral("action"), QStringLiteral("KeyFrames")}});
-    EXPECT_EQ(compositor.reloads, 1);
-    EXPECT_EQ(compositor.updates, (std::vector<Update>{{1, false, false}}));
+    OVUndoManager &undoManager = OVUndoManager::defaultManager();
+    OVSourceParameter &parameter = *named("A")->parameter();
+    const auto opacityKey = [](double value) {
+        return QVariant(QVariantMap{{QStringLiteral("time"), 0.0}, {QStringLiteral("value"), value}});
+    };
+    const QVariantList before{opacityKey(1.0)};
+    const QVariantList after{opacityKey(0.25)};
+    parameter.setOpacityAry(before);
+    const qint32 look = parameter.filterType();
+    undoManager.backupFilterWithSource(named("A"));
+    parameter.setFilterType(look + 7);
+    endUserEvent();
+    undoManager.backupKeyFrames(parameter.opacityAry(), named("A"), QStringLiteral("Opacity"));
+    parameter.setOpacityAry(after);
+    endUserEvent();
+    observe(QStringLiteral("UndoManagerNotification"));
+
+    struct Row {
+        const char *name;
+        void (OVUndoManager::*step)();
+        QString action;
+        bool reloads;
+        QVariantList opacityKeys;
+    };
+    const Row rows[] = {
+        {"the keyframe step undone", &OVUndoManager::undo, QStringLiteral("keyFrames"), true, before},
+        {"the keyframe step redone", &OVUndoManager::redo, QStringLiteral("keyFrames"), true, after},
+        {"the keyframe step undone again", &OVUndoManager::undo, QStringLiteral("keyFrames"), true, before},
+        {"the look undone", &OVUndoManager::undo, QStringLiteral("filter"), false, before},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        notes.clear();
+        compositor.updates.clear();
+        const int reloads = compositor.reloads;
+        (undoManager.*row.step)();
+        ASSERT_EQ(posted(QStringLiteral("UndoManagerNotification")).size(), 1);
+        EXPECT_EQ(posted(QStringLiteral("UndoManagerNotification"))
+                      .front()
+                      .toMap()
+                      .value(QStringLiteral("action"))
+                      .toString(),
+                  row.action);
+        EXPECT_EQ(parameter.opacityAry(), row.opacityKeys);
+        EXPECT_EQ(compositor.reloads - reloads, row.reloads ? 1 : 0);
+        const std::vector<Update> updates =
+            row.reloads ? std::vector<Update>{{1, false, false}} : std::vector<Update>{};
+        EXPECT_EQ(compositor.updates, updates);
+    }
+    EXPECT_EQ(parameter.filterType(), look);
 }
 
 TEST_F(Selection, OverlayGesturesReachTheCompositor)

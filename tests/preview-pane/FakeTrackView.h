@@ -5,6 +5,7 @@
 #include "app/preview/PlayTrackView.h"
 #include "app/preview/PlayView.h"
 
+#include <QtCore/QHash>
 #include <QtCore/QStringList>
 
 #include <vector>
@@ -44,7 +45,7 @@ public:
     void removeAllSubject() override { calls << QStringLiteral("removeAllSubject"); }
     void setIsSeleted(bool value) override { selected = value; }
     SourcePtr source() const override { return shown; }
-    QImage fetchImage() override { return image; }
+    QImage fetchImage(const SourcePtr &clip) override { return frames.value(clip.get()); }
     AudioItem *currentAudioItem() const override { return audio; }
 
     QStringList calls;
@@ -52,7 +53,8 @@ public:
     double time = 0;
     bool selected = false;
     SourcePtr shown;
-    QImage image;
+    // The frames of the clips the view shows.
+    QHash<const OVSource *, QImage> frames;
     AudioItem *audio = nullptr;
 };
 

@@ -4,8 +4,13 @@
 // (B alone), against composites worked out on the CPU from ffmpeg's own
 // frames: B through the look's lookup table, the picture painted by
 // QPainter at its keyed place and opacity; PSNR as ffmpeg measures it.
+// Each clip's screenshot against ffmpeg's frame of that clip, and real play
+// from 8 s to the end with the sound on a null output.
 // Screenshots go to screenshots/ in the build folder.
 
+#include "app/model/document/DocumentProjectContext.h"
+#include "app/model/editor/GeneralModel.h"
+#include "app/model/sources/ClipMediaTime.h"
 #include "app/model/store/OVQuibletManager.h"
 #include "app/preview/PixovaTrackView.h"
 #include "app/preview/ClipSelection.h"
@@ -104,6 +109,7 @@ protected:
     }
     void TearDown() override
     {
+        GeneralModel::shared().setOpenProject(nullptr);
         pane.reset();
         OVQuibletManager::defaultManager().setCurrentVideo(nullptr);
     }
@@ -113,22 +119,47 @@ protected:
         return *static_cast<PixovaTrackView *>(pane->playView()->playItemsArray().at(size_t(index)))->pixovaView();
     }
 
+    // Records the times every track draws its frames for from now on.
+    class DrawnFrames {
+    public:
+        explicit DrawnFrames(const PaneFrames &test)
+        {
+            for (int index = 0; index < 2; ++index)
+                m_spies.push_back(std::make_unique<QSignalSpy>(&test.track(index), &PlayPixovaView::framesDrawn));
+        }
+        // Waits until every track has drawn its frames for `time`.
+        bool waitFor(double time) const
+        {
+            return MediaSamples::waitUntil(
+                [&] {
+                    return std::all_of(m_spies.begin(), m_spies.end(), [&](const std::unique_ptr<QSignalSpy> &spy) {
+                        return std::any_of(spy->begin(), spy->end(), [&](const QList<QVariant> &signal) {
+                            return signal.at(0).toDouble() == time;
+                        });
+                    });
+                },
+                10000);
+        }
+
+    private:
+        std::vector<std::unique_ptr<QSignalSpy>> m_spies;
+    };
+
     // Moves the playhead and waits until every track has drawn its frames.
     bool showAt(double time)
     {
-        std::vector<std::unique_ptr<QSignalSpy>> drawn;
-        for (int index = 0; index < 2; ++index)
-            drawn.push_back(std::make_unique<QSignalSpy>(&track(index), &PlayPixovaView::framesDrawn));
+        const DrawnFrames drawn(*this);
         project->setCurrentTime(time);
-        return MediaSamples::waitUntil(
-            [&] {
-                return std::all_of(drawn.begin(), drawn.end(), [&](const std::unique_ptr<QSignalSpy> &spy) {
-                    return std::any_of(spy->begin(), spy->end(), [&](const QList<QVariant> &signal) {
-                        return signal.at(0).toDouble() == time;
-                    });
-                });
-            },
-            10000);
+        return drawn.waitFor(time);
+    }
+
+    // The pane as drawn, on black.
+    QImage shownPicture() const
+    {
+        QImage shown(kVideo, QImage::Format_ARGB32_Premultiplied);
+        shown.fill(Qt::black);
+        pane->render(&shown, QPoint(), QRegion(), QWidget::DrawChildren);
+        return shown;
     }
 
     SoundHarness sound;
@@ -159,9 +190,7 @@ TEST_F(PaneFrames, ReferenceProjectMatchesCpuCompositesOfFfmpegFrames)
         SCOPED_TRACE(row.name);
         ASSERT_FALSE(row.base.isNull());
         ASSERT_TRUE(showAt(row.time));
-        QImage shown(kVideo, QImage::Format_ARGB32_Premultiplied);
-        shown.fill(Qt::black);
-        pane->render(&shown, QPoint(), QRegion(), QWidget::DrawChildren);
+        const QImage shown = shownPicture();
         EXPECT_TRUE(saveScreenshot(shown, QString::fromUtf8(row.name)));
         const QImage expected = withPicture(row.base, reference, row.time);
         EXPECT_TRUE(saveScreenshot(expected, QString::fromUtf8(row.name) + QStringLiteral("-expected")));
@@ -219,6 +248,109 @@ TEST_F(PaneFrames, APressBesideTheTopTracksPictureSelectsAndDragsTheClipBelow)
     QTest::mouseRelease(&top, Qt::LeftButton, {}, QPoint(262, 40));
     EXPECT_EQ(clip->baseFrame(), QRectF(QPointF(12, 0), QSizeF(kVideo)));
     EXPECT_EQ(project->currentSource(), clip);
+}
+
+// Each clip's screenshot is the frame of its own player, also under the
+// cross-fade at 5.5 s, where the pane shows the blend: A's frame at 5.5 s
+// and B's at 0.5 s (a screenshot carries no look), each against ffmpeg's
+// frame of its own clip and not like the other clip's.
+TEST_F(PaneFrames, EachClipsScreenshotIsItsOwnFrame)
+{
+    const std::shared_ptr<OVSource> a = quiblet::test::sourceNamed(*project, "A");
+    const std::shared_ptr<OVSource> b = quiblet::test::sourceNamed(*project, "B");
+    ASSERT_TRUE(a && b);
+    struct Clip {
+        std::shared_ptr<OVSource> source;
+        QString path;
+        double length; // of the media (s)
+        const char *name;
+    };
+    const Clip clipA{a, reference.clipA, ReferenceProject::kDurationA, "A"};
+    const Clip clipB{b, reference.clipB, ReferenceProject::kDurationB, "B"};
+    struct Row {
+        double time;
+        std::vector<Clip> shown;
+        std::vector<Clip> notShown;
+    };
+    const Row rows[] = {
+        {1.0, {clipA}, {clipB}},
+        {5.5, {clipA, clipB}, {}},
+        {9.0, {clipB}, {clipA}},
+    };
+    // The frame of `clip` at project time `time` (held inside the clip's
+    // media), as ffmpeg decodes it.
+    const auto ffmpegFrame = [](const Clip &clip, double time) {
+        const double last = clip.length - 1 / ReferenceProject::kFrameRate;
+        const double media = std::clamp(ClipMediaTime::mediaTimeOf(*clip.source, time), 0.0, last);
+        return MediaSamples::seekFrame(clip.path, media).convertToFormat(QImage::Format_RGB32);
+    };
+    for (const Row &row : rows) {
+        ASSERT_TRUE(showAt(row.time)) << row.time;
+        for (const Clip &clip : row.shown) {
+            const QString name = QStringLiteral("screenshot-%1-%2s").arg(QLatin1String(clip.name)).arg(row.time);
+            SCOPED_TRACE(name.toStdString());
+            const QImage screenshot = pane->screenshotsWithSource(clip.source).convertToFormat(QImage::Format_RGB32);
+            ASSERT_EQ(screenshot.size(), kVideo);
+            EXPECT_TRUE(saveScreenshot(screenshot, name));
+            const QImage own = ffmpegFrame(clip, row.time);
+            const QImage others = ffmpegFrame(clip.source == a ? clipB : clipA, row.time);
+            ASSERT_FALSE(own.isNull());
+            ASSERT_FALSE(others.isNull());
+            EXPECT_GE(MediaSamples::psnr(screenshot, own), kMinimumPsnr);
+            EXPECT_LT(MediaSamples::psnr(screenshot, others), kMinimumPsnr);
+        }
+        for (const Clip &clip : row.notShown)
+            EXPECT_TRUE(pane->screenshotsWithSource(clip.source).isNull()) << clip.name << " at " << row.time;
+    }
+}
+
+// Real play on the track compositor, the sound on the null output: from
+// 8 s the clock runs to the project's end (11 s, where the picture on
+// track 1 ends), then the time is 0, the clock and the tracks stop, the
+// delegate hears one finish, and the stopped pane shows the first frame.
+TEST_F(PaneFrames, PlayingFromEightSecondsEndsAtZeroWithOneFinish)
+{
+    quiblet::test::RecordingPaneDelegate delegate;
+    pane->setDelegate(&delegate);
+    // The clock ticks at the open project's frame rate.
+    GeneralModel::shared().setOpenProject(project->projectContext());
+    const double end = project->playDuration();
+    ASSERT_DOUBLE_EQ(end, ReferenceProject::kDurationA + ReferenceProject::kDurationB);
+    ASSERT_TRUE(showAt(8.0));
+    delegate.times.clear();
+    const DrawnFrames drawn(*this);
+    pane->play();
+    EXPECT_TRUE(pane->clock().isRunning());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return delegate.finishes > 0; }, 30000));
+    EXPECT_DOUBLE_EQ(project->currentTime(), 0.0);
+    EXPECT_FALSE(pane->clock().isRunning());
+    for (int index = 0; index < 2; ++index) EXPECT_FALSE(track(index).isPlay()) << index;
+    ASSERT_TRUE(drawn.waitFor(0.0));
+    // A while longer: nothing ticks and nothing finishes again.
+    QTest::qWait(200);
+    EXPECT_EQ(delegate.finishes, 1);
+    EXPECT_DOUBLE_EQ(project->currentTime(), 0.0);
+
+    // The ticks moved forward from 8 s to the end, then to 0.
+    const std::vector<double> &times = delegate.times;
+    ASSERT_GE(times.size(), 2u);
+    EXPECT_GT(times.front(), 8.0);
+    for (std::size_t i = 1; i + 1 < times.size(); ++i) EXPECT_GT(times[i], times[i - 1]) << i;
+    EXPECT_DOUBLE_EQ(times.back(), 0.0);
+    EXPECT_GE(times[times.size() - 2], end - 1e-9);
+
+    // The stopped pane comes to show the project's first frame.
+    const QImage expected =
+        withPicture(MediaSamples::seekFrame(reference.clipA, 0.0), reference, 0.0).convertToFormat(QImage::Format_RGB32);
+    QImage shown;
+    EXPECT_TRUE(MediaSamples::waitUntil(
+        [&] {
+            shown = shownPicture().convertToFormat(QImage::Format_RGB32);
+            return MediaSamples::psnr(shown, expected) >= kMinimumPsnr;
+        },
+        10000))
+        << MediaSamples::psnr(shown, expected) << " dB";
+    EXPECT_TRUE(saveScreenshot(shown, QStringLiteral("pane-after-play")));
 }
 
 } // namespace

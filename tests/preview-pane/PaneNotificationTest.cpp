@@ -336,17 +336,32 @@ TEST_F(PaneVariation, UpdateAndReplaceNoticesReloadTheTrackViews)
     }
 }
 
-TEST(PaneScreenshot, TheFrameOfTheViewShowingTheClipOrNone)
+// Track 1 shows A going out and B coming in; track 0 shows nothing.
+TEST(PaneScreenshot, EachClipsOwnFrameFromTheViewShowingItOrNone)
 {
     PaneHarness harness(fullProject());
     const SourcePtr a = sourceNamed(harness.project(), "A");
-    QImage frame(4, 4, QImage::Format_ARGB32_Premultiplied);
-    frame.fill(Qt::red);
+    const SourcePtr b = sourceNamed(harness.project(), "B");
+    const auto filled = [](Qt::GlobalColor colour) {
+        QImage frame(4, 4, QImage::Format_ARGB32_Premultiplied);
+        frame.fill(colour);
+        return frame;
+    };
     harness.stack()[1]->shown = a;
-    harness.stack()[1]->image = frame;
-    EXPECT_EQ(harness.pane().screenshotsWithSource(a), frame);
-    EXPECT_TRUE(harness.pane().screenshotsWithSource(sourceNamed(harness.project(), "B")).isNull());
-    EXPECT_TRUE(harness.pane().screenshotsWithSource(nullptr).isNull());
+    harness.stack()[1]->frames.insert(a.get(), filled(Qt::red));
+    harness.stack()[1]->frames.insert(b.get(), filled(Qt::blue));
+    struct Row {
+        const char *name;
+        SourcePtr clip;
+        QImage expected;
+    };
+    const Row rows[] = {
+        {"the clip going out", a, filled(Qt::red)},
+        {"the clip coming in", b, filled(Qt::blue)},
+        {"a clip no view shows", sourceNamed(harness.project(), "P"), QImage()},
+        {"no clip", nullptr, QImage()},
+    };
+    for (const Row &row : rows) EXPECT_EQ(harness.pane().screenshotsWithSource(row.clip), row.expected) << row.name;
 }
 
 TEST(PaneMenu, EntriesByIdMakeTheirSourcesCurrentFitAndOpenTheColourPanel)

@@ -1,6 +1,7 @@
 // The track view stack: one view per track in track order, later tracks on
 // top, hidden flags followed, never empty, and every view's orbitIndex equal
-// to its track's position after tracks are inserted and deleted.
+// to its track's position after tracks are inserted and deleted; a project
+// without tracks keeps one empty view.
 
 #include "app/model/document/VideoDataManager.h"
 #include "app/model/store/OVQuibletManager.h"
@@ -13,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <vector>
 
 namespace {
@@ -178,6 +180,78 @@ TEST_F(PlayViewTest, TrackInsertsAndDeletesKeepEveryIndexOnItsTrack)
                 EXPECT_EQ(after[i], original[std::size_t(row.expected[i])]) << i;
         }
         expectIndicesArePositions();
+    }
+}
+
+// An open project without tracks still has one view, empty, for track 0
+// (the pane's clock reads the first view).
+TEST_F(PlayViewTest, AProjectWithoutTracksKeepsOneEmptyViewForTrackZero)
+{
+    const auto withoutTracks = [this] {
+        open(1);
+        project->setOrbits({});
+    };
+    struct Row {
+        const char *name;
+        std::function<void()> before;  // the project the stack is made on
+        std::function<void()> after;   // then this happens to it
+        std::size_t views;
+        bool sameViews;                // the views made first are kept
+    };
+    const std::vector<Row> rows = {
+        {"made on a project without tracks", withoutTracks, [] {}, 1, true},
+        {"reloaded", withoutTracks, [this] { stack->reloadData(); }, 1, true},
+        {"reloaded again after a relayout", withoutTracks,
+         [this] {
+             stack->reloadItemSize(QRectF());
+             stack->reloadData();
+             stack->reloadData();
+         },
+         1, true},
+        {"its first track added", withoutTracks,
+         [this] {
+             project->insertOrbitWithIndex(0);
+             stack->addOrbit(0);
+         },
+         1, true},
+        {"its first track added, then a second", withoutTracks,
+         [this] {
+             project->insertOrbitWithIndex(0);
+             stack->addOrbit(0);
+             project->insertOrbitWithIndex(1);
+             stack->addOrbit(1);
+         },
+         2, false},
+        {"switched to from a project with tracks", [this] { open(2); },
+         [&] {
+             withoutTracks();
+             stack->reloadData();
+         },
+         1, false},
+        {"its only track deleted, then reloaded", [this] { open(1); },
+         [this] {
+             project->setOrbits({});
+             stack->deleteOrbit(0);
+             stack->reloadData();
+         },
+         1, false},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        views.made.clear();
+        row.before();
+        makeStack();
+        const auto first = listed();
+        row.after();
+        const auto after = listed();
+        ASSERT_EQ(after.size(), row.views);
+        EXPECT_EQ(after == first, row.sameViews);
+        for (FakeTrackView *view : after) {
+            EXPECT_FALSE(view->isHidden());
+            EXPECT_EQ(view->geometry(), stack->rect());
+        }
+        expectIndicesArePositions();
+        EXPECT_EQ(stack->videoDataManger(), project);
     }
 }
 

@@ -98,6 +98,9 @@ TEST(MovieInputRebuild, ANewLookRedrawsTheShownFrameThroughTheNewChain)
     const int before = view->frameCount();
     manager.setupWithMovie(movie, 3, nullptr);
     EXPECT_EQ(view->frameCount(), before + 1);
+    // Asked again, the same frame goes through the chain once more.
+    manager.processMovie();
+    EXPECT_EQ(view->frameCount(), before + 2);
     const QImage grey = view->image();
     for (int y = 0; y < grey.height(); y += 7)
         for (int x = 0; x < grey.width(); x += 7) {

@@ -479,7 +479,7 @@ void AnnotationView::annotationItemBaseViewDeleteAnnotation(AnnotationItemBaseVi
     if (m_delegate)
         m_delegate->annotationViewDeleteAnnotation(this, source);
     m_currentItem = nullptr;
-    m_currentAudio = nullptr;
+    // The current sound was cleared above only if it was the item's own.
     reloadData();
 }
 

@@ -17,6 +17,7 @@
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QSlider>
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 
@@ -165,9 +166,10 @@ void BrushPanelView::build()
         button->setSelectedImage(shell::InterfaceImage::named(name + QStringLiteral("02")));
         button->setToolTip(localized(kBrushes[type].title));
         button->setGeometry(kLeft + 50 * type, 36, 40, 40);
+        button->setTag(kFirstBrushTag + type);
         button->setIsSelected(type == model.currentBrushType());
-        connect(button, &QAbstractButton::clicked, this, [this, type] { selectBrush(type); });
-        m_brushButtons[type] = button;
+        connect(button, &QAbstractButton::clicked, this,
+                [this, button] { selectBrush(int(button->tag() - kFirstBrushTag)); });
     }
 
     // Showing the model's values writes nothing back.
@@ -233,10 +235,19 @@ void BrushPanelView::swatchClicked(BrushColorTickerView *clicked)
     showColor(clicked->color());
 }
 
+StatusButton *BrushPanelView::brushButton(int brushType) const
+{
+    const auto buttons = findChildren<StatusButton *>(Qt::FindDirectChildrenOnly);
+    const auto found = std::find_if(buttons.begin(), buttons.end(), [brushType](const StatusButton *button) {
+        return button->tag() == kFirstBrushTag + brushType;
+    });
+    return found != buttons.end() ? *found : nullptr;
+}
+
 void BrushPanelView::selectBrush(int brushType)
 {
     for (int type = 0; type < kBrushCount; ++type)
-        m_brushButtons[type]->setIsSelected(type == brushType);
+        brushButton(type)->setIsSelected(type == brushType);
     GeneralModel::shared().setCurrentBrushType(brushType);
 }
 

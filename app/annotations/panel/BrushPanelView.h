@@ -32,6 +32,8 @@ class BrushPanelView : public QWidget {
 public:
     static constexpr int kHeight = 400;
     static constexpr int kBrushCount = 5;
+    // The brush buttons carry the tags 600-604 for the brush types 0-4.
+    static constexpr qint64 kFirstBrushTag = 600;
     static constexpr int kSwatchCount = 12;
     // `GeneralModel::colorPickerScenario` while the colour panel is the brush's.
     static constexpr qint32 kColorPickerScenario = 2;
@@ -45,8 +47,9 @@ public:
     static QRect swatchFrame(int index);
 
     // The controls, for the side panel and for tests. Brush buttons by
-    // brush type 0-4 (pencil, pen, ink, marker, eraser).
-    StatusButton *brushButton(int brushType) const { return m_brushButtons.at(size_t(brushType)); }
+    // brush type 0-4 (pencil, pen, ink, marker, eraser), found by their
+    // tags; null for another type.
+    StatusButton *brushButton(int brushType) const;
     QSlider *sizeSlider() const { return m_sizeSlider; }
     QLabel *sizeLabel() const { return m_sizeLabel; }
     QSlider *opacitySlider() const { return m_opacitySlider; }
@@ -70,7 +73,6 @@ private:
     void highlightSwatchesNear(const QColor &color);
     void swatchClicked(BrushColorTickerView *clicked);
 
-    std::array<StatusButton *, kBrushCount> m_brushButtons{};
     std::array<BrushColorTickerView *, kSwatchCount> m_swatches{};
     QSlider *m_sizeSlider = nullptr;
     QLabel *m_sizeLabel = nullptr;

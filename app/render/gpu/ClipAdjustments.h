@@ -29,4 +29,6 @@ struct ClipAdjustments {
 
     // A null clip, or one without parameters, reads as all zero.
     static ClipAdjustments fromSource(const OVSource *source);
+
+    bool operator==(const ClipAdjustments &) const = default;
 };

@@ -105,10 +105,16 @@ void GPUFilterManager::connectChain(const std::shared_ptr<PixovaOutput> &input, 
 void GPUFilterManager::setupWithMovie(const std::shared_ptr<VAPixovaMovie> &movie, int filterType,
                                       std::shared_ptr<OVSource> source)
 {
+    setupWithMovie(movie, filterType, std::move(source), nullptr);
+}
+
+void GPUFilterManager::setupWithMovie(const std::shared_ptr<VAPixovaMovie> &movie, int filterType,
+                                      std::shared_ptr<OVSource> source, const std::shared_ptr<PixovaOpenGLContext> &given)
+{
     m_source = std::move(source);
     const bool sameMovie = movie == m_firstMovie;
     if (!sameMovie) cleanFilter();
-    const auto context = chooseContext();
+    const auto context = given ? given : chooseContext();
     performOnProcessingQueueSync([&] {
         PixovaContext::sharedImageProcessingContext().setContext(context);
         m_overlayPicture.reset();
@@ -123,20 +129,27 @@ void GPUFilterManager::setupWithMovie(const std::shared_ptr<VAPixovaMovie> &movi
 
 QImage GPUFilterManager::setupWithImage(const QImage &image, int filterType, std::shared_ptr<OVSource> source)
 {
+    return setupWithImage(image, filterType, std::move(source), nullptr);
+}
+
+QImage GPUFilterManager::setupWithImage(const QImage &image, int filterType, std::shared_ptr<OVSource> source,
+                                        const std::shared_ptr<PixovaOpenGLContext> &given)
+{
     if (image.isNull()) return {};
     m_source = std::move(source);
     cleanFilter();
+    const auto context = given ? given : chooseContext();
     if (!m_image.isNull()) {
-        renderPicture(m_image, filterType, false);
+        renderPicture(m_image, filterType, false, context);
         return m_image;
     }
-    m_image = renderPicture(image, filterType, true);
+    m_image = renderPicture(image, filterType, true, context);
     return m_image;
 }
 
-QImage GPUFilterManager::renderPicture(const QImage &image, int filterType, bool filtered)
+QImage GPUFilterManager::renderPicture(const QImage &image, int filterType, bool filtered,
+                                       const std::shared_ptr<PixovaOpenGLContext> &context)
 {
-    const auto context = chooseContext();
     performOnProcessingQueueSync([&] {
         PixovaContext::sharedImageProcessingContext().setContext(context);
         m_firstPicture = std::make_shared<PixovaPicture>(image, context);
@@ -165,6 +178,11 @@ QImage GPUFilterManager::renderPicture(const QImage &image, int filterType, bool
 void GPUFilterManager::processImage()
 {
     if (!m_firstMovie && m_firstPicture) m_firstPicture->processImage();
+}
+
+void GPUFilterManager::processMovie()
+{
+    if (m_firstMovie) m_firstMovie->reprocessLastFrame();
 }
 
 void GPUFilterManager::cleanFilter()

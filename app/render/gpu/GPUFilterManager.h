@@ -55,10 +55,18 @@ public:
     // The movie's frames run through the look and the clip's adjustments
     // into the output view; the owner asks the movie for frames.
     void setupWithMovie(const std::shared_ptr<VAPixovaMovie> &movie, int filterType, std::shared_ptr<OVSource> source);
+    // The same with the chain made in `context` instead of the output
+    // view's (the frames of a manager without a view are then captured from
+    // the last stage in that context; the caller keeps the context alive).
+    void setupWithMovie(const std::shared_ptr<VAPixovaMovie> &movie, int filterType, std::shared_ptr<OVSource> source,
+                        const std::shared_ptr<platform::gpu::PixovaOpenGLContext> &context);
     // Renders the picture once through the chain and returns the filtered
     // picture (held, see above); null for a null picture or when no frame
     // could be captured.
     QImage setupWithImage(const QImage &image, int filterType, std::shared_ptr<OVSource> source);
+    // The same with the chain made in `context` instead of the output view's.
+    QImage setupWithImage(const QImage &image, int filterType, std::shared_ptr<OVSource> source,
+                          const std::shared_ptr<platform::gpu::PixovaOpenGLContext> &context);
 
     // The look's filters and the clip's filters, made in the processing
     // context's current context.
@@ -71,6 +79,9 @@ public:
     void cleanImage() { m_image = QImage(); }
     // Sends the picture of a picture chain with a view through it again.
     void processImage();
+    // Sends the movie's frame shown last through the chain again (nothing
+    // before its first frame).
+    void processMovie();
 
     const std::shared_ptr<platform::gpu::PixovaInput> &outputView() const { return m_outputView; }
     const std::shared_ptr<OVSource> &source() const { return m_source; }
@@ -93,7 +104,8 @@ private:
     void connectChain(const std::shared_ptr<platform::gpu::PixovaOutput> &input, LookStages stages,
                       bool skipPassThrough = false);
     void disconnectChain();
-    QImage renderPicture(const QImage &image, int filterType, bool filtered);
+    QImage renderPicture(const QImage &image, int filterType, bool filtered,
+                         const std::shared_ptr<platform::gpu::PixovaOpenGLContext> &context);
 
     std::shared_ptr<platform::gpu::PixovaInput> m_outputView;
     std::shared_ptr<OVSource> m_source;

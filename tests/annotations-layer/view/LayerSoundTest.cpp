@@ -13,6 +13,7 @@
 #include "tests/media/support/MediaSamples.h"
 
 #include <functional>
+#include <map>
 
 namespace quiblet::test {
 namespace {
@@ -121,6 +122,75 @@ TEST_F(LayerSound, DeletesAndRemovalsStopTheirSound)
         layer().audioStop();
         project().removeSource(music);
         layer().reloadData();
+    }
+}
+
+// Sounds A and B (B later in stored order, so current) and a picture P,
+// all in their span and playing. A delete leaves the current audio item
+// as it is unless its own sound goes; the sounds that go stop, the others
+// play on.
+TEST_F(LayerSound, TheCurrentSoundStaysUnlessItsOwnSourceGoes)
+{
+    struct Row {
+        const char *name;
+        std::function<void(LayerSound &, const std::map<QString, std::shared_ptr<OVSource>> &)> remove;
+        QStringList sounding;
+        QString current;
+        bool sameCurrent; // the audio item current before is still current
+    };
+    using Sources = std::map<QString, std::shared_ptr<OVSource>>;
+    const Row rows[] = {
+        {"the picture deleting itself",
+         [](LayerSound &test, const Sources &sources) {
+             const auto &p = sources.at("P");
+             test.layer().annotationItemBaseViewDeleteAnnotation(test.layer().itemOf(p), p);
+         },
+         {"A", "B"}, "B", true},
+        {"the preview deleting the picture",
+         [](LayerSound &test, const Sources &sources) {
+             test.project().removeSource(sources.at("P"));
+             test.layer().deleteAnnotation(sources.at("P"));
+         },
+         {"A", "B"}, "B", true},
+        {"the preview deleting the earlier sound",
+         [](LayerSound &test, const Sources &sources) {
+             test.project().removeSource(sources.at("A"));
+             test.layer().deleteAnnotation(sources.at("A"));
+         },
+         {"B"}, "B", true},
+        {"the preview deleting the current sound",
+         [](LayerSound &test, const Sources &sources) {
+             test.project().removeSource(sources.at("B"));
+             test.layer().deleteAnnotation(sources.at("B"));
+         },
+         {"A"}, "A", false},
+        {"every view removed", [](LayerSound &test, const Sources &) { test.layer().removeAllSubView(); }, {}, "-",
+         false},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        const Sources sources{{"A", sound("A", 0, 8)}, {"B", sound("B", 0, 8)}, {"P", picture(0, 8)}};
+        for (const char *name : {"A", "B", "P"})
+            addToProject(sources.at(name));
+        layer().audioPlay();
+        showAt(1);
+        ASSERT_EQ(nameOf(layer().currentAudioItem()), QStringLiteral("B"));
+        AudioItem *before = layer().currentAudioItem();
+        row.remove(*this, sources);
+        QStringList sounding;
+        for (AudioItem *item : layer().audioItems()) {
+            sounding << nameOf(item);
+            EXPECT_TRUE(item->isPlaying()) << nameOf(item).toStdString();
+        }
+        EXPECT_EQ(sounding, row.sounding);
+        EXPECT_EQ(nameOf(layer().currentAudioItem()), row.current);
+        EXPECT_EQ(layer().currentAudioItem() == before, row.sameCurrent);
+        layer().audioStop();
+        for (const auto &[name, source] : sources)
+            project().removeSource(source);
+        layer().removeAllSubView();
+        layer().reloadData();
+        flushDeletes();
     }
 }
 

@@ -53,6 +53,24 @@ TEST(VideoIntervalReader, AnExportsReadingPatternGivesWhatFreshReadersGive)
         }
     }
     EXPECT_GT(empty, 0); // the pattern did meet intervals without a frame
+    EXPECT_EQ(kept.seekCount(), 1); // the first read's
+}
+
+TEST(VideoIntervalReader, StepsBackAmongTheLastFramesWithoutSeeking)
+{
+    // A clip read to its end at 30 a second, then, as the export does at a
+    // clip's end, two intervals back: the frames are still at hand.
+    const QString path = movie(30, 2);
+    auto opened = VideoIntervalReader::open(path);
+    ASSERT_TRUE(opened.ok());
+    VideoIntervalReader &reader = **opened;
+    const auto startOf = [](int frame) { return static_cast<int64_t>(std::floor(frame * 100 / 30.0 + 1e-6)); };
+    for (int k = 0; k < 60; ++k) ASSERT_FALSE(reader.lastFrameIn(startOf(k), 3).isNull()) << k;
+    for (int back : {58, 57, 59}) EXPECT_EQ(reader.lastFrameIn(startOf(back), 3), freshRead(path, startOf(back), 3)) << back;
+    EXPECT_EQ(reader.seekCount(), 1);
+    // Further back than the frames kept, the reader seeks.
+    EXPECT_EQ(reader.lastFrameIn(startOf(40), 3), freshRead(path, startOf(40), 3));
+    EXPECT_EQ(reader.seekCount(), 2);
 }
 
 TEST(VideoIntervalReader, EdgesOfTheMedia)

@@ -7,7 +7,7 @@
 #include "app/model/sources/OVVideoSource.h"
 #include "app/render/SourceDecoder.h"
 #include "app/render/SourceFrameFilter.h"
-#include "app/render/VideoThumbnailGenerate.h"
+#include "tests/media/support/DecoderFrames.h"
 #include "tests/media/support/MediaSamples.h"
 
 #include <QtCore/QObject>
@@ -18,6 +18,8 @@
 #include <limits>
 
 using quiblet::test::MediaSamples;
+using quiblet::test::mediaFrame;
+using quiblet::test::pickWhenReady;
 using quiblet::test::VideoRecipe;
 
 namespace {
@@ -73,24 +75,6 @@ public:
 bool waitForFrames(const SourceDecoder &decoder, int count)
 {
     return MediaSamples::waitUntil([&] { return decoder.bufferedFrameTimes().size() >= count || decoder.isFailed(); });
-}
-
-QImage pickWhenReady(SourceDecoder &decoder, double time, QObject *view = nullptr)
-{
-    QImage image;
-    MediaSamples::waitUntil([&] {
-        bool error = false;
-        image = decoder.pickThumbnailAtTime(time, &error, view);
-        return !error || decoder.isFailed();
-    });
-    return image;
-}
-
-// What a fresh single-frame reader gives for a media time at `fps`.
-QImage mediaFrame(const QString &path, double mediaTime, int fps)
-{
-    VideoThumbnailGenerate reader(path, fps);
-    return reader.fetchImageWithTiem(mediaTime);
 }
 
 } // namespace
@@ -295,15 +279,19 @@ TEST(SourceDecoder, AnUnreadableClipFailsInsteadOfSteppingBackForever)
         const char *name;
         QString path;
         double videoStart;
+        double trim = 0;
     };
     const Row rows[] = {
         {"missing", MediaSamples::folder() + QStringLiteral("/nowhere.mp4"), 0},
+        // A clip trimmed past the end of its (replaced, shorter) file never
+        // falls back into the media before its own start.
+        {"trimmed past its media", clipFile(2), 0, 5},
         {"not a movie", MediaSamples::file(QStringLiteral("letters.mp4"), QByteArray("dear clip\n").repeated(300)), 0},
         {"truncated", MediaSamples::truncatedCopy(good, 0.5, QStringLiteral("half.mp4")), 0},
         {"missing, late in the clip", MediaSamples::folder() + QStringLiteral("/nowhere.mp4"), 30},
     };
     for (const Row &row : rows) {
-        auto clip = videoClip(row.path, 60);
+        auto clip = videoClip(row.path, 60, row.trim);
         SourceDecoder decoder(30, clip, row.videoStart, 60);
         ASSERT_TRUE(MediaSamples::waitUntil([&] { return decoder.isFailed(); }, 20000)) << row.name;
         bool error = false;

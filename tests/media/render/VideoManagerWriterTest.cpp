@@ -122,6 +122,9 @@ TEST(VideoManagerWriter, WritesAQuickTimeMovieOfEveryRequestedFrame)
     EXPECT_EQ(video.value(QStringLiteral("pix_fmt")).toString(), QStringLiteral("yuv420p"));
     EXPECT_EQ(video.value(QStringLiteral("width")).toInt(), 320);
     EXPECT_EQ(video.value(QStringLiteral("height")).toInt(), 240);
+    // The last frame lasts one frame time too: 301 frames make 301 / 30 s.
+    EXPECT_NEAR(video.value(QStringLiteral("duration")).toString().toDouble(), 301 / 30.0, 1e-3);
+    EXPECT_EQ(video.value(QStringLiteral("avg_frame_rate")).toString(), QStringLiteral("30/1"));
 
     const std::vector<double> times = probedPacketTimes(path);
     ASSERT_EQ(times.size(), 301u);
@@ -161,7 +164,8 @@ TEST(VideoManagerWriter, RequestsFromTheStartFrameAndWritesFromZero)
 TEST(VideoManagerWriter, PicturesAreStretchedToTheExportSizeWithoutAlpha)
 {
     // Left half opaque red, right half green at half opacity: the movie
-    // shows red, and green taken over black.
+    // shows red, and green taken over black, whatever the picture's format
+    // (the look pipeline hands premultiplied RGBA).
     QImage picture(40, 10, QImage::Format_ARGB32);
     QPainter painter(&picture);
     painter.setCompositionMode(QPainter::CompositionMode_Source);
@@ -172,24 +176,34 @@ TEST(VideoManagerWriter, PicturesAreStretchedToTheExportSizeWithoutAlpha)
     struct Row {
         QSizeF size;
         QSize movie;
+        QImage::Format format;
     };
-    const Row rows[] = {{{320, 240}, {320, 240}}, {{101, 75}, {102, 76}}, {{100.9, 60.2}, {100, 60}}};
+    const Row rows[] = {{{320, 240}, {320, 240}, QImage::Format_ARGB32},
+                        {{101, 75}, {102, 76}, QImage::Format_ARGB32},
+                        {{100.9, 60.2}, {100, 60}, QImage::Format_ARGB32},
+                        {{40, 10}, {40, 10}, QImage::Format_ARGB32},
+                        {{40, 10}, {40, 10}, QImage::Format_RGBA8888_Premultiplied},
+                        {{320, 240}, {320, 240}, QImage::Format_RGBA8888_Premultiplied},
+                        {{40, 10}, {40, 10}, QImage::Format_RGBA8888},
+                        {{40, 10}, {40, 10}, QImage::Format_ARGB32_Premultiplied},
+                        {{40, 10}, {40, 10}, QImage::Format_RGBA64}};
     for (const Row &row : rows) {
         const QString path = freshFolder(QStringLiteral("stretch")) + QStringLiteral("/movie.mov");
         VideoManager writer;
         RecordingDelegate delegate;
-        delegate.render = [&](double) { return picture; };
+        const QImage given = picture.convertToFormat(row.format);
+        delegate.render = [&](double) { return given; };
         ASSERT_TRUE(write(writer, delegate, path, 30, row.size, 0, 3));
-        ASSERT_EQ(delegate.successes, 1) << row.size.width();
+        ASSERT_EQ(delegate.successes, 1) << row.size.width() << " format " << row.format;
         const QImage frame = MediaSamples::numberedFrame(path, 0);
         ASSERT_EQ(frame.size(), row.movie);
         const QColor left = frame.pixelColor(frame.width() / 4, frame.height() / 2);
         const QColor right = frame.pixelColor(frame.width() * 3 / 4, frame.height() / 2);
-        EXPECT_NEAR(left.red(), 255, 12);
-        EXPECT_NEAR(left.green(), 0, 12);
-        EXPECT_NEAR(right.red(), 0, 12);
-        EXPECT_NEAR(right.green(), 128, 12);
-        EXPECT_NEAR(right.blue(), 0, 12);
+        EXPECT_NEAR(left.red(), 255, 12) << "format " << row.format;
+        EXPECT_NEAR(left.green(), 0, 12) << "format " << row.format;
+        EXPECT_NEAR(right.red(), 0, 12) << "format " << row.format;
+        EXPECT_NEAR(right.green(), 128, 12) << "format " << row.format;
+        EXPECT_NEAR(right.blue(), 0, 12) << "format " << row.format;
     }
 }
 

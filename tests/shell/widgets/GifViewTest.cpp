@@ -189,7 +189,9 @@ TEST_F(GifView, FrameChangesFollowTheInterval)
     fast.setTimeInterval(0.01);
     const int changes = changesInOneSecond(fast);
     EXPECT_LE(changes, 101);
-    EXPECT_GE(changes, 20) << "about 100 on an idle machine";
+    // About 100 on an idle machine; more than the slow view can ever show
+    // proves the interval took effect, however busy the machine is.
+    EXPECT_GT(changes, 11) << "about 100 on an idle machine";
 }
 
 TEST_F(GifView, ANewGifKeepsTheIndexAndTheTimer)

@@ -125,13 +125,24 @@ void PixovaViewSet::raise()
     if (m_widget) m_widget->raise();
 }
 
-void PixovaViewSet::processImage()
+quint64 PixovaViewSet::processImage(std::function<void()> finished)
 {
-    if (!m_manager || !m_view->isProcessImage() || !m_manager->firstPicture()) return;
-    // A picture draws on the processing queue; waiting for it keeps the
-    // frame of this update the one shown (a redraw still queued picks up
-    // the new settings, one already running is followed by another).
-    while (!m_manager->firstPicture()->processImageWithCompletionHandler({}))
-        platform::gpu::performOnProcessingQueueSync([] {});
-    platform::gpu::performOnProcessingQueueSync([] {});
+    if (!m_manager || !m_view->isProcessImage() || !m_manager->firstPicture()) return 0;
+    // A pass still on its way reads the settings when it draws.
+    const bool onItsWay = answeredPass() < m_askedPasses;
+    if (!onItsWay && m_view->drawnSettings() == m_view->drawSettings()) return 0;
+    const quint64 serial = ++m_askedPasses;
+    // A picture's chain gives the same output every time, and the view
+    // holds that output once it has drawn since the load (a release clears
+    // the view's drawing; passes run in order, so the load's own pass has
+    // run by then): only the view draws again. Otherwise the whole chain
+    // runs, inline on the queue.
+    platform::gpu::performOnProcessingQueueAsync([view = m_view, picture = m_manager->firstPicture(),
+                                                  answered = m_answeredPass, serial, finished = std::move(finished)] {
+        if (view->drawnSettings()) view->redraw();
+        else picture->processImageWithCompletionHandler({});
+        answered->store(serial);
+        if (finished) finished();
+    });
+    return serial;
 }

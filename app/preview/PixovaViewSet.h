@@ -5,11 +5,14 @@
 // no source; a clip keeps the set it was loaded into until it is released.
 //
 // Without an OpenGL context the set has no view: it loads, seeks and draws
-// nothing. Main thread only.
+// nothing. Main thread only; a picture's passes and a video's frames draw
+// on the processing queue without holding the main thread.
 
 #include <QtCore/QSizeF>
 #include <QtCore/QtGlobal>
 
+#include <atomic>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -58,9 +61,15 @@ public:
     double alpha() const;
     // Lays the view over the other set's.
     void raise();
-    // Draws a picture clip again with the view's current settings; returns
-    // once it is drawn.
-    void processImage();
+    // Draws a picture clip again with the view's current settings, on the
+    // processing queue, and returns at once: the pass's number, or 0 when
+    // nothing is drawn (not a picture, or no pass is on its way and the
+    // view's last drawing had these settings). `finished` is called on the
+    // processing queue once the pass has drawn. Passes run in the order
+    // they were asked for.
+    quint64 processImage(std::function<void()> finished = {});
+    // The number of the pass finished last (0 before the first).
+    quint64 answeredPass() const { return *m_answeredPass; }
 
 private:
     std::shared_ptr<VAPixovaView> m_view;
@@ -72,4 +81,8 @@ private:
     // The media time and view size of the last request.
     std::optional<double> m_seekTime;
     QSizeF m_seekPixels;
+    // Picture passes: how many were asked for and the number of the one
+    // finished last (written on the processing queue).
+    quint64 m_askedPasses = 0;
+    std::shared_ptr<std::atomic<quint64>> m_answeredPass = std::make_shared<std::atomic<quint64>>(0);
 };

@@ -223,8 +223,10 @@ void PlayPixovaView::addVideoPalySource(const SourcePtr &current, double current
     loadClip(current, currentShown, isRefresh);
     loadClip(next, nextShown, isRefresh);
     addVideoAudioSource();
-    preTransitionType(current, next, transitionType, progress);
-    seekShownClips(current, next);
+    std::vector<FrameRequest> requests;
+    preTransitionType(current, next, transitionType, progress, requests);
+    seekShownClips(current, next, requests);
+    awaitFrames(std::move(requests));
 }
 
 void PlayPixovaView::loadClip(const SourcePtr &clip, bool shown, bool isRefresh)
@@ -247,7 +249,7 @@ void PlayPixovaView::addVideoAudioSource()
 }
 
 void PlayPixovaView::preTransitionType(const SourcePtr &current, const SourcePtr &next, int transitionType,
-                                       double progress)
+                                       double progress, std::vector<FrameRequest> &requests)
 {
     PixovaViewSet &top = m_first->shows(current) ? *m_first : *m_second;
     PixovaViewSet &below = &top == m_first.get() ? *m_second : *m_first;
@@ -262,11 +264,11 @@ void PlayPixovaView::preTransitionType(const SourcePtr &current, const SourcePtr
     if (progress < 1) {
         topView->setTransitionType(TransitionRules::preTransitionType(true, hasNext, transitionType, progress));
         topView->setAspect(TransitionRules::preAspect(true, hasNext, transitionType, progress));
-        top.processImage();
+        redrawPicture(top, requests);
         if (hasNext) {
             belowView->setTransitionType(TransitionRules::nextTransitionType(true, true, transitionType, progress));
             belowView->setAspect(TransitionRules::nextAspect(true, true, transitionType, progress));
-            below.processImage();
+            redrawPicture(below, requests);
         }
         return;
     }
@@ -277,8 +279,20 @@ void PlayPixovaView::preTransitionType(const SourcePtr &current, const SourcePtr
             set->view()->setTransitionType(0);
             set->manager()->cleanImage();
         }
-        set->processImage();
+        redrawPicture(*set, requests);
     }
+}
+
+void PlayPixovaView::redrawPicture(PixovaViewSet &set, std::vector<FrameRequest> &requests)
+{
+    // Reported from the processing queue; the view is looked up again on
+    // the main thread.
+    const QPointer<PlayPixovaView> self(this);
+    const quint64 serial = set.processImage([self] {
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(), [self] { if (self) self->onSeekFinished(); }, Qt::QueuedConnection);
+    });
+    if (serial) requests.emplace_back([&set, serial] { return set.answeredPass() >= serial; });
 }
 
 void PlayPixovaView::keyValueWithPixovaView(PixovaViewSet &set)
@@ -302,20 +316,21 @@ void PlayPixovaView::keyValueWithPixovaView(PixovaViewSet &set)
     }
 }
 
-void PlayPixovaView::seekShownClips(const SourcePtr &current, const SourcePtr &next)
+void PlayPixovaView::seekShownClips(const SourcePtr &current, const SourcePtr &next,
+                                    std::vector<FrameRequest> &requests)
 {
-    std::vector<std::pair<QPointer<ClipFramePlayer>, quint64>> requests;
     for (const SourcePtr &clip : {current, next}) {
         if (!clip) continue;
         PixovaViewSet *set = m_first->shows(clip) ? m_first.get() : m_second->shows(clip) ? m_second.get() : nullptr;
         if (!set) continue;
-        if (const quint64 serial = set->seek(ClipMediaTime::mediaTimeOf(*clip, m_currentTime), viewPixels()))
-            requests.emplace_back(set->player(), serial);
+        if (const quint64 serial = set->seek(ClipMediaTime::mediaTimeOf(*clip, m_currentTime), viewPixels())) {
+            const QPointer<ClipFramePlayer> player(set->player());
+            requests.emplace_back([player, serial] { return !player || player->answeredSeek() >= serial; });
+        }
     }
-    awaitFrames(std::move(requests));
 }
 
-void PlayPixovaView::awaitFrames(std::vector<std::pair<QPointer<ClipFramePlayer>, quint64>> requests)
+void PlayPixovaView::awaitFrames(std::vector<FrameRequest> requests)
 {
     m_awaited = std::move(requests);
     m_awaiting = true;
@@ -328,8 +343,8 @@ void PlayPixovaView::awaitFrames(std::vector<std::pair<QPointer<ClipFramePlayer>
 void PlayPixovaView::onSeekFinished()
 {
     if (!m_awaiting) return;
-    for (const auto &[player, serial] : m_awaited)
-        if (player && player->answeredSeek() < serial) return;
+    for (const FrameRequest &answered : m_awaited)
+        if (!answered()) return;
     m_awaiting = false;
     m_awaited.clear();
     emit framesDrawn(m_drawnTime);

@@ -18,7 +18,10 @@
 // (1 - x) A + x B. The picture's place comes from the clip's box (ItemBox).
 //
 // framesDrawn(t) is sent once every frame asked for by the update at t has
-// been drawn (or found missing); a later update replaces the wait.
+// been drawn (or found missing); a later update replaces the wait. Neither
+// the frames nor a picture's redraw (PixovaViewSet::processImage) hold up
+// the update: both draw on the processing queue, and framesDrawn waits for
+// them.
 //
 // Sound sounds only while playing and while the view's own hidden flag is
 // clear (the preview pane starts hidden, so visibility through a parent
@@ -48,6 +51,7 @@
 #include <QtWidgets/QGraphicsScene>
 #include <QtWidgets/QWidget>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -180,16 +184,24 @@ private:
     // Hands a mouse move or release of the drag that a press on the views
     // started to the overlay's scene.
     void forwardToOverlay(QEvent::Type type, QMouseEvent *event);
+    // A frame asked for by an update: true once it is drawn.
+    using FrameRequest = std::function<bool()>;
+
     void addVideoPalySource(const SourcePtr &current, double currentAlpha, const SourcePtr &next, double nextAlpha,
                             double progress, int transitionType, bool isRefresh);
     void loadClip(const SourcePtr &clip, bool shown, bool isRefresh);
-    void preTransitionType(const SourcePtr &current, const SourcePtr &next, int transitionType, double progress);
+    // Sets the views' transition and redraws shown pictures; adds the
+    // redraws to `requests`.
+    void preTransitionType(const SourcePtr &current, const SourcePtr &next, int transitionType, double progress,
+                           std::vector<FrameRequest> &requests);
+    // The set's picture drawn again, as a request (nothing when not drawn).
+    void redrawPicture(PixovaViewSet &set, std::vector<FrameRequest> &requests);
     void keyValueWithPixovaView(PixovaViewSet &set);
-    void seekShownClips(const SourcePtr &current, const SourcePtr &next);
+    void seekShownClips(const SourcePtr &current, const SourcePtr &next, std::vector<FrameRequest> &requests);
     void addVideoAudioSource();
     void setBothAlpha(double alpha);
     // The frames of the update: waits for these requests, then reports.
-    void awaitFrames(std::vector<std::pair<QPointer<ClipFramePlayer>, quint64>> requests);
+    void awaitFrames(std::vector<FrameRequest> requests);
     void onSeekFinished();
     void layoutViews();
     // The size of the views in pixels (they fill the content view).
@@ -222,5 +234,5 @@ private:
     bool m_hasCanvasFrame = false;
     double m_drawnTime = 0;
     bool m_awaiting = false;
-    std::vector<std::pair<QPointer<ClipFramePlayer>, quint64>> m_awaited;
+    std::vector<FrameRequest> m_awaited;
 };

@@ -128,13 +128,22 @@ QImage PixovaFramebuffer::newCGImageFromFramebufferContents2()
     return readPixels();
 }
 
-QImage PixovaFramebuffer::readPixels()
+QImage PixovaFramebuffer::newARGB32ImageFromFramebufferContents()
+{
+    PixovaContext::useImageProcessingContext();
+    return readPixels(QImage::Format_ARGB32_Premultiplied);
+}
+
+QImage PixovaFramebuffer::readPixels(QImage::Format format)
 {
     activateFramebuffer();
-    QImage image(m_size, QImage::Format_RGBA8888_Premultiplied);
+    QImage image(m_size, format);
+    // ARGB32 is B, G, R, A in memory on the little-endian machines we run on.
+    static_assert(Q_BYTE_ORDER == Q_LITTLE_ENDIAN);
+    const GLenum order = format == QImage::Format_ARGB32_Premultiplied ? GL_BGRA : GL_RGBA;
     QOpenGLFunctions_3_2_Core *gl = m_context->functions();
     gl->glPixelStorei(GL_PACK_ALIGNMENT, 4);
-    gl->glReadPixels(0, 0, m_size.width(), m_size.height(), GL_RGBA, GL_UNSIGNED_BYTE, image.bits());
+    gl->glReadPixels(0, 0, m_size.width(), m_size.height(), order, GL_UNSIGNED_BYTE, image.bits());
     unlock();
     return image;
 }

@@ -54,6 +54,9 @@ public:
     QImage newCGImageFromFramebufferContents();
     // The same on the calling queue (the processing queue) in the current context.
     QImage newCGImageFromFramebufferContents2();
+    // The same as premultiplied ARGB32 (GL's BGRA order), the form raster
+    // painting takes without converting.
+    QImage newARGB32ImageFromFramebufferContents();
 
     GLuint texture() const { return m_texture; }
     GLuint framebuffer() const { return m_framebuffer; }
@@ -71,7 +74,7 @@ private:
     void generateTexture();
     void generateFramebuffer();
     // Activates, reads every pixel and unlocks once, in the current context.
-    QImage readPixels();
+    QImage readPixels(QImage::Format format = QImage::Format_RGBA8888_Premultiplied);
 
     QSize m_size;
     PixovaTextureOptions m_textureOptions;

@@ -45,7 +45,7 @@ void VideoFrameSeeker::cancel() { m_reader->file().cancel(); }
 bool VideoFrameSeeker::decodeNext()
 {
     if (!m_reader->decodeNext()) return false;
-    Upcoming next{makeFrame(), m_reader->frameTime()};
+    Upcoming next{makeFrame(), m_reader->frameTime(), QImage()};
     if (!next.frame || av_frame_ref(next.frame.get(), m_reader->frame()) < 0) return false;
     m_upcoming.push_back(std::move(next));
     return true;
@@ -58,7 +58,8 @@ void VideoFrameSeeker::holdNext()
     av_frame_move_ref(m_held.get(), next.frame.get());
     m_hasHeld = true;
     m_heldTime = next.time;
-    m_imageCurrent = false;
+    m_imageCurrent = !next.converted.isNull();
+    if (m_imageCurrent) m_converted = std::move(next.converted);
     m_upcoming.pop_front();
 }
 
@@ -76,7 +77,16 @@ void VideoFrameSeeker::restartAt(double mediaTime)
 bool VideoFrameSeeker::decodeAhead(int frames)
 {
     if (!m_hasHeld || framesAhead() >= frames) return false;
-    return decodeNext();
+    if (!decodeNext()) return false;
+    if (m_lastFit) {
+        Upcoming &added = m_upcoming.back();
+        const QSize upright = uprightSize(QSize(added.frame->width, added.frame->height), *m_lastFit);
+        const QSize stored = turnsAQuarter() ? upright.transposed() : upright;
+        if (!upright.isEmpty() &&
+            !m_reader->convertInto(added.frame.get(), added.converted, QImage::Format_RGBA8888_Premultiplied, stored))
+            added.converted = QImage();
+    }
+    return true;
 }
 
 bool VideoFrameSeeker::moveTo(double mediaTime)
@@ -103,8 +113,13 @@ bool VideoFrameSeeker::turnsAQuarter() const { return std::abs(m_rotation % 180)
 
 QSize VideoFrameSeeker::imageSize(QSize fitInside) const
 {
-    if (!m_hasHeld || m_held->width <= 0 || m_held->height <= 0) return {};
-    const QSize stored(m_held->width, m_held->height);
+    if (!m_hasHeld) return {};
+    return uprightSize(QSize(m_held->width, m_held->height), fitInside);
+}
+
+QSize VideoFrameSeeker::uprightSize(QSize stored, QSize fitInside) const
+{
+    if (stored.width() <= 0 || stored.height() <= 0) return {};
     const QSize upright = turnsAQuarter() ? stored.transposed() : stored;
     if (fitInside.isEmpty() || (fitInside.width() >= upright.width() && fitInside.height() >= upright.height()))
         return upright;
@@ -116,6 +131,7 @@ QSize VideoFrameSeeker::imageSize(QSize fitInside) const
 
 QImage VideoFrameSeeker::image(QSize fitInside)
 {
+    m_lastFit = fitInside;
     const QSize upright = imageSize(fitInside);
     if (upright.isEmpty()) return {};
     const QSize stored = turnsAQuarter() ? upright.transposed() : upright;

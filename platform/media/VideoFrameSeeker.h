@@ -10,8 +10,9 @@
 // nothing.
 //
 // Frames can be decoded ahead while nothing is asked (decodeAhead), so a
-// player stepping forward finds the next frame already decoded; a move
-// takes them in order and a seek drops them.
+// player stepping forward finds the next frame already decoded, and
+// converted at the size the picture was asked for last; a move takes them
+// in order and a seek drops them.
 //
 // One thread at a time; `cancel` may be called from any thread and makes
 // the move in progress end early (the frame held stays).
@@ -28,6 +29,7 @@
 
 #include <deque>
 #include <memory>
+#include <optional>
 
 namespace platform::media {
 
@@ -69,6 +71,8 @@ private:
     struct Upcoming {
         FramePtr frame;
         double time = 0;
+        // Converted ahead (as stored, not turned); null when not.
+        QImage converted;
     };
 
     // Decodes the next frame onto the end of the upcoming ones.
@@ -76,6 +80,8 @@ private:
     // Holds the first upcoming frame.
     void holdNext();
     bool turnsAQuarter() const;
+    // The upright size of a stored frame of that size scaled to fit.
+    QSize uprightSize(QSize stored, QSize fitInside) const;
     void restartAt(double mediaTime);
 
     std::unique_ptr<VideoFrameReader> m_reader;
@@ -89,6 +95,9 @@ private:
     // memory reused frame after frame.
     QImage m_converted;
     bool m_imageCurrent = false;
+    // The size the picture was last asked to fit (frames decoded ahead are
+    // converted for it); none before the first picture.
+    std::optional<QSize> m_lastFit;
 };
 
 } // namespace platform::media

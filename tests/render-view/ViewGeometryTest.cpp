@@ -1,9 +1,13 @@
-// The output view's geometry: rotation modes and the fitted quad of the
-// fill modes, with and without the owner's source size.
+// The output view's geometry: rotation modes, the fitted quad of the fill
+// modes, with and without the owner's source size, and the pixels a placed
+// frame covers.
 
 #include "app/render/gpu/PixovaViewGeometry.h"
 
 #include <gtest/gtest.h>
+
+#include <limits>
+#include <optional>
 
 namespace {
 
@@ -66,3 +70,31 @@ TEST(ViewGeometry, NoFrameSizeYetKeepsTheQuad)
 }
 
 } // namespace
+
+TEST(ViewGeometry, FramePixelsFollowTheShadersPlacement)
+{
+    // A 100 x 50 view; rectangles in GL window coordinates (from the
+    // bottom left), a pixel wider each way, cut to the view.
+    struct Case {
+        const char *what;
+        QSizeF scal;
+        QPointF zoom;
+        QPointF center;
+        int rotateImage;
+        std::optional<QRect> pixels;
+    };
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const Case cases[] = {
+        {"the whole view", {1, 1}, {1, 1}, {0, 0}, 1, QRect(0, 0, 100, 50)},
+        {"half size, moved", {1, 1}, {0.5, 0.5}, {0.2, -0.1}, 1, QRect(19, 4, 52, 27)},
+        {"width and height kept", {0.4, 0.8}, {1, 1}, {0, 0}, 1, QRect(0, 0, 41, 41)},
+        {"width and height exchanged", {0.4, 0.8}, {1, 1}, {0, 0}, 0, QRect(0, 0, 81, 21)},
+        {"zoomed past the view", {1, 1}, {3, 3}, {-1, 1}, 1, QRect(0, 0, 100, 50)},
+        {"right of the view", {1, 1}, {1, 1}, {2, 0}, 1, QRect(100, 0, 0, 50)},
+        {"no number", {1, 1}, {1, 1}, {nan, 0}, 1, std::nullopt},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(PixovaViewGeometry::framePixels(QSize(100, 50), c.scal, c.zoom, c.center, c.rotateImage), c.pixels);
+    }
+}

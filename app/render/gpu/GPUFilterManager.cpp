@@ -4,12 +4,17 @@
 #include "app/render/gpu/LookCatalog.h"
 #include "app/render/gpu/LookResources.h"
 #include "app/render/gpu/VAPixovaMovie.h"
+#include "app/render/gpu/VAPixovaView.h"
 
 #include "platform/gpu/PixovaContext.h"
+#include "platform/gpu/PixovaFilter.h"
 #include "platform/gpu/PixovaFramebufferCache.h"
 #include "platform/gpu/PixovaPicture.h"
+#include "platform/gpu/PixovaShaderFiles.h"
 #include "platform/gpu/ProcessingQueue.h"
 #include "platform/gpu/filters/PixovaAlphaBlendFilter.h"
+
+#include <typeinfo>
 
 using namespace platform::gpu;
 
@@ -67,15 +72,33 @@ void GPUFilterManager::disconnectChain()
 {
     if (m_firstMovie) m_firstMovie->removeAllTargets();
     if (m_firstPicture) m_firstPicture->removeAllTargets();
-    if (!m_stages.empty()) m_stages.back().output->removeAllTargets();
+    // Every stage: one wired around a pass-through may feed the view.
+    for (const auto &stage : m_stages) stage.output->removeAllTargets();
 }
 
-void GPUFilterManager::connectChain(const std::shared_ptr<PixovaOutput> &input, LookStages stages)
+namespace {
+
+bool isPassThrough(const platform::gpu::PixovaPipelineStage &stage)
+{
+    const auto filter = std::dynamic_pointer_cast<PixovaFilter>(stage.output);
+    return filter && typeid(*filter) == typeid(PixovaFilter) &&
+           std::dynamic_pointer_cast<PixovaFilter>(stage.input) == filter &&
+           filter->vertexShaderString(0) == PixovaShaderFiles::vertexShader() &&
+           filter->fragmentShaderString(0) == PixovaShaderFiles::passthroughFragmentShader();
+}
+
+} // namespace
+
+void GPUFilterManager::connectChain(const std::shared_ptr<PixovaOutput> &input, LookStages stages, bool skipPassThrough)
 {
     disconnectChain();
-    input->addTarget(stages.front().input);
-    for (size_t i = 0; i + 1 < stages.size(); ++i) stages[i].output->addTarget(stages[i + 1].input);
-    if (m_outputView) stages.back().output->addTarget(m_outputView);
+    std::shared_ptr<PixovaOutput> from = input;
+    for (const auto &stage : stages) {
+        if (skipPassThrough && isPassThrough(stage)) continue;
+        from->addTarget(stage.input);
+        from = stage.output;
+    }
+    if (m_outputView) from->addTarget(m_outputView);
     m_stages = std::move(stages);
 }
 
@@ -95,7 +118,10 @@ void GPUFilterManager::setupWithMovie(const std::shared_ptr<VAPixovaMovie> &movi
     performOnProcessingQueueSync([&] {
         PixovaContext::sharedImageProcessingContext().setContext(context);
         m_overlayPicture.reset();
-        connectChain(movie, buildStages(filterType, {}));
+        // The output view only samples its input as a texture, so it can
+        // take the movie's uploaded frame itself.
+        const bool samplesOnly = std::dynamic_pointer_cast<VAPixovaView>(m_outputView) != nullptr;
+        connectChain(movie, buildStages(filterType, {}), samplesOnly);
         if (sameMovie) movie->reprocessLastFrame();
     });
     m_firstMovie = movie;

@@ -7,6 +7,13 @@
 // context (an offscreen one without a view), so several chains can feed
 // several views at once.
 //
+// A movie's frames on their way to an output view (VAPixovaView, which only
+// samples its input texture) skip the chain's plain pass-through stages,
+// which would only copy each frame. Other targets may read their input's
+// pixels, which an uploaded frame's texture has no framebuffer for; a
+// picture's chain keeps them too (its last stage is where the filtered
+// picture is captured).
+//
 // Building and changing a chain. A chain is made and connected inside one
 // block on the processing queue, so it is swapped in between two frames:
 // a frame already on its way is drawn by the old chain, the view keeps it
@@ -92,7 +99,10 @@ private:
     // on a picture of that size, the overlay blend.
     LookStages buildStages(int filterType, QSize overlaySize);
     // Processing queue: input -> stages -> view, replacing the old chain.
-    void connectChain(const std::shared_ptr<platform::gpu::PixovaOutput> &input, LookStages stages);
+    // With `skipPassThrough` the plain pass-through stages are kept in the
+    // stage list but wired around: they would only copy the frame.
+    void connectChain(const std::shared_ptr<platform::gpu::PixovaOutput> &input, LookStages stages,
+                      bool skipPassThrough = false);
     void disconnectChain();
     QImage renderPicture(const QImage &image, int filterType, bool filtered,
                          const std::shared_ptr<platform::gpu::PixovaOpenGLContext> &context);

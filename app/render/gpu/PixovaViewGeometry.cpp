@@ -1,5 +1,6 @@
 #include "app/render/gpu/PixovaViewGeometry.h"
 
+#include <algorithm>
 #include <cmath>
 
 std::optional<PixovaViewGeometry::Quad> PixovaViewGeometry::textureCoordinatesForRotation(int mode)
@@ -45,4 +46,26 @@ PixovaViewGeometry::Quad PixovaViewGeometry::imageVertices(QSizeF viewPixels, QS
 QSizeF PixovaViewGeometry::scal(const Quad &vertices)
 {
     return {std::abs(vertices[2] - vertices[0]) / 2.0, std::abs(vertices[5] - vertices[1]) / 2.0};
+}
+
+std::optional<QRect> PixovaViewGeometry::framePixels(QSize viewPixels, QSizeF scal, QPointF scalAspect,
+                                                     QPointF centerAspect, int rotateImage)
+{
+    // As the shaders do: s2 = (scal.w * zoom.y, scal.h * zoom.x), s = s2 or
+    // s2 turned; the frame spans x in [c.x, c.x + s.y], y in [-c.y, s.x - c.y].
+    QSizeF s(scal.width() * scalAspect.y(), scal.height() * scalAspect.x());
+    if (rotateImage == 1) s.transpose();
+    const double left = centerAspect.x() * viewPixels.width();
+    const double right = (centerAspect.x() + s.height()) * viewPixels.width();
+    const double bottom = -centerAspect.y() * viewPixels.height();
+    const double top = (s.width() - centerAspect.y()) * viewPixels.height();
+    for (const double value : {left, right, bottom, top})
+        if (!std::isfinite(value)) return std::nullopt;
+    const auto clampX = [&](double x) { return int(std::clamp(x, 0.0, double(viewPixels.width()))); };
+    const auto clampY = [&](double y) { return int(std::clamp(y, 0.0, double(viewPixels.height()))); };
+    const int x0 = clampX(std::floor(std::min(left, right)) - 1);
+    const int x1 = clampX(std::ceil(std::max(left, right)) + 1);
+    const int y0 = clampY(std::floor(std::min(bottom, top)) - 1);
+    const int y1 = clampY(std::ceil(std::max(bottom, top)) + 1);
+    return QRect(x0, y0, x1 - x0, y1 - y0);
 }

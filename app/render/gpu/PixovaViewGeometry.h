@@ -12,6 +12,8 @@
 // (-w, -h, w, -h, -w, h, w, h): w and h are the fractions of the view's
 // width and height the frame covers (above 1 when it overflows).
 
+#include <QtCore/QPointF>
+#include <QtCore/QRect>
 #include <QtCore/QSizeF>
 
 #include <array>
@@ -35,4 +37,12 @@ public:
                               const Quad &previous);
     // The shaders' "scal": (w, h) of a fitted quad.
     static QSizeF scal(const Quad &vertices);
+    // The pixels of a view of `viewPixels` that the frame covers as the
+    // shaders place it (zoomed by scalAspect, its left edge at
+    // centerAspect.x and its bottom edge at -centerAspect.y, fractions of
+    // the view), in GL window coordinates (from the bottom left), widened
+    // by a pixel each way and cut to the view; none when the numbers are
+    // not finite. Outside it the display shader draws nothing.
+    static std::optional<QRect> framePixels(QSize viewPixels, QSizeF scal, QPointF scalAspect, QPointF centerAspect,
+                                            int rotateImage);
 };

@@ -96,6 +96,22 @@ void VAPixovaView::setTransitionType(int type)
     });
 }
 
+VAPixovaView::DrawSettings VAPixovaView::drawSettings() const
+{
+    std::lock_guard lock(m_mutex);
+    DrawSettings settings = m_settings;
+    settings.transitionType = m_transitionType;
+    settings.pixels = (m_hasSuperview ? QSizeF(m_recordedPixels) : QSizeF(m_frameSize)).toSize();
+    settings.imageVertices = m_imageVertices;
+    return settings;
+}
+
+std::optional<VAPixovaView::DrawSettings> VAPixovaView::drawnSettings() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_drawnSettings;
+}
+
 void VAPixovaView::setFillMode(int mode)
 {
     m_fillMode = mode;
@@ -151,7 +167,7 @@ void VAPixovaView::recalculateViewGeometry()
 void VAPixovaView::setInputSize(QSize size, int)
 {
     if (size.width() < 1 || size.height() < 1) return;
-    const QSizeF rotated = PixovaViewGeometry::rotatedSize(QSizeF(size), m_inputRotation);
+    const QSizeF rotated = PixovaViewGeometry::rotatedSize(QSizeF(size), inputRotation());
     {
         std::lock_guard lock(m_mutex);
         if (rotated == m_inputImageSize) return;
@@ -169,18 +185,19 @@ void VAPixovaView::setInputFramebuffer(const std::shared_ptr<PixovaFramebuffer> 
 
 void VAPixovaView::newFrameReadyAtTime(double, int)
 {
-    const bool active = TransitionRules::isActive(m_transitionType, m_aspect);
-    performOnProcessingQueueSync([this, active] {
-        drawFrame(active && m_transitionProgram ? m_transitionProgram : m_displayProgram);
-    });
+    performOnProcessingQueueSync([this] { drawFrame(); });
 }
 
 void VAPixovaView::redraw() { newFrameReadyAtTime(platform::gpu::kIndefiniteFrameTime, 0); }
 
-void VAPixovaView::drawFrame(const std::shared_ptr<PixovaGLProgram> &program)
+void VAPixovaView::drawFrame()
 {
     bindOwnContext();
-    const QSize pixels = sizeInPixels().toSize();
+    const DrawSettings settings = drawSettings();
+    const bool active = TransitionRules::isActive(settings.transitionType, settings.aspect);
+    const std::shared_ptr<PixovaGLProgram> &program =
+        active && m_transitionProgram ? m_transitionProgram : m_displayProgram;
+    const QSize pixels = settings.pixels;
     if (!program || !m_inputFramebuffer || pixels.isEmpty()) return;
     if (!m_displayFramebuffer || m_displayFramebuffer->size() != pixels) {
         m_displayFramebuffer = PixovaFramebuffer::create(pixels);
@@ -191,57 +208,90 @@ void VAPixovaView::drawFrame(const std::shared_ptr<PixovaGLProgram> &program)
     QOpenGLFunctions_3_2_Core *gl = m_context->functions();
     gl->glClearColor(0, 0, 0, 0);
     gl->glClear(GL_COLOR_BUFFER_BIT);
-    gl->glEnable(GL_BLEND);
-    gl->glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    setUniforms(*program);
+    // One quad over the cleared framebuffer: (ONE, ONE_MINUS_SRC_ALPHA)
+    // over transparent black is the source itself, so blending is left off
+    // (the renderer then never reads the framebuffer back in).
+    setUniforms(*program, settings);
     gl->glActiveTexture(GL_TEXTURE0 + kInputTextureUnit);
     gl->glBindTexture(GL_TEXTURE_2D, m_inputFramebuffer->texture());
     gl->glUniform1i(program->uniformIndex(QByteArrayLiteral("inputImageTexture")), GLint(kInputTextureUnit));
-    const auto coordinates = PixovaViewGeometry::textureCoordinatesForRotation(m_inputRotation);
-    if (coordinates) m_context->drawQuad(kFullViewQuad, {coordinates->data()});
-    gl->glDisable(GL_BLEND);
+    // The display shader draws nothing outside the frame, which the clear
+    // has left transparent already: only the frame's pixels are shaded.
+    const std::optional<QRect> frame =
+        program == m_displayProgram
+            ? PixovaViewGeometry::framePixels(pixels, PixovaViewGeometry::scal(settings.imageVertices),
+                                              settings.scalAspect, settings.centerAspect,
+                                              PixovaViewGeometry::rotateImage(settings.inputRotation))
+            : std::nullopt;
+    if (frame) {
+        gl->glEnable(GL_SCISSOR_TEST);
+        gl->glScissor(frame->x(), frame->y(), frame->width(), frame->height());
+    }
+    const auto coordinates = PixovaViewGeometry::textureCoordinatesForRotation(settings.inputRotation);
+    if (coordinates && (!frame || !frame->isEmpty())) m_context->drawQuad(kFullViewQuad, {coordinates->data()});
+    if (frame) gl->glDisable(GL_SCISSOR_TEST);
     gl->glBindTexture(GL_TEXTURE_2D, 0);
-    // Straight colour for QImage users, converted once here.
-    QImage picture = m_displayFramebuffer->newCGImageFromFramebufferContents2().convertToFormat(QImage::Format_ARGB32);
+    // Read straight into the form the widget paints: premultiplied ARGB32,
+    // turned upright in place.
+    QImage picture = m_displayFramebuffer->newARGB32ImageFromFramebufferContents().mirrored();
     std::function<void()> drawn;
     {
         std::lock_guard lock(m_mutex);
-        m_cgImage = std::move(picture);
+        m_shownImage = std::move(picture);
+        m_drawnSettings = settings;
         drawn = m_frameDrawnHandler;
     }
     if (drawn) drawn();
 }
 
-void VAPixovaView::setUniforms(PixovaGLProgram &program)
+void VAPixovaView::setUniforms(PixovaGLProgram &program, const DrawSettings &settings)
 {
     QOpenGLFunctions_3_2_Core *gl = m_context->functions();
     const auto location = [&program](const char *name) { return program.uniformIndex(QByteArray(name)); };
-    const QSizeF pixels = sizeInPixels();
-    const QSizeF scal = PixovaViewGeometry::scal(imageVertices());
-    const float aspectValue = TransitionRules::aspectValue(m_transitionType, m_aspect);
+    const QSizeF pixels(settings.pixels);
+    const QSizeF scal = PixovaViewGeometry::scal(settings.imageVertices);
+    const float aspectValue = TransitionRules::aspectValue(settings.transitionType, settings.aspect);
     gl->glUniform4f(location("bgColor"), 1, 1, 1, 0);
     gl->glUniform2f(location("coordSize"), float(pixels.width()), float(pixels.height()));
     gl->glUniform1f(location("aspectValue"), aspectValue);
     gl->glUniform1i(location("aspectCount"), TransitionRules::aspectCount(aspectValue));
-    gl->glUniform1f(location("blurRadius"), float(m_blurRadius));
-    gl->glUniform1f(location("interfaceOrientation"), float(m_interfaceOrientation));
-    gl->glUniform1i(location("rotateImage"), PixovaViewGeometry::rotateImage(m_inputRotation));
-    gl->glUniform1i(location("isProcessImage"), m_isProcessImage ? 1 : 0);
-    gl->glUniform2f(location("scalAspect"), float(m_scalAspect.x()), float(m_scalAspect.y()));
+    gl->glUniform1f(location("blurRadius"), float(settings.blurRadius));
+    gl->glUniform1f(location("interfaceOrientation"), float(settings.interfaceOrientation));
+    gl->glUniform1i(location("rotateImage"), PixovaViewGeometry::rotateImage(settings.inputRotation));
+    gl->glUniform1i(location("isProcessImage"), settings.isProcessImage ? 1 : 0);
+    gl->glUniform2f(location("scalAspect"), float(settings.scalAspect.x()), float(settings.scalAspect.y()));
     gl->glUniform2f(location("scal"), float(scal.width()), float(scal.height()));
-    gl->glUniform2f(location("centerAspect"), float(m_centerAspect.x()), float(m_centerAspect.y()));
+    gl->glUniform2f(location("centerAspect"), float(settings.centerAspect.x()), float(settings.centerAspect.y()));
 }
 
-QImage VAPixovaView::cgImage() const
+namespace {
+
+// The read-back's form: straight colour, the framebuffer's bottom row first.
+QImage readBackForm(const QImage &shown)
+{
+    if (shown.isNull()) return {};
+    return shown.mirrored().convertToFormat(QImage::Format_ARGB32);
+}
+
+} // namespace
+
+QImage VAPixovaView::cgImage() const { return readBackForm(shownImage()); }
+
+QImage VAPixovaView::shownImage() const
 {
     std::lock_guard lock(m_mutex);
-    return m_cgImage;
+    return m_shownImage;
 }
 
 QImage VAPixovaView::imageFromCurrentFramebufferWithOrientation()
 {
-    std::lock_guard lock(m_mutex);
-    return std::exchange(m_cgImage, QImage());
+    QImage shown;
+    {
+        std::lock_guard lock(m_mutex);
+        shown = std::exchange(m_shownImage, QImage());
+        m_drawnSettings.reset();
+    }
+    return readBackForm(shown);
 }
 
 void VAPixovaView::setFrameDrawnHandler(std::function<void()> handler)

@@ -9,8 +9,9 @@
 // The frame is laid into the view by the fill geometry (PixovaViewGeometry),
 // zoomed by scalAspect and offset by centerAspect (centerAspect.x is the
 // frame's left edge, -centerAspect.y its bottom edge, as fractions of the
-// view); the rest of the view stays transparent. Colour is premultiplied and
-// blended with (ONE, ONE_MINUS_SRC_ALPHA): alpha is applied once.
+// view); the rest of the view stays transparent. Colour is premultiplied;
+// the frame is drawn once over a cleared framebuffer, which is the
+// (ONE, ONE_MINUS_SRC_ALPHA) blend over nothing: alpha is applied once.
 //
 // Orientation code 4 (upside down) is turned by the shaders; quarter turns
 // (codes 1 and 2) are turned when the frame enters the chain
@@ -30,6 +31,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 
 class OVSource;
 
@@ -55,20 +57,38 @@ public:
     // Whether a program for the current transition type is ready.
     bool hasTransitionProgram() const { return m_transitionProgram != nullptr; }
 
-    void setAspect(double aspect) { m_aspect = aspect; }
-    double aspect() const { return m_aspect; }
-    void setScalAspect(QPointF zoom) { m_scalAspect = zoom; }
-    QPointF scalAspect() const { return m_scalAspect; }
-    void setCenterAspect(QPointF offset) { m_centerAspect = offset; }
-    QPointF centerAspect() const { return m_centerAspect; }
+    // Everything a draw depends on besides the input frame: two draws of
+    // the same frame with equal settings give the same picture.
+    struct DrawSettings {
+        quint64 transitionType = 0;
+        double aspect = 0;
+        QPointF scalAspect{1, 1};
+        QPointF centerAspect;
+        double blurRadius = 0;
+        bool isProcessImage = false;
+        int interfaceOrientation = 0;
+        int inputRotation = 0;
+        QSize pixels;
+        std::array<float, 8> imageVertices{};
+        bool operator==(const DrawSettings &) const = default;
+    };
+
+    // The settings below may be changed while frames draw on the
+    // processing queue: every draw uses the values of one moment.
+    void setAspect(double aspect) { setSetting(&DrawSettings::aspect, aspect); }
+    double aspect() const { return setting(&DrawSettings::aspect); }
+    void setScalAspect(QPointF zoom) { setSetting(&DrawSettings::scalAspect, zoom); }
+    QPointF scalAspect() const { return setting(&DrawSettings::scalAspect); }
+    void setCenterAspect(QPointF offset) { setSetting(&DrawSettings::centerAspect, offset); }
+    QPointF centerAspect() const { return setting(&DrawSettings::centerAspect); }
     void setWidthAspect(double value) { m_widthAspect = value; }
     double widthAspect() const { return m_widthAspect; }
-    void setBlurRadius(double radius) { m_blurRadius = radius; }
-    double blurRadius() const { return m_blurRadius; }
-    void setIsProcessImage(bool still) { m_isProcessImage = still; }
-    bool isProcessImage() const { return m_isProcessImage; }
-    void setInterfaceOrientation(int code) { m_interfaceOrientation = code; }
-    int interfaceOrientation() const { return m_interfaceOrientation; }
+    void setBlurRadius(double radius) { setSetting(&DrawSettings::blurRadius, radius); }
+    double blurRadius() const { return setting(&DrawSettings::blurRadius); }
+    void setIsProcessImage(bool still) { setSetting(&DrawSettings::isProcessImage, still); }
+    bool isProcessImage() const { return setting(&DrawSettings::isProcessImage); }
+    void setInterfaceOrientation(int code) { setSetting(&DrawSettings::interfaceOrientation, code); }
+    int interfaceOrientation() const { return setting(&DrawSettings::interfaceOrientation); }
     // Stored for the owner.
     void setSource(std::shared_ptr<OVSource> source) { m_source = std::move(source); }
     const std::shared_ptr<OVSource> &source() const { return m_source; }
@@ -82,8 +102,8 @@ public:
     QSizeF sourceSize() const { return m_sourceSize; }
     void setFillMode(int mode);
     int fillMode() const { return m_fillMode; }
-    void setInputRotation(int mode) { m_inputRotation = mode; }
-    int inputRotation() const { return m_inputRotation; }
+    void setInputRotation(int mode) { setSetting(&DrawSettings::inputRotation, mode); }
+    int inputRotation() const { return setting(&DrawSettings::inputRotation); }
     QSizeF inputImageSize() const { return m_inputImageSize; }
     std::array<float, 8> imageVertices() const;
     // The drawable size: the widget's pixel size while shown in one, else the frame size.
@@ -93,10 +113,20 @@ public:
     void setHasSuperview(bool shown);
     bool hasSuperview() const { return m_hasSuperview; }
 
+    // The settings a draw started now would use.
+    DrawSettings drawSettings() const;
+    // The settings of the frame shown; none before the first draw and
+    // after imageFromCurrentFramebufferWithOrientation.
+    std::optional<DrawSettings> drawnSettings() const;
+
     // The last drawn frame read back: straight ARGB32, first row = the
     // framebuffer's bottom row (viewers mirror it once). Null before the
     // first draw and after imageFromCurrentFramebufferWithOrientation.
     QImage cgImage() const;
+    // The same frame as it is shown: premultiplied ARGB32, upright (first
+    // row at the top). Kept in this form, so showing it costs no
+    // conversion.
+    QImage shownImage() const;
     // Hands the last frame over and lets go of it.
     QImage imageFromCurrentFramebufferWithOrientation();
     // Called on the processing queue after every draw.
@@ -120,25 +150,33 @@ private:
     // Processing queue: the cached program of the fragment shader in this context, linked; null on failure.
     std::shared_ptr<platform::gpu::PixovaGLProgram> programForFragmentShader(const QString &fragmentShader);
     void recalculateViewGeometry();
-    void drawFrame(const std::shared_ptr<platform::gpu::PixovaGLProgram> &program);
-    void setUniforms(platform::gpu::PixovaGLProgram &program);
+    template <typename T>
+    void setSetting(T DrawSettings::*field, T value)
+    {
+        std::lock_guard lock(m_mutex);
+        m_settings.*field = value;
+    }
+    template <typename T>
+    T setting(T DrawSettings::*field) const
+    {
+        std::lock_guard lock(m_mutex);
+        return m_settings.*field;
+    }
+    void drawFrame();
+    void setUniforms(platform::gpu::PixovaGLProgram &program, const DrawSettings &settings);
 
     std::shared_ptr<platform::gpu::PixovaOpenGLContext> m_context;
     std::atomic<quint64> m_transitionType{0};
     std::shared_ptr<platform::gpu::PixovaGLProgram> m_transitionProgram;
     std::shared_ptr<platform::gpu::PixovaGLProgram> m_displayProgram;
     std::shared_ptr<OVSource> m_source;
-    double m_aspect = 0;
-    QPointF m_scalAspect{1, 1};
-    QPointF m_centerAspect;
+    // Guarded by m_mutex; drawSettings fills in the transition type, the
+    // pixels and the image vertices.
+    DrawSettings m_settings;
     double m_widthAspect = 0;
-    double m_blurRadius = 0;
     bool m_isExport = false;
     quint64 m_orbitIndex = 0;
-    bool m_isProcessImage = false;
-    int m_interfaceOrientation = 0;
 
-    int m_inputRotation = 0;
     int m_fillMode = 1;
     QSize m_frameSize;
     QSize m_recordedPixels;
@@ -150,6 +188,8 @@ private:
     std::shared_ptr<platform::gpu::PixovaFramebuffer> m_inputFramebuffer;
     std::shared_ptr<platform::gpu::PixovaFramebuffer> m_displayFramebuffer;
     mutable std::mutex m_mutex;
-    QImage m_cgImage;
+    // Upright, premultiplied ARGB32 (shownImage).
+    QImage m_shownImage;
+    std::optional<DrawSettings> m_drawnSettings;
     std::function<void()> m_frameDrawnHandler;
 };

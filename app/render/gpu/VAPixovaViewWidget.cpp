@@ -32,11 +32,12 @@ void VAPixovaViewWidget::setOpacity(double opacity)
 
 void VAPixovaViewWidget::paintEvent(QPaintEvent *)
 {
-    const QImage frame = m_view->cgImage();
+    if (m_opacity <= 0) return;
+    const QImage frame = m_view->shownImage();
     if (frame.isNull()) return;
     QPainter painter(this);
     painter.setOpacity(m_opacity);
-    painter.drawImage(rect(), frame.mirrored(false, true));
+    painter.drawImage(rect(), frame);
 }
 
 void VAPixovaViewWidget::resizeEvent(QResizeEvent *)

@@ -1,7 +1,7 @@
 #pragma once
 // Shows an output view in a window: the view draws at the widget's pixel
-// size, and the widget paints the view's last frame (mirrored once, since
-// the read-back's first row is the bottom one) at its opacity. Views
+// size, and the widget paints the view's last frame (shownImage, upright
+// and premultiplied) at its opacity; at opacity 0 it paints nothing. Views
 // stacked as sibling widgets compose by ordinary source-over painting.
 
 #include <QtWidgets/QWidget>

@@ -1,6 +1,7 @@
 // The seeker's reduced pictures against ffmpeg's own scaled frames, and
 // decoding ahead against a seeker that never does: the same frame for
-// every time, forwards, backwards and past the end.
+// every time, forwards, backwards and past the end, at full size and
+// reduced.
 
 #include "platform/media/VideoFrameSeeker.h"
 #include "tests/media/support/MediaSamples.h"
@@ -79,24 +80,39 @@ TEST(VideoFrameSeeker, FramesDecodedAheadChangeNoAnswer)
     recipe.withAudio = false;
     const QString path = MediaSamples::video(recipe);
     ASSERT_FALSE(path.isEmpty());
-    auto plain = openSeeker(path);
-    auto ahead = openSeeker(path);
-    ASSERT_NE(plain, nullptr);
-    ASSERT_NE(ahead, nullptr);
     // 25 frames a second: frame n at n / 25.
     const double times[] = {0,    0.04, 0.08, 0.1,  0.1, 0.13, 0.5,  0.52, 2.6, 2.64, 1.0,
                             1.04, 1.08, 4.5,  4.52, 4.6, 9.0,  9.04, 0.0,  0.2, 3.0, 3.04};
-    for (const double time : times) {
-        SCOPED_TRACE(time);
-        ASSERT_TRUE(plain->moveTo(time));
-        ASSERT_TRUE(ahead->moveTo(time));
-        EXPECT_DOUBLE_EQ(ahead->frameTime(), plain->frameTime());
-        const double last = std::floor((recipe.seconds - 0.04) * 25 + 0.5) / 25;
-        EXPECT_NEAR(plain->frameTime(), std::min(std::floor(time * 25 + 1e-6) / 25, last), 1e-6);
-        EXPECT_EQ(ahead->image(), plain->image());
-        int decoded = 0;
-        while (ahead->decodeAhead(3)) ++decoded;
-        EXPECT_LE(ahead->framesAhead(), 3);
-        EXPECT_LE(decoded, 3);
+    // Frames ahead are converted at the size asked for last: the same
+    // pictures whether that size stays or changes from frame to frame.
+    const struct {
+        const char *name;
+        QSize sizes[2];
+    } rows[] = {
+        {"at full size", {QSize(), QSize()}},
+        {"reduced", {QSize(160, 120), QSize(160, 120)}},
+        {"alternating", {QSize(160, 120), QSize()}},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        auto plain = openSeeker(path);
+        auto ahead = openSeeker(path);
+        ASSERT_NE(plain, nullptr);
+        ASSERT_NE(ahead, nullptr);
+        int step = 0;
+        for (const double time : times) {
+            SCOPED_TRACE(time);
+            const QSize fit = row.sizes[step++ % 2];
+            ASSERT_TRUE(plain->moveTo(time));
+            ASSERT_TRUE(ahead->moveTo(time));
+            EXPECT_DOUBLE_EQ(ahead->frameTime(), plain->frameTime());
+            const double last = std::floor((recipe.seconds - 0.04) * 25 + 0.5) / 25;
+            EXPECT_NEAR(plain->frameTime(), std::min(std::floor(time * 25 + 1e-6) / 25, last), 1e-6);
+            EXPECT_EQ(ahead->image(fit), plain->image(fit));
+            int decoded = 0;
+            while (ahead->decodeAhead(3)) ++decoded;
+            EXPECT_LE(ahead->framesAhead(), 3);
+            EXPECT_LE(decoded, 3);
+        }
     }
 }

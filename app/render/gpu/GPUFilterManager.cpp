@@ -33,8 +33,10 @@ LookStages GPUFilterManager::filterListWithSource(const OVSource *source)
 
 std::shared_ptr<PixovaOpenGLContext> GPUFilterManager::chooseContext()
 {
+    // Chains without a view share the kept offscreen context: its programs
+    // are compiled once, not again for every still.
     auto &processing = PixovaContext::sharedImageProcessingContext();
-    processing.setContext(m_outputView ? m_outputView->openGLContext() : nullptr);
+    processing.setContext(m_outputView ? m_outputView->openGLContext() : processing.viewlessContext());
     return processing.context();
 }
 

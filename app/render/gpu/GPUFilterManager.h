@@ -4,8 +4,9 @@
 // (LookFilterLists), or, without an output view, a captured picture. The
 // input is a still picture (setupWithImage) or the clip's movie
 // (setupWithMovie). Every filter of the chain is made in the output view's
-// context (an offscreen one without a view), so several chains can feed
-// several views at once.
+// context (without a view, the offscreen context that the processing
+// context keeps for such chains), so several chains can feed several views
+// at once.
 //
 // Building and changing a chain. A chain is made and connected inside one
 // block on the processing queue, so it is swapped in between two frames:

@@ -42,7 +42,7 @@ std::shared_ptr<PixovaOpenGLContext> GPUFilterManager::chooseContext()
 
 LookStages GPUFilterManager::buildStages(int filterType, QSize overlaySize)
 {
-    // A chain without a view is rendered once into a capture: filters that
+    // A chain without a view ends in captures, not on screen: filters that
     // would hand the frame back unchanged stay out of it, the pass-through
     // too unless nothing else is left.
     const bool lean = !m_outputView;

@@ -15,9 +15,9 @@
 // goes through the new chain at once. A look or adjustment change during
 // playback is a new setupWithMovie with the same movie.
 //
-// A chain without a view renders once into a capture, so the filters that
-// would hand the frame back unchanged (the pass-through, adjustments at
-// their neutral values) are left out of it.
+// A chain without a view ends in captures, so the filters that would hand
+// the frame back unchanged (the pass-through, adjustments at their neutral
+// values) are left out of it; its last stage is the one to capture from.
 //
 // Held image. The filtered picture of the last picture setup is held; while
 // it is held, picture setups show it again through a pass-through filter

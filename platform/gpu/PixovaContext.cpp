@@ -91,6 +91,19 @@ std::shared_ptr<PixovaOpenGLContext> PixovaContext::context()
     return current;
 }
 
+std::shared_ptr<PixovaOpenGLContext> PixovaContext::viewlessContext()
+{
+    {
+        const std::lock_guard<std::mutex> guard(m_contextMutex);
+        if (m_viewlessContext) return m_viewlessContext;
+    }
+    // Made outside the lock, as in context().
+    std::shared_ptr<PixovaOpenGLContext> made = PixovaOpenGLContext::create();
+    const std::lock_guard<std::mutex> guard(m_contextMutex);
+    if (!m_viewlessContext) m_viewlessContext = std::move(made);
+    return m_viewlessContext;
+}
+
 std::shared_ptr<PixovaGLProgram> PixovaContext::programForVertexShaderString(const QString &vertexShader,
                                                                              const QString &fragmentShader)
 {

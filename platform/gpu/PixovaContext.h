@@ -52,6 +52,11 @@ public:
     // The current context; when none is set, a new offscreen one is made,
     // stored and returned.
     std::shared_ptr<PixovaOpenGLContext> context();
+    // The offscreen context of work that ends in no view (stills,
+    // thumbnails): made on first request and kept for the process, so its
+    // programs stay in the cache for the next chain. Null when no context
+    // can be made. It does not change the current context.
+    std::shared_ptr<PixovaOpenGLContext> viewlessContext();
 
     // Processing queue: the cached program for the sources in the current
     // context; a new, unlinked one on a miss (the caller links it).
@@ -75,6 +80,7 @@ private:
 
     mutable std::mutex m_contextMutex;
     std::shared_ptr<PixovaOpenGLContext> m_context;
+    std::shared_ptr<PixovaOpenGLContext> m_viewlessContext;
     std::map<ProgramKey, std::shared_ptr<PixovaGLProgram>> m_shaderProgramCache;
     std::unique_ptr<PixovaFramebufferCache> m_framebufferCache;
 };

@@ -1,8 +1,11 @@
+#include "app/render/gpu/ClipAdjustments.h"
 #include "app/render/gpu/GPUFilterManager.h"
+#include "app/render/gpu/LookFilterLists.h"
 #include "app/render/gpu/LookResources.h"
 #include "app/render/gpu/PixovaFilterAlphaCrop.h"
 #include "app/render/gpu/PixovaLookupLook.h"
 
+#include "platform/gpu/PixovaContext.h"
 #include "platform/gpu/PixovaGaussianBlurFilter.h"
 #include "platform/gpu/filters/PixovaAlphaBlendFilter.h"
 #include "platform/gpu/filters/PixovaBrightnessFilter.h"
@@ -132,6 +135,43 @@ INSTANTIATE_TEST_SUITE_P(
                       {"brightness 0.1961", "brightness 0.7000", "contrast 0.7000", "contrast 0.8235", "hsb", "Shader6", "blend"}},
         ClipChainCase{"ShadowLookWithCrop", 6, {false, false, false, 0, 0, 0, 0, 0, 2, QRectF(0, 0, 0.5, 0.5)},
                       {"brightness 0.1961", "crop", "contrast 0.8235", "hsb", "Shader6", "blend"}}),
+    [](const auto &test) { return std::string(test.param.name); });
+
+struct AdjustmentCase {
+    const char *name;
+    ClipSettings settings;
+    std::vector<std::string> all;
+    std::vector<std::string> changing;
+};
+
+class AdjustmentFilters : public ::testing::TestWithParam<AdjustmentCase> {};
+
+// What follows the pass-through, all of it or only the filters that change the frame.
+TEST_P(AdjustmentFilters, LeaveOutOnlyNeutralValuesWhenAsked)
+{
+    // The filters are made in the current context, made here on the main thread first.
+    PixovaContext::sharedImageProcessingContext().context();
+    const ClipAdjustments adjustments = ClipAdjustments::fromSource(clipWith(GetParam().settings).get());
+    EXPECT_EQ(describeAll(LookFilterLists::adjustmentFilters(adjustments, false)), GetParam().all);
+    EXPECT_EQ(describeAll(LookFilterLists::adjustmentFilters(adjustments, true)), GetParam().changing);
+}
+
+const std::vector<std::string> kNeutralAdjustments{"hue 0.0000", "saturation 1.0000", "exposure 0.0000",
+                                                   "brightness 0.0000", "contrast 1.0000"};
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, AdjustmentFilters,
+    ::testing::Values(
+        AdjustmentCase{"AllNeutral", {true, true, true, 0, 0, 0, 0, 0}, kNeutralAdjustments, {}},
+        AdjustmentCase{"SaturationAndContrast", {true, true, true, 0, 50, 0, 0, -30},
+                       {"hue 0.0000", "saturation 1.5000", "exposure 0.0000", "brightness 0.0000", "contrast 0.7000"},
+                       {"saturation 1.5000", "contrast 0.7000"}},
+        AdjustmentCase{"HueAndBrightness", {true, true, true, 10, 0, 0, 100, 0},
+                       {"hue 10.0000", "saturation 1.0000", "exposure 0.0000", "brightness 0.7000", "contrast 1.0000"},
+                       {"hue 10.0000", "brightness 0.7000"}},
+        AdjustmentCase{"GroupsOff", {false, true, true, 10, 50, -20, 100, -30}, {}, {}},
+        AdjustmentCase{"NeutralWithAlphaCrop", {true, false, true, 0, 0, 0, 0, 0, 1, QRectF(0.1, 0.2, 0.5, 0.5)},
+                       {"brightness 0.0000", "contrast 1.0000", "alphacrop"}, {"alphacrop"}}),
     [](const auto &test) { return std::string(test.param.name); });
 
 TEST(LookChain, SkyRotatesHueBeforeSaturationAndBrightness)

@@ -120,6 +120,13 @@ TEST(HeldImage, LaterPictureSetupsShowItUnfiltered)
     EXPECT_LE(largestDifference(manager.setupWithImage(other, 0, nullptr), other), 1);
 }
 
+TEST(LookPictures, AreDecodedOncePerPath)
+{
+    const QImage first = LookResources::picture(QStringLiteral("lookup_Kyoto.png"));
+    ASSERT_FALSE(first.isNull());
+    EXPECT_EQ(LookResources::picture(QStringLiteral("lookup_Kyoto.png")).cacheKey(), first.cacheKey());
+}
+
 // Resources pointed at a folder with the stock shaders only.
 class MissingLookResources : public ::testing::Test {
 protected:

@@ -38,25 +38,30 @@ LookStages GPUFilterManager::filterListWithSource(const OVSource *source)
 
 std::shared_ptr<PixovaOpenGLContext> GPUFilterManager::chooseContext()
 {
+    // Chains without a view share the kept offscreen context: its programs
+    // are compiled once, not again for every still.
     auto &processing = PixovaContext::sharedImageProcessingContext();
-    processing.setContext(m_outputView ? m_outputView->openGLContext() : nullptr);
+    processing.setContext(m_outputView ? m_outputView->openGLContext() : processing.viewlessContext());
     return processing.context();
 }
 
 LookStages GPUFilterManager::buildStages(int filterType, QSize overlaySize)
 {
-    LookStages clip = filterListWithSource(m_source.get());
-    if (filterType != LookCatalog::kShadowType) {
-        LookStages stages = filterListWithFilterType(filterType);
-        stages.insert(stages.end(), clip.begin(), clip.end());
-        return stages;
-    }
-    LookStages tail = LookFilterLists::shadowLookTail();
-    if (tail.empty()) return clip;
-    LookStages stages = LookFilterLists::shadowLookHead();
-    stages.insert(stages.end(), clip.begin() + 1, clip.end());
+    // A chain without a view ends in captures, not on screen: filters that
+    // would hand the frame back unchanged stay out of it, the pass-through
+    // too unless nothing else is left.
+    const bool lean = !m_outputView;
+    PixovaContext::sharedImageProcessingContext().context();
+    const LookStages adjusting = LookFilterLists::adjustmentFilters(ClipAdjustments::fromSource(m_source.get()), lean);
+    const LookStages tail = filterType == LookCatalog::kShadowType ? LookFilterLists::shadowLookTail() : LookStages{};
+    const bool shadow = !tail.empty();
+    LookStages stages = shadow ? LookFilterLists::shadowLookHead() : filterListWithFilterType(filterType);
+    // The shadow look follows its head with the adjustments directly.
+    if (!shadow && !lean) stages.emplace_back(std::make_shared<PixovaFilter>());
+    stages.insert(stages.end(), adjusting.begin(), adjusting.end());
     stages.insert(stages.end(), tail.begin(), tail.end());
-    if (overlaySize.isEmpty()) return stages;
+    if (stages.empty()) stages.emplace_back(std::make_shared<PixovaFilter>());
+    if (!shadow || overlaySize.isEmpty()) return stages;
     const QImage mask = LookResources::picture(QStringLiteral("shadowMask.png"));
     if (mask.isNull()) return stages;
     auto blend = std::make_shared<PixovaAlphaBlendFilter>();

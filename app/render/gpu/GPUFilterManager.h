@@ -4,8 +4,9 @@
 // (LookFilterLists), or, without an output view, a captured picture. The
 // input is a still picture (setupWithImage) or the clip's movie
 // (setupWithMovie). Every filter of the chain is made in the output view's
-// context (an offscreen one without a view), so several chains can feed
-// several views at once.
+// context (without a view, the offscreen context that the processing
+// context keeps for such chains), so several chains can feed several views
+// at once.
 //
 // A movie's frames on their way to an output view (VAPixovaView, which only
 // samples its input texture) skip the chain's plain pass-through stages,
@@ -20,6 +21,10 @@
 // until the new chain's first frame, and for a movie the frame shown last
 // goes through the new chain at once. A look or adjustment change during
 // playback is a new setupWithMovie with the same movie.
+//
+// A chain without a view ends in captures, so the filters that would hand
+// the frame back unchanged (the pass-through, adjustments at their neutral
+// values) are left out of it; its last stage is the one to capture from.
 //
 // Held image. The filtered picture of the last picture setup is held; while
 // it is held, picture setups show it again through a pass-through filter

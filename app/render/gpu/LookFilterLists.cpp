@@ -103,14 +103,25 @@ LookStages LookFilterLists::lookFilters(int type)
 LookStages LookFilterLists::clipFilters(const ClipAdjustments &adjustments)
 {
     LookStages stages{std::make_shared<PixovaFilter>()};
+    const LookStages adjusting = adjustmentFilters(adjustments, false);
+    stages.insert(stages.end(), adjusting.begin(), adjusting.end());
+    return stages;
+}
+
+LookStages LookFilterLists::adjustmentFilters(const ClipAdjustments &adjustments, bool leaveOutNeutral)
+{
+    LookStages stages;
+    const auto add = [&stages, leaveOutNeutral](double value, double neutral, auto make) {
+        if (!leaveOutNeutral || value != neutral) stages.emplace_back(make(value));
+    };
     if (adjustments.hueGroup) {
-        stages.emplace_back(valued<PixovaHueFilter>(adjustments.hue));
-        stages.emplace_back(valued<PixovaSaturationFilter>(adjustments.saturation));
-        stages.emplace_back(valued<PixovaExposureFilter>(adjustments.exposure));
+        add(adjustments.hue, 0.0, valued<PixovaHueFilter>);
+        add(adjustments.saturation, 1.0, valued<PixovaSaturationFilter>);
+        add(adjustments.exposure, 0.0, valued<PixovaExposureFilter>);
     }
     if (adjustments.brightnessGroup) {
-        stages.emplace_back(valued<PixovaBrightnessFilter>(adjustments.brightness));
-        stages.emplace_back(valued<PixovaContrastFilter>(adjustments.contrast));
+        add(adjustments.brightness, 0.0, valued<PixovaBrightnessFilter>);
+        add(adjustments.contrast, 1.0, valued<PixovaContrastFilter>);
     }
     if (adjustments.cropType == 2) {
         stages.emplace_back(std::make_shared<PixovaCropFilter>(adjustments.cropRect));

@@ -17,6 +17,9 @@
 // - clipFilters: pass-through, then the hue group (hue, saturation,
 //   exposure) and the brightness group (brightness, contrast) when they
 //   apply, then the crop (ClipAdjustments).
+// - adjustmentFilters: the same without the pass-through; asked to leave
+//   out the neutral ones, it makes an adjustment only when its value is not
+//   the neutral one (hue, exposure, brightness 0; saturation, contrast 1).
 // - shadowLookHead / shadowLookTail: the type-6 chain around the clip's
 //   adjustments: brightness 50, then (after the adjustments without the
 //   pass-through) contrast 210, HSB saturation 1.3 and "Shader6".
@@ -33,6 +36,7 @@ class LookFilterLists {
 public:
     static LookStages lookFilters(int type);
     static LookStages clipFilters(const ClipAdjustments &adjustments);
+    static LookStages adjustmentFilters(const ClipAdjustments &adjustments, bool leaveOutNeutral);
     static LookStages shadowLookHead();
     // Empty (logged) when "Shader6" is missing.
     static LookStages shadowLookTail();

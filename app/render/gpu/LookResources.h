@@ -15,6 +15,7 @@ class LookResources {
 public:
     // The shader's text; a null string (logged) when missing.
     static QString fragmentShader(const QString &name);
-    // The picture; a null image (logged) when missing or unreadable.
+    // The picture; a null image (logged) when missing or unreadable. A
+    // picture read once is kept (by its path) for the process.
     static QImage picture(const QString &fileName);
 };

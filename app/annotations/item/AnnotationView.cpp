@@ -220,8 +220,12 @@ void AnnotationView::paintEvent(QPaintEvent *event)
     // Scene changes not handed out yet (a grab right after a change) are
     // marked stale first.
     QCoreApplication::sendPostedEvents(&m_scene, QEvent::MetaCall);
+    // Only where items lie: an empty layer lays nothing down.
+    const QRectF items = m_scene.itemsBoundingRect();
+    const QRegion inked = items.isEmpty() ? QRegion()
+                                          : event->region() & mapFromScene(items).boundingRect().adjusted(-2, -2, 2, 2);
     QPainter painter(viewport());
-    m_paintCache.paint(painter, event->region(), viewport()->size(), viewport()->devicePixelRatioF(),
+    m_paintCache.paint(painter, inked, viewport()->size(), viewport()->devicePixelRatioF(),
                        [this](QPainter &cache, const QRegion &region) {
                            cache.setRenderHints(renderHints());
                            const QRect bounds = region.boundingRect();

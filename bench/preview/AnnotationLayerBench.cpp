@@ -8,7 +8,9 @@
 //
 // - BM_LayerUpdate: one time step of the layer (1/30 s on), the per-tick
 //   update cost.
-// - BM_LayerPaint: one full repaint of the layer with its 20 items.
+// - BM_LayerPaint: one time step and a repaint of the whole layer with its
+//   20 items (the layer draws again only what the step changed and lays
+//   down its kept picture of the rest).
 // - BM_LayerRealPlay10s: 10 s of real play on the pane's clock; "dropped"
 //   counts ticks that came more than 1.5 intervals after the one before
 //   and frames not drawn by the next tick, as BM_RealPlay10s does;

@@ -18,6 +18,8 @@
 #include "platform/foundation/NotificationCenter.h"
 
 #include <QtCore/QCoreApplication>
+#include <QtGui/QPainter>
+#include <QtGui/QPaintEvent>
 #include <QtGui/QResizeEvent>
 
 #include <algorithm>
@@ -87,6 +89,11 @@ AnnotationView::AnnotationView(QWidget *parent, SoundEngine *engine)
     viewport()->setAutoFillBackground(false);
     viewport()->setMouseTracking(true);
     setAcceptDrops(true);
+    connect(&m_scene, &QGraphicsScene::changed, this, [this](const QList<QRectF> &rects) {
+        // Two pixels around, as the view itself repaints for antialiased edges.
+        for (const QRectF &rect : rects)
+            m_paintCache.markStale(mapFromScene(rect).boundingRect().adjusted(-2, -2, 2, 2));
+    });
     observeNotifications();
     connect(&OVQuibletManager::defaultManager(), &OVQuibletManager::currentVideoChanged, this,
             &AnnotationView::reloadData);
@@ -208,9 +215,29 @@ void AnnotationView::reloadSize(const QRectF &rect)
     }
 }
 
+void AnnotationView::paintEvent(QPaintEvent *event)
+{
+    // Scene changes not handed out yet (a grab right after a change) are
+    // marked stale first.
+    QCoreApplication::sendPostedEvents(&m_scene, QEvent::MetaCall);
+    // Only where items lie: an empty layer lays nothing down.
+    const QRectF items = m_scene.itemsBoundingRect();
+    const QRegion inked = items.isEmpty() ? QRegion()
+                                          : event->region() & mapFromScene(items).boundingRect().adjusted(-2, -2, 2, 2);
+    QPainter painter(viewport());
+    m_paintCache.paint(painter, inked, viewport()->size(), viewport()->devicePixelRatioF(),
+                       [this](QPainter &cache, const QRegion &region) {
+                           cache.setRenderHints(renderHints());
+                           const QRect bounds = region.boundingRect();
+                           m_scene.render(&cache, QRectF(bounds), mapToScene(bounds).boundingRect(),
+                                          Qt::IgnoreAspectRatio);
+                       });
+}
+
 void AnnotationView::resizeEvent(QResizeEvent *event)
 {
     QGraphicsView::resizeEvent(event);
+    m_paintCache.invalidate();
     m_scene.setSceneRect(0, 0, event->size().width(), event->size().height());
     refreshBoxes();
 }

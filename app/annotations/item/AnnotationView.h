@@ -37,6 +37,7 @@
 #include "app/annotations/item/AnnotationItemView.h"
 #include "app/annotations/item/AnnotationItemViewDelegate.h"
 #include "app/annotations/item/AnnotationViewDelegate.h"
+#include "app/annotations/layer/LayerPaintCache.h"
 
 #include <QtCore/QPointF>
 #include <QtCore/QRectF>
@@ -136,6 +137,10 @@ public:
     void annotationItemViewIsBeginMove(AnnotationItemView *view, bool isBeginMove) override;
 
 protected:
+    // Lays down the cached picture of the items (LayerPaintCache), drawing
+    // again only what changed in the scene: a frame shown below repaints
+    // the layer without drawing its items.
+    void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
@@ -172,6 +177,7 @@ private:
     void removeCursor();
 
     QGraphicsScene m_scene;
+    LayerPaintCache m_paintCache;
     QRectF m_canvas;
     AnnotationViewDelegate *m_delegate = nullptr;
     SoundEngine *m_engine = nullptr;

@@ -93,9 +93,12 @@ QString LayerFixture::pngFile(const QString &name, QSize size, QColor colour)
     return path;
 }
 
-std::shared_ptr<OVImageSource> LayerFixture::picture(double start, double duration, const QRectF &base)
+std::shared_ptr<OVImageSource> LayerFixture::picture(double start, double duration, const QRectF &base,
+                                                     QColor colour)
 {
-    auto source = OVImageSource::initWithFilePath(pngFile(QStringLiteral("picture.png")), m_project->projectContext());
+    const QString name = colour == QColor(Qt::red) ? QStringLiteral("picture.png")
+                                                   : QStringLiteral("picture-%1.png").arg(colour.name().mid(1));
+    auto source = OVImageSource::initWithFilePath(pngFile(name, QSize(40, 30), colour), m_project->projectContext());
     source->setImageType(OVImageSource::ImageOverlay);
     source->setStartTime(start);
     source->setDuration(duration);

@@ -56,7 +56,8 @@ public:
     // A source in the project (reloaded into the layer).
     void addToProject(const std::shared_ptr<OVSource> &source);
     // A picture annotation of a plain PNG with that base frame.
-    std::shared_ptr<OVImageSource> picture(double start, double duration, const QRectF &base = {200, 100, 400, 300});
+    std::shared_ptr<OVImageSource> picture(double start, double duration, const QRectF &base = {200, 100, 400, 300},
+                                           QColor colour = Qt::red);
     std::shared_ptr<OVTextSource> text(double start, double duration, const QRectF &base = {200, 600, 400, 100});
     // A plain PNG in the scratch folder.
     QString pngFile(const QString &name, QSize size = QSize(40, 30), QColor colour = Qt::red);

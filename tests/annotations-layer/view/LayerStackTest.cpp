@@ -1,14 +1,17 @@
 // Stacking on the layer: views made by the time step take their place in
 // the project's annotation order whatever order they open in; a view the
 // user adds goes on top until the stack is rebuilt on a reorder notice.
-// The order is checked the way a press sees it: the topmost item under a
-// point.
+// The order is checked the way a press sees it, the topmost item under a
+// point, and the way the user sees it: the colour the grabbed layer shows
+// there is the top picture's.
 
 #include "app/annotations/item/AnnotationItemView.h"
 #include "app/model/sources/OVImageSource.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "tests/annotations-layer/view/LayerFixture.h"
 
+#include <QtCore/QHash>
+#include <QtGui/QColor>
 #include <QtWidgets/QGraphicsItem>
 
 namespace quiblet::test {
@@ -28,15 +31,27 @@ protected:
             if (auto *view = dynamic_cast<AnnotationItemView *>(item))
                 names << view->source()->tagName();
         }
+        // What the layer draws there is the top picture's colour.
+        const QColor shown = layer().grab().toImage().pixelColor(520, 300);
+        if (!names.isEmpty()) {
+            EXPECT_EQ(shown.rgb(), m_colours.value(names.first()).rgb()) << names.first().toStdString();
+        }
         return names;
     }
 
     std::shared_ptr<OVImageSource> named(const char *name, double start)
     {
-        auto source = picture(start, 10, QRectF(760, 340, 400, 400));
+        // Each name its own opaque colour.
+        static const QColor colours[] = {QColor(200, 30, 30), QColor(30, 160, 40), QColor(40, 60, 210),
+                                         QColor(220, 200, 20)};
+        const QColor colour = colours[m_colours.size() % 4];
+        m_colours.insert(QString::fromLatin1(name), colour);
+        auto source = picture(start, 10, QRectF(760, 340, 400, 400), colour);
         source->setTagName(QString::fromLatin1(name));
         return source;
     }
+
+    QHash<QString, QColor> m_colours;
 };
 
 TEST_F(LayerStack, ViewsOpeningOutOfOrderStackInStoredOrder)

@@ -51,7 +51,6 @@ LookStages GPUFilterManager::buildStages(int filterType, QSize overlaySize)
     // would hand the frame back unchanged stay out of it, the pass-through
     // too unless nothing else is left.
     const bool lean = !m_outputView;
-    PixovaContext::sharedImageProcessingContext().context();
     const LookStages adjusting = LookFilterLists::adjustmentFilters(ClipAdjustments::fromSource(m_source.get()), lean);
     const LookStages tail = filterType == LookCatalog::kShadowType ? LookFilterLists::shadowLookTail() : LookStages{};
     const bool shadow = !tail.empty();

@@ -3,6 +3,7 @@
 #include "app/render/gpu/ClipAdjustments.h"
 #include "app/render/gpu/LookCatalog.h"
 #include "app/render/gpu/LookResources.h"
+#include "app/render/gpu/PixovaLookupLook.h"
 #include "app/render/gpu/VAPixovaMovie.h"
 #include "app/render/gpu/VAPixovaView.h"
 
@@ -91,17 +92,37 @@ bool isPassThrough(const platform::gpu::PixovaPipelineStage &stage)
            filter->fragmentShaderString(0) == PixovaShaderFiles::passthroughFragmentShader();
 }
 
+// The lookup look that the frame meets last, when only pass-through
+// stages follow it.
+std::shared_ptr<PixovaLookupLook> lookupLookEndingChain(const LookStages &stages)
+{
+    for (auto stage = stages.rbegin(); stage != stages.rend(); ++stage) {
+        if (isPassThrough(*stage)) continue;
+        return std::dynamic_pointer_cast<PixovaLookupLook>(stage->output);
+    }
+    return nullptr;
+}
+
 } // namespace
 
 void GPUFilterManager::connectChain(const std::shared_ptr<PixovaOutput> &input, LookStages stages, bool skipPassThrough)
 {
     disconnectChain();
+    // A view that takes the movie's frames as they are also applies a
+    // lookup look that ends the chain, in its own draw.
+    const auto view = std::dynamic_pointer_cast<VAPixovaView>(m_outputView);
+    const std::shared_ptr<PixovaLookupLook> viewLook =
+        view && skipPassThrough && view->openGLContext() == PixovaContext::sharedImageProcessingContext().context()
+            ? lookupLookEndingChain(stages)
+            : nullptr;
     std::shared_ptr<PixovaOutput> from = input;
     for (const auto &stage : stages) {
         if (skipPassThrough && isPassThrough(stage)) continue;
+        if (viewLook && stage.output == viewLook) continue;
         from->addTarget(stage.input);
         from = stage.output;
     }
+    if (view) view->setLookupTable(viewLook ? viewLook->lookupPicture() : QImage(), viewLook ? viewLook->intensity() : 1.0f);
     if (m_outputView) from->addTarget(m_outputView);
     m_stages = std::move(stages);
 }

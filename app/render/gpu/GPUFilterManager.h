@@ -10,7 +10,8 @@
 //
 // A movie's frames on their way to an output view (VAPixovaView, which only
 // samples its input texture) skip the chain's plain pass-through stages,
-// which would only copy each frame. Other targets may read their input's
+// which would only copy each frame; a lookup look that ends such a chain is
+// handed to the view, which applies it in its own draw (one pass less). Other targets may read their input's
 // pixels, which an uploaded frame's texture has no framebuffer for; a
 // picture's chain keeps them too (its last stage is where the filtered
 // picture is captured).

@@ -9,9 +9,11 @@
 #include <QtCore/QSemaphore>
 
 PixovaLookupLook::PixovaLookupLook(const QImage &lookupPicture)
-    : m_lookupImageSource(std::make_shared<platform::gpu::PixovaPicture>(lookupPicture))
+    : m_lookupPicture(lookupPicture)
+    , m_lookupImageSource(std::make_shared<platform::gpu::PixovaPicture>(lookupPicture))
+    , m_lookup(std::make_shared<platform::gpu::PixovaLookupFilter>())
 {
-    auto lookup = std::make_shared<platform::gpu::PixovaLookupFilter>();
+    const auto &lookup = m_lookup;
     addFilter(lookup);
     m_lookupImageSource->addTarget(lookup, 1);
     QSemaphore done;
@@ -27,3 +29,5 @@ std::shared_ptr<PixovaLookupLook> PixovaLookupLook::create(const QString &pictur
     if (picture.isNull()) return nullptr;
     return std::make_shared<PixovaLookupLook>(picture);
 }
+
+float PixovaLookupLook::intensity() const { return m_lookup->intensity(); }

@@ -2,13 +2,15 @@
 // A lookup look: a filter group around the stock lookup filter whose second
 // input is the look's lookup picture (a still picture input processed once
 // at creation, in the processing context's current context). A frame that
-// enters the group is mapped through the picture.
+// enters the group is mapped through the picture. An output view can take
+// the picture and apply it in its own draw (GPUFilterManager).
 
 #include "platform/gpu/PixovaFilterGroup.h"
 
 #include <QtGui/QImage>
 
 namespace platform::gpu {
+class PixovaLookupFilter;
 class PixovaPicture;
 }
 
@@ -19,7 +21,11 @@ public:
     static std::shared_ptr<PixovaLookupLook> create(const QString &pictureFileName);
 
     const std::shared_ptr<platform::gpu::PixovaPicture> &lookupImageSource() const { return m_lookupImageSource; }
+    const QImage &lookupPicture() const { return m_lookupPicture; }
+    float intensity() const;
 
 private:
+    QImage m_lookupPicture;
     std::shared_ptr<platform::gpu::PixovaPicture> m_lookupImageSource;
+    std::shared_ptr<platform::gpu::PixovaLookupFilter> m_lookup;
 };

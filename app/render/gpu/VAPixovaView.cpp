@@ -22,7 +22,19 @@ namespace {
 
 // The whole view: the frame is placed by the shaders, not by the vertices.
 const float kFullViewQuad[8] = {-1.0f, -1.0f, 1.0f, -1.0f, -1.0f, 1.0f, 1.0f, 1.0f};
+// The whole input, as the lookup pass reads it.
+const float kWholeTexture[8] = {0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 1.0f, 1.0f, 1.0f};
 constexpr unsigned kInputTextureUnit = 4;
+constexpr unsigned kLookupTextureUnit = 5;
+
+// The display shader that also maps each fragment through a lookup table.
+QString displayLookupShader()
+{
+    QString source = platform::gpu::PixovaShaderFiles::source(QStringLiteral("Transition0.fsh"));
+    const qsizetype endOfVersion = source.indexOf(QLatin1Char('\n'));
+    if (endOfVersion < 0) return {};
+    return source.insert(endOfVersion + 1, QStringLiteral("#define LOOKUP_TABLE\n"));
+}
 
 } // namespace
 
@@ -46,6 +58,10 @@ VAPixovaView::~VAPixovaView()
         m_displayFramebuffer.reset();
         m_transitionProgram.reset();
         m_displayProgram.reset();
+        m_displayLookupProgram.reset();
+        m_lookupProgram.reset();
+        m_lookupTexture.reset();
+        m_lookedUpFramebuffer.reset();
     });
     PixovaContext::sharedImageProcessingContext().releaseContext(m_context);
 }
@@ -110,6 +126,14 @@ std::optional<VAPixovaView::DrawSettings> VAPixovaView::drawnSettings() const
 {
     std::lock_guard lock(m_mutex);
     return m_drawnSettings;
+}
+
+void VAPixovaView::setLookupTable(const QImage &table, float intensity)
+{
+    std::lock_guard lock(m_mutex);
+    m_lookupTableImage = table;
+    m_settings.lookupTable = table.isNull() ? 0 : table.cacheKey();
+    m_settings.lookupIntensity = intensity;
 }
 
 void VAPixovaView::setFillMode(int mode)
@@ -195,14 +219,20 @@ void VAPixovaView::drawFrame()
     bindOwnContext();
     const DrawSettings settings = drawSettings();
     const bool active = TransitionRules::isActive(settings.transitionType, settings.aspect);
+    const PixovaFramebuffer *table = lookupTexture(settings);
+    if (table && !active && !m_displayLookupProgram) m_displayLookupProgram = programForFragmentShader(displayLookupShader());
+    const bool displays = !active || !m_transitionProgram;
     const std::shared_ptr<PixovaGLProgram> &program =
-        active && m_transitionProgram ? m_transitionProgram : m_displayProgram;
+        !displays ? m_transitionProgram : table ? m_displayLookupProgram : m_displayProgram;
     const QSize pixels = settings.pixels;
     if (!program || !m_inputFramebuffer || pixels.isEmpty()) return;
     if (!m_displayFramebuffer || m_displayFramebuffer->size() != pixels) {
         m_displayFramebuffer = PixovaFramebuffer::create(pixels);
         m_displayFramebuffer->disableReferenceCounting();
     }
+    // A transition reads the frame as the look made it.
+    const unsigned input = table && !displays ? lookedUpInputTexture(*table, settings.lookupIntensity)
+                                              : m_inputFramebuffer->texture();
     PixovaContext::setActiveShaderProgram(program.get());
     m_displayFramebuffer->activateFramebuffer();
     QOpenGLFunctions_3_2_Core *gl = m_context->functions();
@@ -213,12 +243,19 @@ void VAPixovaView::drawFrame()
     // (the renderer then never reads the framebuffer back in).
     setUniforms(*program, settings);
     gl->glActiveTexture(GL_TEXTURE0 + kInputTextureUnit);
-    gl->glBindTexture(GL_TEXTURE_2D, m_inputFramebuffer->texture());
+    gl->glBindTexture(GL_TEXTURE_2D, input);
     gl->glUniform1i(program->uniformIndex(QByteArrayLiteral("inputImageTexture")), GLint(kInputTextureUnit));
+    if (table && displays) {
+        gl->glActiveTexture(GL_TEXTURE0 + kLookupTextureUnit);
+        gl->glBindTexture(GL_TEXTURE_2D, table->texture());
+        gl->glUniform1i(program->uniformIndex(QByteArrayLiteral("lookupTable")), GLint(kLookupTextureUnit));
+        gl->glUniform1f(program->uniformIndex(QByteArrayLiteral("lookupIntensity")), settings.lookupIntensity);
+        gl->glActiveTexture(GL_TEXTURE0 + kInputTextureUnit);
+    }
     // The display shader draws nothing outside the frame, which the clear
     // has left transparent already: only the frame's pixels are shaded.
     const std::optional<QRect> frame =
-        program == m_displayProgram
+        displays
             ? PixovaViewGeometry::framePixels(pixels, PixovaViewGeometry::scal(settings.imageVertices),
                                               settings.scalAspect, settings.centerAspect,
                                               PixovaViewGeometry::rotateImage(settings.inputRotation))
@@ -242,6 +279,54 @@ void VAPixovaView::drawFrame()
         drawn = m_frameDrawnHandler;
     }
     if (drawn) drawn();
+}
+
+const PixovaFramebuffer *VAPixovaView::lookupTexture(const DrawSettings &settings)
+{
+    if (settings.lookupTable == 0) return nullptr;
+    if (m_lookupTexture && m_uploadedLookupTable == settings.lookupTable) return m_lookupTexture.get();
+    QImage table;
+    {
+        std::lock_guard lock(m_mutex);
+        // The table may have changed again since the settings were read:
+        // the next draw takes the newer one.
+        if (m_settings.lookupTable != settings.lookupTable) return nullptr;
+        table = m_lookupTableImage;
+    }
+    m_lookupTexture = PixovaFramebuffer::create(table.size(), {}, true);
+    m_lookupTexture->disableReferenceCounting();
+    m_lookupTexture->uploadImage(table);
+    m_uploadedLookupTable = settings.lookupTable;
+    return m_lookupTexture.get();
+}
+
+unsigned VAPixovaView::lookedUpInputTexture(const PixovaFramebuffer &table, float intensity)
+{
+    if (!m_lookupProgram)
+        m_lookupProgram = PixovaContext::sharedImageProcessingContext().programForVertexShaderString(
+            platform::gpu::PixovaShaderFiles::twoInputVertexShader(),
+            platform::gpu::PixovaShaderFiles::source(QStringLiteral("Lookup.fsh")));
+    if (!m_lookupProgram->isInitialized() && !m_lookupProgram->link()) return m_inputFramebuffer->texture();
+    const QSize size = m_inputFramebuffer->size();
+    if (!m_lookedUpFramebuffer || m_lookedUpFramebuffer->size() != size) {
+        m_lookedUpFramebuffer = PixovaFramebuffer::create(size);
+        m_lookedUpFramebuffer->disableReferenceCounting();
+    }
+    PixovaContext::setActiveShaderProgram(m_lookupProgram.get());
+    m_lookedUpFramebuffer->activateFramebuffer();
+    QOpenGLFunctions_3_2_Core *gl = m_context->functions();
+    gl->glClearColor(0, 0, 0, 0);
+    gl->glClear(GL_COLOR_BUFFER_BIT);
+    gl->glActiveTexture(GL_TEXTURE0 + kInputTextureUnit);
+    gl->glBindTexture(GL_TEXTURE_2D, m_inputFramebuffer->texture());
+    gl->glUniform1i(m_lookupProgram->uniformIndex(QByteArrayLiteral("inputImageTexture")), GLint(kInputTextureUnit));
+    gl->glActiveTexture(GL_TEXTURE0 + kLookupTextureUnit);
+    gl->glBindTexture(GL_TEXTURE_2D, table.texture());
+    gl->glUniform1i(m_lookupProgram->uniformIndex(QByteArrayLiteral("inputImageTexture2")), GLint(kLookupTextureUnit));
+    gl->glUniform1f(m_lookupProgram->uniformIndex(QByteArrayLiteral("intensity")), intensity);
+    m_context->drawQuad(kFullViewQuad, {kWholeTexture, kWholeTexture});
+    gl->glBindTexture(GL_TEXTURE_2D, 0);
+    return m_lookedUpFramebuffer->texture();
 }
 
 void VAPixovaView::setUniforms(PixovaGLProgram &program, const DrawSettings &settings)

@@ -13,6 +13,12 @@
 // the frame is drawn once over a cleared framebuffer, which is the
 // (ONE, ONE_MINUS_SRC_ALPHA) blend over nothing: alpha is applied once.
 //
+// A lookup look at the end of a clip's chain is applied by the view
+// itself (setLookupTable): the display draw maps each fragment through the
+// table in the same pass, so a looked clip costs one full-frame pass
+// instead of two; a transition draw maps the input frame first. The
+// picture is the one the chain's lookup pass would give.
+//
 // Orientation code 4 (upside down) is turned by the shaders; quarter turns
 // (codes 1 and 2) are turned when the frame enters the chain
 // (VAPixovaPicture::uprightFrame), so nothing turns twice.
@@ -70,6 +76,9 @@ public:
         int inputRotation = 0;
         QSize pixels;
         std::array<float, 8> imageVertices{};
+        // The lookup table's cache key (0: no lookup) and its intensity.
+        qint64 lookupTable = 0;
+        float lookupIntensity = 1.0f;
         bool operator==(const DrawSettings &) const = default;
     };
 
@@ -89,6 +98,10 @@ public:
     bool isProcessImage() const { return setting(&DrawSettings::isProcessImage); }
     void setInterfaceOrientation(int code) { setSetting(&DrawSettings::interfaceOrientation, code); }
     int interfaceOrientation() const { return setting(&DrawSettings::interfaceOrientation); }
+    // The lookup table (512 x 512, 8 x 8 tiles of 64 x 64, as the stock
+    // lookup filter reads it) that every draw maps the input frame
+    // through, at `intensity`; a null picture maps nothing.
+    void setLookupTable(const QImage &table, float intensity = 1.0f);
     // Stored for the owner.
     void setSource(std::shared_ptr<OVSource> source) { m_source = std::move(source); }
     const std::shared_ptr<OVSource> &source() const { return m_source; }
@@ -163,12 +176,25 @@ private:
         return m_settings.*field;
     }
     void drawFrame();
+    // Processing queue, own context bound: the lookup table's texture,
+    // uploaded when the table changed; null without a table.
+    const platform::gpu::PixovaFramebuffer *lookupTexture(const DrawSettings &settings);
+    // Processing queue: the input frame mapped through the lookup table,
+    // for a transition draw (into a framebuffer of the view's own).
+    unsigned lookedUpInputTexture(const platform::gpu::PixovaFramebuffer &table, float intensity);
     void setUniforms(platform::gpu::PixovaGLProgram &program, const DrawSettings &settings);
 
     std::shared_ptr<platform::gpu::PixovaOpenGLContext> m_context;
     std::atomic<quint64> m_transitionType{0};
     std::shared_ptr<platform::gpu::PixovaGLProgram> m_transitionProgram;
     std::shared_ptr<platform::gpu::PixovaGLProgram> m_displayProgram;
+    // The display shader with the lookup, and the lookup's own pass;
+    // linked when first needed.
+    std::shared_ptr<platform::gpu::PixovaGLProgram> m_displayLookupProgram;
+    std::shared_ptr<platform::gpu::PixovaGLProgram> m_lookupProgram;
+    std::shared_ptr<platform::gpu::PixovaFramebuffer> m_lookupTexture;
+    qint64 m_uploadedLookupTable = 0;
+    std::shared_ptr<platform::gpu::PixovaFramebuffer> m_lookedUpFramebuffer;
     std::shared_ptr<OVSource> m_source;
     // Guarded by m_mutex; drawSettings fills in the transition type, the
     // pixels and the image vertices.
@@ -188,6 +214,8 @@ private:
     std::shared_ptr<platform::gpu::PixovaFramebuffer> m_inputFramebuffer;
     std::shared_ptr<platform::gpu::PixovaFramebuffer> m_displayFramebuffer;
     mutable std::mutex m_mutex;
+    // Guarded by m_mutex; its key is DrawSettings::lookupTable.
+    QImage m_lookupTableImage;
     // Upright, premultiplied ARGB32 (shownImage).
     QImage m_shownImage;
     std::optional<DrawSettings> m_drawnSettings;

@@ -61,7 +61,34 @@ vec4 weighted(vec4 color, float weight)
     return color * weight;
 }
 
+#ifdef LOOKUP_TABLE
+// The clip's lookup look, drawn in this pass instead of one of its own: the
+// same mapping as Lookup.fsh, through the table bound as lookupTable.
+uniform sampler2D lookupTable;
+uniform float lookupIntensity;
+
+vec2 tilePosition(float tile, vec3 colour)
+{
+    vec2 quad = vec2(tile - 8.0 * floor(tile / 8.0), floor(tile / 8.0));
+    return quad * 0.125 + vec2(0.5 / 512.0) + (0.125 - 1.0 / 512.0) * colour.rg;
+}
+
+vec4 lookedUp(vec4 c)
+{
+    vec3 u = c.a > 0.0 ? clamp(c.rgb / c.a, 0.0, 1.0) : vec3(0.0);
+    float blue = u.b * 63.0;
+    vec4 low = texture(lookupTable, tilePosition(floor(blue), u));
+    vec4 high = texture(lookupTable, tilePosition(ceil(blue), u));
+    vec3 mapped = mix(low.rgb, high.rgb, fract(blue));
+    return vec4(mix(u, mapped, lookupIntensity) * c.a, c.a);
+}
+#endif
+
 void main()
 {
+#ifdef LOOKUP_TABLE
+    fragColor = lookedUp(frameColor());
+#else
     fragColor = weighted(frameColor(), 1.0);
+#endif
 }

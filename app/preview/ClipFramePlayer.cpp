@@ -2,6 +2,7 @@
 
 #include "app/render/gpu/VAPixovaMovie.h"
 
+#include "platform/gpu/ProcessingQueue.h"
 #include "platform/media/VideoFrameSeeker.h"
 
 using platform::media::VideoFrameSeeker;
@@ -29,6 +30,9 @@ ClipFramePlayer::~ClipFramePlayer()
     }
     m_condition.notify_all();
     m_thread.join();
+    // A frame still on its way answers into this player: it finishes first
+    // (the queue runs its blocks in order).
+    platform::gpu::performOnProcessingQueueSync([] {});
 }
 
 quint64 ClipFramePlayer::seekToTime(double mediaTime, QSize drawnSize)
@@ -108,27 +112,60 @@ void ClipFramePlayer::decodeLoop()
         if (seeker && seeker->moveTo(request.mediaTime)) {
             frame = seeker->image(request.drawnSize);
             reduced = frame.size() != seeker->imageSize();
-            if (m_movie) m_movie->processFrameInTargetContext(frame, request.mediaTime);
             shown = seeker->frameTime();
         }
-        {
-            std::lock_guard lock(m_mutex);
-            m_answered = request.serial;
-            if (shown) {
-                m_shownFrameTime = shown;
-                m_shownFrame = frame;
-                m_shownReduced = reduced;
-            }
-        }
-        m_condition.notify_all();
-        emit seekFinished(request.serial);
+        // Decoded while the frame before was drawing; drawn after it.
+        if (!waitUntilDrawn()) continue;
+        drawAndAnswer(request.serial, request.mediaTime, std::move(frame), shown, reduced);
         decodeAhead(seeker.get());
     }
 }
 
+bool ClipFramePlayer::waitUntilDrawn()
+{
+    std::unique_lock lock(m_mutex);
+    m_condition.wait(lock, [this] { return m_stopping || !m_drawing; });
+    return !m_stopping;
+}
+
+void ClipFramePlayer::drawAndAnswer(quint64 serial, double mediaTime, QImage frame, std::optional<double> shown,
+                                    bool reduced)
+{
+    if (!shown || !m_movie) {
+        answer(serial, frame, shown, reduced);
+        return;
+    }
+    {
+        std::lock_guard lock(m_mutex);
+        m_drawing = true;
+    }
+    platform::gpu::performOnProcessingQueueAsync([this, serial, mediaTime, frame = std::move(frame), shown, reduced] {
+        m_movie->processFrameInTargetContext(frame, mediaTime);
+        answer(serial, frame, shown, reduced);
+    });
+}
+
+void ClipFramePlayer::answer(quint64 serial, const QImage &frame, std::optional<double> shown, bool reduced)
+{
+    {
+        std::lock_guard lock(m_mutex);
+        m_answered = serial;
+        m_drawing = false;
+        if (shown) {
+            m_shownFrameTime = shown;
+            m_shownFrame = frame;
+            m_shownReduced = reduced;
+        }
+    }
+    m_condition.notify_all();
+    emit seekFinished(serial);
+}
+
 void ClipFramePlayer::convertShownAtFullSize(VideoFrameSeeker *seeker)
 {
-    // No request was taken since the shown frame: the seeker still holds it.
+    // Once the frame on its way is drawn, the shown frame is the one the
+    // seeker holds: no request was taken since.
+    waitUntilDrawn();
     const QImage frame = seeker ? seeker->image() : QImage();
     {
         std::lock_guard lock(m_mutex);

@@ -16,10 +16,16 @@
 // request waits the thread decodes a couple of frames ahead, so playing
 // forward finds its next frame decoded.
 //
+// A frame draws on the processing queue while the thread goes on decoding
+// the next ones, so in play the decoding of one frame overlaps the drawing
+// of the one before; one frame at a time is on its way to the queue.
+//
 // Every answered request is reported by seekFinished, sent from the
-// decoding thread (queued to receivers on other threads). Made, asked and
-// destroyed on one thread (the main thread in the preview); destroying it
-// cancels the decoding in progress.
+// processing queue once its frame is drawn, or from the decoding thread when
+// there is nothing to draw (queued to receivers on other threads). Made,
+// asked and destroyed on one thread (the main thread in the preview);
+// destroying it cancels the decoding in progress and waits for a frame on
+// its way.
 
 #include <QtCore/QObject>
 #include <QtCore/QSize>
@@ -80,6 +86,14 @@ private:
     void convertShownAtFullSize(platform::media::VideoFrameSeeker *seeker);
     // Decoding thread: frames ahead while no request waits.
     void decodeAhead(platform::media::VideoFrameSeeker *seeker);
+    // Decoding thread: waits until the frame on its way is drawn; false
+    // when the player stops instead.
+    bool waitUntilDrawn();
+    // Decoding thread: sends the frame of request `serial` to be drawn
+    // (none: nothing to draw) and answers the request once it is.
+    void drawAndAnswer(quint64 serial, double mediaTime, QImage frame, std::optional<double> shown, bool reduced);
+    // Records the answer to request `serial` and reports it.
+    void answer(quint64 serial, const QImage &frame, std::optional<double> shown, bool reduced);
 
     QString m_path;
     std::shared_ptr<VAPixovaMovie> m_movie;
@@ -96,6 +110,8 @@ private:
     // shownFrame waits for the shown frame at its own size.
     mutable bool m_fullFrameWanted = false;
     bool m_stopping = false;
+    // A frame is on its way to the processing queue.
+    bool m_drawing = false;
     platform::media::VideoFrameSeeker *m_seeker = nullptr; // owned by the decoding thread
     std::thread m_thread;
 };

@@ -9,12 +9,19 @@
 #include "app/model/sources/ClipMediaTime.h"
 #include "app/preview/ClipFramePlayer.h"
 #include "app/preview/PixovaViewSet.h"
+#include "app/render/gpu/GPUFilterManager.h"
+#include "app/render/gpu/VAPixovaMovie.h"
+#include "app/render/gpu/VAPixovaView.h"
+#include "platform/gpu/ProcessingQueue.h"
 
 #include <QtCore/QCoreApplication>
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cmath>
+#include <thread>
 #include <utility>
 
 namespace preview_frames_test {
@@ -201,6 +208,37 @@ TEST(ClipFrameRun, AnUnreadableFileShowsNothing)
         const QImage shown = window.composite();
         for (const QPointF at : {QPointF(0.1, 0.1), QPointF(0.5, 0.5), QPointF(0.9, 0.8)})
             EXPECT_EQ(pixelAt(shown, at).alpha(), 0);
+    }
+}
+
+// A frame draws on the processing queue after its player has moved on:
+// a player destroyed at any point after a seek lets its frame finish first,
+// and nothing of it runs on the queue afterwards.
+TEST(ClipFrameRun, APlayerDestroyedWhileItsFrameDrawsLetsItFinishFirst)
+{
+    quiblet::test::VideoRecipe recipe;
+    recipe.size = QSize(640, 360);
+    recipe.withAudio = false;
+    const QString path = MediaSamples::video(recipe);
+    ASSERT_FALSE(path.isEmpty());
+    const auto view = VAPixovaView::create(QSize(64, 36));
+    ASSERT_TRUE(view);
+    GPUFilterManager manager(view);
+    for (int round = 0; round < 12; ++round) {
+        SCOPED_TRACE(round);
+        const auto movie = std::make_shared<VAPixovaMovie>(QString(), MovieClipTiming{}, view->openGLContext());
+        manager.setupWithMovie(movie, 0, nullptr);
+        std::atomic<int> answers{0};
+        {
+            ClipFramePlayer player(path, movie);
+            QObject::connect(&player, &ClipFramePlayer::seekFinished, &player, [&answers](quint64) { ++answers; },
+                             Qt::DirectConnection);
+            player.seekToTime(0.04 * round);
+            std::this_thread::sleep_for(std::chrono::milliseconds(4 * round));
+        }
+        const int atDestruction = answers;
+        platform::gpu::performOnProcessingQueueSync([] {});
+        EXPECT_EQ(answers, atDestruction);
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "app/render/gpu/VAPixovaMovie.h"
 
+#include "platform/foundation/ThreadPriority.h"
 #include "platform/gpu/ProcessingQueue.h"
 #include "platform/media/VideoFrameSeeker.h"
 
@@ -11,6 +12,9 @@ namespace {
 
 // Frames decoded ahead of the one shown while nothing is asked.
 constexpr int kFramesAhead = 2;
+// How much lower than the drawing the decoding runs (nice levels): it
+// works ahead, so the frame being drawn gets the processors first.
+constexpr int kDecodingPriorityDrop = 12;
 
 } // namespace
 
@@ -79,6 +83,8 @@ void ClipFramePlayer::waitUntilAnswered() const
 
 void ClipFramePlayer::decodeLoop()
 {
+    // Before the decoder starts its own threads, which inherit the priority.
+    platform::lowerCurrentThreadPriority(kDecodingPriorityDrop);
     // Opened here, so a slow or unreadable file never holds up the caller.
     // Two decoding threads: a 1080p frame decodes in step with the drawing
     // of the one before.

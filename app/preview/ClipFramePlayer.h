@@ -18,7 +18,9 @@
 //
 // A frame draws on the processing queue while the thread goes on decoding
 // the next ones, so in play the decoding of one frame overlaps the drawing
-// of the one before; one frame at a time is on its way to the queue.
+// of the one before; one frame at a time is on its way to the queue. The
+// decoding threads run at a lower priority than the rest: they work ahead,
+// and the drawing a frame waits for comes first.
 //
 // Every answered request is reported by seekFinished, sent from the
 // processing queue once its frame is drawn, or from the decoding thread when

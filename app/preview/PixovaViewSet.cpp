@@ -5,6 +5,7 @@
 #include "app/model/sources/OVImageSource.h"
 #include "app/model/sources/OVSourceParameter.h"
 #include "app/render/gpu/GPUFilterManager.h"
+#include "app/render/gpu/PixovaFrameShift.h"
 #include "app/render/gpu/VAPixovaMovie.h"
 #include "app/render/gpu/VAPixovaView.h"
 #include "app/render/gpu/VAPixovaViewWidget.h"
@@ -130,7 +131,16 @@ quint64 PixovaViewSet::processImage(std::function<void()> finished)
     if (!m_manager || !m_view->isProcessImage() || !m_manager->firstPicture()) return 0;
     // A pass still on its way reads the settings when it draws.
     const bool onItsWay = answeredPass() < m_askedPasses;
-    if (!onItsWay && m_view->drawnSettings() == m_view->drawSettings()) return 0;
+    if (!onItsWay) {
+        const std::optional<VAPixovaView::DrawSettings> drawn = m_view->drawnSettings();
+        const VAPixovaView::DrawSettings wanted = m_view->drawSettings();
+        if (drawn == wanted) return 0;
+        // A move alone: the widget paints the drawn picture moved.
+        if (drawn && PixovaFrameShift::between(*drawn, wanted)) {
+            m_widget->update();
+            return 0;
+        }
+    }
     const quint64 serial = ++m_askedPasses;
     // A picture's chain gives the same output every time, and the view
     // holds that output once it has drawn since the load (a release clears

@@ -6,7 +6,9 @@
 //
 // Without an OpenGL context the set has no view: it loads, seeks and draws
 // nothing. Main thread only; a picture's passes and a video's frames draw
-// on the processing queue without holding the main thread.
+// on the processing queue without holding the main thread. A picture only
+// moved inside the view (its position keys) draws no pass at all: its
+// widget paints the drawn frame moved.
 
 #include <QtCore/QSizeF>
 #include <QtCore/QtGlobal>
@@ -63,8 +65,10 @@ public:
     void raise();
     // Draws a picture clip again with the view's current settings, on the
     // processing queue, and returns at once: the pass's number, or 0 when
-    // nothing is drawn (not a picture, or no pass is on its way and the
-    // view's last drawing had these settings). `finished` is called on the
+    // nothing is drawn: not a picture, or no pass is on its way and the
+    // view's last drawing had these settings, or differs from them only by
+    // a move that keeps the frame inside the view (PixovaFrameShift); the
+    // widget then paints that drawing moved. `finished` is called on the
     // processing queue once the pass has drawn. Passes run in the order
     // they were asked for.
     quint64 processImage(std::function<void()> finished = {});

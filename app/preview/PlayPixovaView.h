@@ -21,7 +21,8 @@
 // been drawn (or found missing); a later update replaces the wait. Neither
 // the frames nor a picture's redraw (PixovaViewSet::processImage) hold up
 // the update: both draw on the processing queue, and framesDrawn waits for
-// them.
+// them. A picture whose keys only move it inside the view is not drawn
+// again at all (its widget paints the drawing moved): nothing to wait for.
 //
 // Sound sounds only while playing and while the view's own hidden flag is
 // clear (the preview pane starts hidden, so visibility through a parent

@@ -69,6 +69,16 @@ QImage solid(QColor color, QSize size)
     return image;
 }
 
+QVariantMap pointKey(double time, QPointF point)
+{
+    return {{QStringLiteral("time"), time}, {QStringLiteral("point"), point}};
+}
+
+QVariantMap valueKey(double time, double value)
+{
+    return {{QStringLiteral("time"), time}, {QStringLiteral("value"), value}};
+}
+
 void setTransition(OVSource &clip, const char *end, int type, double duration)
 {
     QVariantMap summary = clip.transitionInfo();

@@ -7,6 +7,7 @@
 #include "app/model/sources/OVVideoSource.h"
 #include "app/preview/PlayPixovaView.h"
 
+#include <QtCore/QVariantMap>
 #include <QtGui/QColor>
 #include <QtGui/QImage>
 #include <QtWidgets/QWidget>
@@ -32,6 +33,9 @@ std::shared_ptr<OVVideoSource> videoClip(const QString &path, double start, doub
 std::shared_ptr<OVImageSource> pictureClip(const QImage &picture, double start, double duration,
                                            QRectF frame = QRectF(QPointF(), QSizeF(kCanvas)));
 QImage solid(QColor color, QSize size = kCanvas);
+// Keyframes of a point and of a value, `time` seconds into the clip.
+QVariantMap pointKey(double time, QPointF point);
+QVariantMap valueKey(double time, double value);
 // Sets a head ("first") or tail ("tail") transition of the clip's summary.
 void setTransition(OVSource &clip, const char *end, int type, double duration);
 

@@ -116,16 +116,6 @@ TEST(TrackComposite, AHalfTransparentPictureCoversHalfOfTheTrackBelow)
     EXPECT_TRUE(TrackWindow::saveScreenshot(shown, QStringLiteral("half-transparent-over-clip")));
 }
 
-QVariantMap pointKey(double time, QPointF point)
-{
-    return {{QStringLiteral("time"), time}, {QStringLiteral("point"), point}};
-}
-
-QVariantMap valueKey(double time, double value)
-{
-    return {{QStringLiteral("time"), time}, {QStringLiteral("value"), value}};
-}
-
 TEST(TrackComposite, KeyframedPositionAndOpacityPlaceThePicture)
 {
     // A 40 x 30 picture starting at 10 s; keyframe times count from there.

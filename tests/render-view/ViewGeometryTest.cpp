@@ -98,3 +98,41 @@ TEST(ViewGeometry, FramePixelsFollowTheShadersPlacement)
         EXPECT_EQ(PixovaViewGeometry::framePixels(QSize(100, 50), c.scal, c.zoom, c.center, c.rotateImage), c.pixels);
     }
 }
+
+TEST(ViewGeometry, FrameRectIsTheExactPlaceAndInsideMeansNothingCut)
+{
+    // A 100 x 50 view; frame rectangles in GL window coordinates, exact.
+    struct Case {
+        const char *what;
+        QPointF zoom;
+        QPointF center;
+        std::optional<QRectF> frame;
+        bool inside;
+    };
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const Case cases[] = {
+        {"half size, moved", {0.5, 0.5}, {0.2, -0.1}, QRectF(20, 5, 50, 25), true},
+        {"a fraction of a pixel", {0.5, 0.5}, {0.234, -0.146}, QRectF(23.4, 7.3, 50, 25), true},
+        // framePixels reaches a pixel past the frame: a frame at the edge
+        // would be cut, one a pixel in is not.
+        {"at the left edge", {0.5, 0.5}, {0, -0.1}, QRectF(0, 5, 50, 25), false},
+        {"a pixel in from the left", {0.5, 0.5}, {0.015625, -0.1}, QRectF(1.5625, 5, 50, 25), true},
+        {"a pixel in from the top", {0.5, 0.5}, {0.2, -0.46875}, QRectF(20, 23.4375, 50, 25), true},
+        {"at the top edge", {0.5, 0.5}, {0.2, -0.5}, QRectF(20, 25, 50, 25), false},
+        {"below the view", {0.5, 0.5}, {0.2, 0.1}, QRectF(20, -5, 50, 25), false},
+        {"the whole view", {1, 1}, {0, 0}, QRectF(0, 0, 100, 50), false},
+        {"no number", {1, 1}, {0, nan}, std::nullopt, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::optional<QRectF> frame = PixovaViewGeometry::frameRect(QSize(100, 50), {1, 1}, c.zoom, c.center, 1);
+        ASSERT_EQ(frame.has_value(), c.frame.has_value());
+        if (frame) {
+            EXPECT_NEAR(frame->x(), c.frame->x(), 1e-9);
+            EXPECT_NEAR(frame->y(), c.frame->y(), 1e-9);
+            EXPECT_NEAR(frame->width(), c.frame->width(), 1e-9);
+            EXPECT_NEAR(frame->height(), c.frame->height(), 1e-9);
+        }
+        EXPECT_EQ(PixovaViewGeometry::framePixelsInside(QSize(100, 50), {1, 1}, c.zoom, c.center, 1), c.inside);
+    }
+}

@@ -48,24 +48,67 @@ QSizeF PixovaViewGeometry::scal(const Quad &vertices)
     return {std::abs(vertices[2] - vertices[0]) / 2.0, std::abs(vertices[5] - vertices[1]) / 2.0};
 }
 
-std::optional<QRect> PixovaViewGeometry::framePixels(QSize viewPixels, QSizeF scal, QPointF scalAspect,
-                                                     QPointF centerAspect, int rotateImage)
+namespace {
+
+// The frame's edges as the shaders place it, in GL window coordinates.
+struct FrameEdges {
+    double left, right, bottom, top;
+};
+
+std::optional<FrameEdges> frameEdges(QSize viewPixels, QSizeF scal, QPointF scalAspect, QPointF centerAspect,
+                                     int rotateImage)
 {
     // As the shaders do: s2 = (scal.w * zoom.y, scal.h * zoom.x), s = s2 or
     // s2 turned; the frame spans x in [c.x, c.x + s.y], y in [-c.y, s.x - c.y].
     QSizeF s(scal.width() * scalAspect.y(), scal.height() * scalAspect.x());
     if (rotateImage == 1) s.transpose();
-    const double left = centerAspect.x() * viewPixels.width();
-    const double right = (centerAspect.x() + s.height()) * viewPixels.width();
-    const double bottom = -centerAspect.y() * viewPixels.height();
-    const double top = (s.width() - centerAspect.y()) * viewPixels.height();
-    for (const double value : {left, right, bottom, top})
+    const FrameEdges edges{centerAspect.x() * viewPixels.width(), (centerAspect.x() + s.height()) * viewPixels.width(),
+                           -centerAspect.y() * viewPixels.height(), (s.width() - centerAspect.y()) * viewPixels.height()};
+    for (const double value : {edges.left, edges.right, edges.bottom, edges.top})
         if (!std::isfinite(value)) return std::nullopt;
+    return edges;
+}
+
+// The pixel edges the frame covers, widened by the margin, not cut to the
+// view (whole numbers kept as doubles: they may lie far outside any int).
+FrameEdges widenedPixels(const FrameEdges &edges)
+{
+    const double margin = PixovaViewGeometry::kFrameMargin;
+    return {std::floor(std::min(edges.left, edges.right)) - margin, std::ceil(std::max(edges.left, edges.right)) + margin,
+            std::floor(std::min(edges.bottom, edges.top)) - margin, std::ceil(std::max(edges.bottom, edges.top)) + margin};
+}
+
+} // namespace
+
+std::optional<QRectF> PixovaViewGeometry::frameRect(QSize viewPixels, QSizeF scal, QPointF scalAspect,
+                                                    QPointF centerAspect, int rotateImage)
+{
+    const std::optional<FrameEdges> edges = frameEdges(viewPixels, scal, scalAspect, centerAspect, rotateImage);
+    if (!edges) return std::nullopt;
+    return QRectF(QPointF(edges->left, edges->bottom), QPointF(edges->right, edges->top)).normalized();
+}
+
+std::optional<QRect> PixovaViewGeometry::framePixels(QSize viewPixels, QSizeF scal, QPointF scalAspect,
+                                                     QPointF centerAspect, int rotateImage)
+{
+    const std::optional<FrameEdges> edges = frameEdges(viewPixels, scal, scalAspect, centerAspect, rotateImage);
+    if (!edges) return std::nullopt;
+    const FrameEdges widened = widenedPixels(*edges);
     const auto clampX = [&](double x) { return int(std::clamp(x, 0.0, double(viewPixels.width()))); };
     const auto clampY = [&](double y) { return int(std::clamp(y, 0.0, double(viewPixels.height()))); };
-    const int x0 = clampX(std::floor(std::min(left, right)) - 1);
-    const int x1 = clampX(std::ceil(std::max(left, right)) + 1);
-    const int y0 = clampY(std::floor(std::min(bottom, top)) - 1);
-    const int y1 = clampY(std::ceil(std::max(bottom, top)) + 1);
+    const int x0 = clampX(widened.left);
+    const int x1 = clampX(widened.right);
+    const int y0 = clampY(widened.bottom);
+    const int y1 = clampY(widened.top);
     return QRect(x0, y0, x1 - x0, y1 - y0);
+}
+
+bool PixovaViewGeometry::framePixelsInside(QSize viewPixels, QSizeF scal, QPointF scalAspect, QPointF centerAspect,
+                                           int rotateImage)
+{
+    const std::optional<FrameEdges> edges = frameEdges(viewPixels, scal, scalAspect, centerAspect, rotateImage);
+    if (!edges) return false;
+    const FrameEdges widened = widenedPixels(*edges);
+    return widened.left >= 0 && widened.right <= viewPixels.width() && widened.bottom >= 0 &&
+           widened.top <= viewPixels.height();
 }

@@ -37,6 +37,16 @@ public:
                               const Quad &previous);
     // The shaders' "scal": (w, h) of a fitted quad.
     static QSizeF scal(const Quad &vertices);
+    // How far framePixels reaches past the frame each way (pixels).
+    static constexpr int kFrameMargin = 1;
+
+    // The frame as the shaders place it in a view of `viewPixels` (zoomed
+    // by scalAspect, its left edge at centerAspect.x and its bottom edge at
+    // -centerAspect.y, fractions of the view), in GL window coordinates
+    // (from the bottom left, so QRectF's top() is the frame's lower edge),
+    // neither widened nor cut; none when the numbers are not finite.
+    static std::optional<QRectF> frameRect(QSize viewPixels, QSizeF scal, QPointF scalAspect, QPointF centerAspect,
+                                           int rotateImage);
     // The pixels of a view of `viewPixels` that the frame covers as the
     // shaders place it (zoomed by scalAspect, its left edge at
     // centerAspect.x and its bottom edge at -centerAspect.y, fractions of
@@ -45,4 +55,8 @@ public:
     // not finite. Outside it the display shader draws nothing.
     static std::optional<QRect> framePixels(QSize viewPixels, QSizeF scal, QPointF scalAspect, QPointF centerAspect,
                                             int rotateImage);
+    // Whether framePixels lies wholly inside the view before it is cut:
+    // nothing of the frame is cut off. False when the numbers are not finite.
+    static bool framePixelsInside(QSize viewPixels, QSizeF scal, QPointF scalAspect, QPointF centerAspect,
+                                  int rotateImage);
 };

@@ -140,6 +140,18 @@ public:
     // row at the top). Kept in this form, so showing it costs no
     // conversion.
     QImage shownImage() const;
+    // The frame shown (shownImage) and the settings it was drawn with
+    // (drawnSettings), read together: the one cannot come from another
+    // draw than the other.
+    struct ShownFrame {
+        QImage image;
+        std::optional<DrawSettings> settings;
+    };
+    ShownFrame shownFrame() const
+    {
+        std::lock_guard lock(m_mutex);
+        return {m_shownImage, m_drawnSettings};
+    }
     // Hands the last frame over and lets go of it.
     QImage imageFromCurrentFramebufferWithOrientation();
     // Called on the processing queue after every draw.

@@ -1,5 +1,6 @@
 #include "app/render/gpu/VAPixovaViewWidget.h"
 
+#include "app/render/gpu/PixovaFrameShift.h"
 #include "app/render/gpu/VAPixovaView.h"
 
 #include <QtCore/QPointer>
@@ -33,11 +34,27 @@ void VAPixovaViewWidget::setOpacity(double opacity)
 void VAPixovaViewWidget::paintEvent(QPaintEvent *)
 {
     if (m_opacity <= 0) return;
-    const QImage frame = m_view->shownImage();
-    if (frame.isNull()) return;
+    const VAPixovaView::ShownFrame shown = m_view->shownFrame();
+    if (shown.image.isNull()) return;
+    // A picture moved since it was drawn shows its drawn image moved (no
+    // draw is on its way for a move alone), and only its frame's pixels:
+    // the rest of the image is transparent.
+    QPoint shift;
+    QRect source = shown.image.rect();
+    if (shown.settings) {
+        shift = PixovaFrameShift::between(*shown.settings, m_view->drawSettings()).value_or(QPoint());
+        if (const std::optional<QRect> painted = PixovaFrameShift::paintedPixels(*shown.settings))
+            source &= *painted;
+    }
+    if (source.isEmpty()) return;
+    // The image has the widget's pixel size, unless a resize is on its way.
+    const double scaleX = double(width()) / shown.image.width();
+    const double scaleY = double(height()) / shown.image.height();
+    const QRectF target((source.x() + shift.x()) * scaleX, (source.y() + shift.y()) * scaleY, source.width() * scaleX,
+                        source.height() * scaleY);
     QPainter painter(this);
     painter.setOpacity(m_opacity);
-    painter.drawImage(rect(), frame);
+    painter.drawImage(target, shown.image, source);
 }
 
 void VAPixovaViewWidget::resizeEvent(QResizeEvent *)

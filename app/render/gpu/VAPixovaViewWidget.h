@@ -3,6 +3,14 @@
 // size, and the widget paints the view's last frame (shownImage, upright
 // and premultiplied) at its opacity; at opacity 0 it paints nothing. Views
 // stacked as sibling widgets compose by ordinary source-over painting.
+//
+// A picture view is painted only over its frame's pixels (the rest of its
+// image is transparent). A picture only moved since it was drawn is not
+// drawn again (PixovaViewSet::processImage): each paint reads the frame
+// with the settings it was drawn with (VAPixovaView::shownFrame) and, when
+// the view's current settings differ from those by such a move alone
+// (PixovaFrameShift), paints the frame moved by whole pixels; otherwise
+// (a draw is on its way) the frame is painted where it was drawn.
 
 #include <QtWidgets/QWidget>
 

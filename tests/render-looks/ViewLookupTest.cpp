@@ -88,6 +88,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(ViewLookCase{"LookupLookShown", 16, {}, 0, 0, true},
                       ViewLookCase{"OtherLookupLookShown", 12, {}, 0, 0, true},
                       ViewLookCase{"LookupLookFadingOut", 16, {}, 3, 0.25, true},
+                      ViewLookCase{"LookupLookIncomingWhole", 16, {}, 3, 0.0, true},
                       ViewLookCase{"LookupLookBeforeAnAdjustment", 16, kBrighter, 0, 0, false},
                       ViewLookCase{"ShaderLook", 3, {}, 0, 0, false},
                       ViewLookCase{"NoLook", 0, {}, 0, 0, false}),

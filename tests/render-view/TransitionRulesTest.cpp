@@ -106,4 +106,20 @@ TEST(TransitionRules, AspectValueIsSquaredOnlyForBlursWhileActive)
     EXPECT_FALSE(TransitionRules::isActive(0, 0.5));
 }
 
+// Only the cross-fade's incoming view at progress 0 (weight 1) and views
+// without a running transition draw what the display shader draws.
+TEST(TransitionRulesTest, OnlyAWholeIncomingCrossFadeDrawsAsTheDisplay)
+{
+    struct Case {
+        quint64 type;
+        double aspect;
+        bool display;
+    };
+    const Case cases[] = {{0, 0.0, true},  {3, 0.0, true},   {3, -0.0, true},  {3, 1.0, true},
+                          {3, 0.25, false}, {3, 1e-9, false}, {1, 0.0, false},  {7, 0.0, false},
+                          {4, 0.0, false},  {9, 2.0, true},   {quint64(-1), 0.0, false}};
+    for (const Case &row : cases)
+        EXPECT_EQ(TransitionRules::drawsAsDisplay(row.type, row.aspect), row.display) << row.type << " " << row.aspect;
+}
+
 } // namespace

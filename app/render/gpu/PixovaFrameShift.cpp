@@ -11,7 +11,7 @@ namespace {
 // A picture drawn by the display shader: nothing outside its frame's pixels.
 bool drawsOnlyTheFrame(const VAPixovaView::DrawSettings &settings)
 {
-    return settings.isProcessImage && !TransitionRules::isActive(settings.transitionType, settings.aspect);
+    return settings.isProcessImage && TransitionRules::drawsAsDisplay(settings.transitionType, settings.aspect);
 }
 
 // The frame of `settings` as drawFrame places it (GL window coordinates),

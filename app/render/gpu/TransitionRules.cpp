@@ -51,6 +51,11 @@ double TransitionRules::nextAspect(bool hasOutgoing, bool hasIncoming, int type,
 
 bool TransitionRules::isActive(quint64 type, double aspect) { return type != 0 && std::abs(aspect) < 1; }
 
+bool TransitionRules::drawsAsDisplay(quint64 type, double aspect)
+{
+    return !isActive(type, aspect) || (type == 3 && aspectValue(type, aspect) == 0.0f);
+}
+
 float TransitionRules::aspectValue(quint64 type, double aspect)
 {
     if (isActive(type, aspect) && isBlurType(type)) return float(std::pow(aspect * 14.0, 2.0));

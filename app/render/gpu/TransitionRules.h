@@ -33,6 +33,10 @@ public:
 
     // A view applies its transition while its type is not 0 and abs(progress) < 1.
     static bool isActive(quint64 type, double aspect);
+    // Whether the view's transition draws exactly what the display shader
+    // draws (the cross-fade's incoming view at progress 0, drawn whole), so
+    // the view may draw it as the display.
+    static bool drawsAsDisplay(quint64 type, double aspect);
     // The shaders' "aspectValue": the progress, except (progress x 14)^2
     // for the blur types 7, 8 and 9 while active; "aspectCount" is it cut
     // towards zero.

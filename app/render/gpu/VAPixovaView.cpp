@@ -218,7 +218,7 @@ void VAPixovaView::drawFrame()
 {
     bindOwnContext();
     const DrawSettings settings = drawSettings();
-    const bool active = TransitionRules::isActive(settings.transitionType, settings.aspect);
+    const bool active = !TransitionRules::drawsAsDisplay(settings.transitionType, settings.aspect);
     const PixovaFramebuffer *table = lookupTexture(settings);
     if (table && !active && !m_displayLookupProgram) m_displayLookupProgram = programForFragmentShader(displayLookupShader());
     const bool displays = !active || !m_transitionProgram;

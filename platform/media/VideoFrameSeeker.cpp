@@ -76,17 +76,30 @@ void VideoFrameSeeker::restartAt(double mediaTime)
 
 bool VideoFrameSeeker::decodeAhead(int frames)
 {
-    if (!m_hasHeld || framesAhead() >= frames) return false;
-    if (!decodeNext()) return false;
-    if (m_lastFit) {
-        Upcoming &added = m_upcoming.back();
-        const QSize upright = uprightSize(QSize(added.frame->width, added.frame->height), *m_lastFit);
-        const QSize stored = turnsAQuarter() ? upright.transposed() : upright;
-        if (!upright.isEmpty() &&
-            !m_reader->convertInto(added.frame.get(), added.converted, QImage::Format_RGBA8888_Premultiplied, stored))
-            added.converted = QImage();
+    if (!m_hasHeld) return false;
+    // A frame decoded on the way to the one asked for is converted first.
+    const auto unconverted = std::find_if(m_upcoming.begin(), m_upcoming.end(), [](const Upcoming &upcoming) {
+        return upcoming.converted.isNull() && !upcoming.conversionFailed;
+    });
+    if (m_lastFit && unconverted != m_upcoming.end() && std::distance(m_upcoming.begin(), unconverted) < frames) {
+        convertAhead(*unconverted);
+        return true;
     }
+    if (framesAhead() >= frames) return false;
+    if (!decodeNext()) return false;
+    if (m_lastFit) convertAhead(m_upcoming.back());
     return true;
+}
+
+void VideoFrameSeeker::convertAhead(Upcoming &upcoming)
+{
+    const QSize upright = uprightSize(QSize(upcoming.frame->width, upcoming.frame->height), *m_lastFit);
+    const QSize stored = turnsAQuarter() ? upright.transposed() : upright;
+    if (upright.isEmpty() ||
+        !m_reader->convertInto(upcoming.frame.get(), upcoming.converted, QImage::Format_RGBA8888_Premultiplied, stored)) {
+        upcoming.converted = QImage();
+        upcoming.conversionFailed = true;
+    }
 }
 
 bool VideoFrameSeeker::moveTo(double mediaTime)

@@ -50,6 +50,8 @@ public:
     bool hasFrame() const { return m_hasHeld; }
     // Decodes one more frame past the held one, unless `frames` are decoded
     // ahead already; false when none was decoded (enough ahead, or the end).
+    // Once an image was asked for, frames ahead are converted at its size
+    // too, those decoded on the way to a frame asked for first.
     bool decodeAhead(int frames);
     // The frames decoded past the held one.
     int framesAhead() const { return int(m_upcoming.size()); }
@@ -73,12 +75,16 @@ private:
         double time = 0;
         // Converted ahead (as stored, not turned); null when not.
         QImage converted;
+        // Converting it failed: it is converted when held, if at all.
+        bool conversionFailed = false;
     };
 
     // Decodes the next frame onto the end of the upcoming ones.
     bool decodeNext();
     // Holds the first upcoming frame.
     void holdNext();
+    // Converts an upcoming frame at the size of the last image asked for.
+    void convertAhead(Upcoming &upcoming);
     bool turnsAQuarter() const;
     // The upright size of a stored frame of that size scaled to fit.
     QSize uprightSize(QSize stored, QSize fitInside) const;

@@ -20,11 +20,21 @@
 #include <QtWidgets/QGraphicsSceneMouseEvent>
 #include <QtWidgets/QGraphicsView>
 
+#include <algorithm>
+#include <cmath>
+
 namespace {
 
 using Slot = TrackAudio::Slot;
 
 Slot slotAt(int index) { return index == 0 ? Slot::First : Slot::Second; }
+
+// How long before it shows a playing track loads its next clip (s).
+constexpr double kLoadAhead = 1.0;
+// Steps of the search for the time the upcoming clip first shows.
+constexpr int kFirstShownSteps = 24;
+
+bool walkShows(const TrackWalkResult &walked, int index) { return walked.current == index || walked.next == index; }
 
 bool holdsTime(const OVSource &clip, double time)
 {
@@ -207,6 +217,7 @@ void PlayPixovaView::addVideoPalySource(const SourcePtr &current, double current
 {
     bool currentShown = false;
     bool nextShown = false;
+    const SourcePtr upcoming = upcomingClip(current, next);
     for (int index = 0; index < 2; ++index) {
         PixovaViewSet &set = setAt(index);
         if (set.shows(current)) {
@@ -215,6 +226,8 @@ void PlayPixovaView::addVideoPalySource(const SourcePtr &current, double current
         } else if (set.shows(next)) {
             set.setAlpha(isMove() ? 0 : nextAlpha);
             nextShown = true;
+        } else if (set.shows(upcoming)) {
+            set.setAlpha(0);
         } else if (!set.isFree()) {
             set.release();
             m_audio.dropItem(slotAt(index));
@@ -222,6 +235,7 @@ void PlayPixovaView::addVideoPalySource(const SourcePtr &current, double current
     }
     loadClip(current, currentShown, isRefresh);
     loadClip(next, nextShown, isRefresh);
+    if (upcoming && !setShowing(upcoming)) loadAhead(upcoming);
     addVideoAudioSource();
     std::vector<FrameRequest> requests;
     preTransitionType(current, next, transitionType, progress, requests);
@@ -243,6 +257,40 @@ void PlayPixovaView::loadClip(const SourcePtr &clip, bool shown, bool isRefresh)
     if (clip->sourceType() != OVSource::TypeVideo) m_audio.clearCurrentAudioItem();
 }
 
+PlayPixovaView::SourcePtr PlayPixovaView::upcomingClip(const SourcePtr &current, const SourcePtr &next) const
+{
+    if (next || !isPlay() || !std::isfinite(m_currentTime)) return nullptr;
+    const TrackWalkResult ahead = TrackWalk::walk(m_videoDataArray, m_currentTime + kLoadAhead);
+    for (const int index : {ahead.next, ahead.current}) {
+        if (index < 0) continue;
+        const SourcePtr &clip = m_videoDataArray[size_t(index)];
+        if (clip != current && clip->sourceType() == OVSource::TypeVideo) return clip;
+    }
+    return nullptr;
+}
+
+void PlayPixovaView::loadAhead(const SourcePtr &clip)
+{
+    const auto found = std::find(m_videoDataArray.begin(), m_videoDataArray.end(), clip);
+    if (found == m_videoDataArray.end()) return;
+    const int index = int(found - m_videoDataArray.begin());
+    loadClip(clip, false, false);
+    PixovaViewSet *set = setShowing(clip);
+    if (!set) return;
+    // The first time it shows: frames asked for later lie ahead of this
+    // one, so the player only decodes forward from it.
+    double hidden = m_currentTime;
+    double shown = m_currentTime + kLoadAhead;
+    for (int step = 0; step < kFirstShownSteps; ++step) {
+        const double middle = (hidden + shown) / 2;
+        (walkShows(TrackWalk::walk(m_videoDataArray, middle), index) ? shown : hidden) = middle;
+    }
+    // Placed as it will show, so its frames decode at the size they draw at.
+    keyValueWithPixovaView(*set, shown);
+    set->setAlpha(0);
+    set->seek(ClipMediaTime::mediaTimeOf(*clip, shown), viewPixels());
+}
+
 void PlayPixovaView::addVideoAudioSource()
 {
     m_audio.addVideoAudioSource(m_first->source(), m_second->source(), m_currentTime);
@@ -255,7 +303,8 @@ void PlayPixovaView::preTransitionType(const SourcePtr &current, const SourcePtr
     PixovaViewSet &below = &top == m_first.get() ? *m_second : *m_first;
     top.raise();
     keyValueWithPixovaView(top);
-    keyValueWithPixovaView(below);
+    // A clip loaded ahead stays hidden until it shows.
+    if (below.shows(next)) keyValueWithPixovaView(below);
     VAPixovaView *topView = top.view();
     VAPixovaView *belowView = below.view();
     if (!topView || !belowView) return;
@@ -295,7 +344,9 @@ void PlayPixovaView::redrawPicture(PixovaViewSet &set, std::vector<FrameRequest>
     if (serial) requests.emplace_back([&set, serial] { return set.answeredPass() >= serial; });
 }
 
-void PlayPixovaView::keyValueWithPixovaView(PixovaViewSet &set)
+void PlayPixovaView::keyValueWithPixovaView(PixovaViewSet &set) { keyValueWithPixovaView(set, m_currentTime); }
+
+void PlayPixovaView::keyValueWithPixovaView(PixovaViewSet &set, double time)
 {
     const SourcePtr clip = set.source();
     if (!clip || !set.view()) return;
@@ -304,7 +355,7 @@ void PlayPixovaView::keyValueWithPixovaView(PixovaViewSet &set)
     QRectF canvas = project ? project->contentViewFrame() : QRectF();
     if (canvas.isEmpty()) canvas = QRectF(QPointF(), content);
     const float scale = project ? float(project->currentProjectScale()) : 1.0f;
-    const ItemBox box = ItemBox::placeAt(*clip, m_currentTime, canvas, scale);
+    const ItemBox box = ItemBox::placeAt(*clip, time, canvas, scale);
 
     set.setAlpha(box.alpha(isMove()));
     set.view()->setCenterAspect(box.centerAspect(content));

@@ -9,7 +9,11 @@
 // or next, so its chain and frame player are built only when it enters a
 // set; the current clip's view always lies on top. Every update asks each
 // shown video clip's player for the frame at the clip's media time (the
-// largest presentation time <= m) without waiting.
+// largest presentation time <= m) without waiting. While playing, the video
+// clip that comes next is loaded into the free set up to a second before it
+// shows, hidden and without sound, and draws the first frame it will be
+// asked for: its file, decoder and chain are ready when it enters, instead
+// of costing the first frames of its transition.
 //
 // Drawing. Each view shows its clip at the keyframed opacity of the clip's
 // box (0 while the clip is selected, isMove), applied once over what lies
@@ -191,6 +195,12 @@ private:
     void addVideoPalySource(const SourcePtr &current, double currentAlpha, const SourcePtr &next, double nextAlpha,
                             double progress, int transitionType, bool isRefresh);
     void loadClip(const SourcePtr &clip, bool shown, bool isRefresh);
+    // While playing with a free set: the video clip (not `current`) that
+    // shows within the load-ahead time; null when there is none.
+    SourcePtr upcomingClip(const SourcePtr &current, const SourcePtr &next) const;
+    // Loads the upcoming clip into the free set and asks for the first frame
+    // it will show; nothing waits for it.
+    void loadAhead(const SourcePtr &clip);
     // Sets the views' transition and redraws shown pictures; adds the
     // redraws to `requests`.
     void preTransitionType(const SourcePtr &current, const SourcePtr &next, int transitionType, double progress,
@@ -198,6 +208,8 @@ private:
     // The set's picture drawn again, as a request (nothing when not drawn).
     void redrawPicture(PixovaViewSet &set, std::vector<FrameRequest> &requests);
     void keyValueWithPixovaView(PixovaViewSet &set);
+    // The set's clip placed as it is at `time`.
+    void keyValueWithPixovaView(PixovaViewSet &set, double time);
     void seekShownClips(const SourcePtr &current, const SourcePtr &next, std::vector<FrameRequest> &requests);
     void addVideoAudioSource();
     void setBothAlpha(double alpha);

@@ -7,6 +7,7 @@
 #include "tests/preview-frames/FrameTestSupport.h"
 #include "tests/preview/SoundHarness.h"
 
+#include "app/model/sources/ClipMediaTime.h"
 #include "app/preview/AudioItem.h"
 #include "app/preview/ClipFramePlayer.h"
 #include "app/preview/PixovaViewSet.h"
@@ -145,6 +146,62 @@ TEST(TrackViewSets, SoundStartsOnlyWhilePlayingAShownTrack)
     track.stop();
     EXPECT_FALSE(track.isPlay());
     EXPECT_TRUE(track.firstSet().isFree());
+}
+
+// While playing, the clip that shows within a second is loaded into the
+// free set ahead, hidden and silent, with the first frame it will show
+// drawn; it keeps that set and player when it shows. Not while stopped.
+TEST(TrackViewSets, WhilePlayingTheClipThatShowsNextIsLoadedHiddenASecondAhead)
+{
+    SoundHarness harness;
+    const QString path = makeClip(25, 12);
+    ASSERT_FALSE(path.isEmpty());
+    TrackWindow window(1, &harness.engine());
+    const auto clips = threeClips(path);
+    for (const auto &clip : clips) std::static_pointer_cast<OVVideoSource>(clip)->setAudioFilePath(path);
+    window.setClips(0, clips);
+    PlayPixovaView &track = window.track();
+    const PixovaViewSet &first = track.firstSet();
+    const PixovaViewSet &second = track.secondSet();
+
+    ASSERT_TRUE(window.showAt(2.5));
+    EXPECT_TRUE(second.isFree()) << "nothing is loaded ahead while stopped";
+
+    track.play();
+    // B blends in from 3 s.
+    ASSERT_TRUE(window.showAt(2.5));
+    EXPECT_EQ(first.source(), clips[0]);
+    ASSERT_EQ(second.source(), clips[1]);
+    EXPECT_EQ(second.alpha(), 0);
+    EXPECT_EQ(track.audio().audioItem(TrackAudio::Slot::Second), nullptr);
+    ASSERT_NE(second.player(), nullptr);
+    const ClipFramePlayer *playerB = second.player();
+    second.player()->waitUntilAnswered();
+    ASSERT_TRUE(second.player()->shownFrameTime().has_value());
+    // B's clip time at 3 s, its first time shown.
+    EXPECT_NEAR(*second.player()->shownFrameTime(), ClipMediaTime::mediaTimeOf(*clips[1], 3.0), 1.0 / 25);
+    ASSERT_TRUE(window.showAt(2.6));
+    EXPECT_EQ(second.alpha(), 0) << "still hidden on the next update";
+
+    ASSERT_TRUE(window.showAt(3.5));
+    EXPECT_EQ(second.player(), playerB);
+    EXPECT_GT(second.alpha(), 0);
+
+    // C starts at 8 without a blend: loaded once it is a second away.
+    ASSERT_TRUE(window.showAt(6.5));
+    EXPECT_TRUE(first.isFree());
+    ASSERT_TRUE(window.showAt(7.2));
+    EXPECT_EQ(first.source(), clips[2]);
+    EXPECT_EQ(first.alpha(), 0);
+    EXPECT_EQ(track.audio().audioItem(TrackAudio::Slot::First), nullptr);
+    EXPECT_TRUE(onTop(track, second));
+
+    // Back before it: the loaded clip goes again.
+    ASSERT_TRUE(window.showAt(5));
+    EXPECT_TRUE(first.isFree());
+    track.stop();
+    EXPECT_TRUE(first.isFree());
+    EXPECT_TRUE(second.isFree());
 }
 
 TEST(TrackViewSets, AGapWhilePlayingSilencesTheTrackButKeepsItsClip)

@@ -13,7 +13,8 @@
 //   down its kept picture of the rest).
 // - BM_LayerRealPlay10s: 10 s of real play on the pane's clock; "dropped"
 //   counts ticks that came more than 1.5 intervals after the one before
-//   and frames not drawn by the next tick, as BM_RealPlay10s does;
+//   and frames not drawn by the next tick, as BM_RealPlay10s does (from
+//   the frame at 0 s on screen);
 //   "tick ms" is the mean tick period, "update ms" the mean time the
 //   layer's step took inside the pane's time steps, timed where it runs.
 
@@ -275,7 +276,10 @@ void BM_LayerRealPlay10s(benchmark::State &state)
     double meanPeriod = 0;
     double meanUpdate = 0;
     for (auto _ : state) {
-        setup.project->setCurrentTime(0);
+        if (!showBeforePlay(setup.pane, *setup.project, 0)) {
+            state.SkipWithError("the frame at 0 s was never drawn");
+            break;
+        }
         RealPlayCount count(setup.pane);
         setup.steps.reset();
         QEventLoop loop;

@@ -11,7 +11,8 @@
 //   ticks that came more than 1.5 intervals after the one before and
 //   frames not drawn by the next tick (half a frame or more off target);
 //   "tick ms" is the mean tick period. A frame counts as drawn once every
-//   track has drawn its part.
+//   track has drawn its part. Play starts from the frame at 0 s already on
+//   screen, as after opening the project.
 
 #include "app/model/document/DocumentProjectContext.h"
 #include "app/model/document/VideoDataManager.h"
@@ -93,7 +94,10 @@ void BM_RealPlay10s(benchmark::State &state)
     double dropped = 0;
     double meanPeriod = 0;
     for (auto _ : state) {
-        setup.project->setCurrentTime(0);
+        if (!showBeforePlay(setup.pane, *setup.project, 0)) {
+            state.SkipWithError("the frame at 0 s was never drawn");
+            break;
+        }
         RealPlayCount count(setup.pane);
         QEventLoop loop;
         QTimer::singleShot(10000, &loop, &QEventLoop::quit);

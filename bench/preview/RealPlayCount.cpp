@@ -7,6 +7,9 @@
 #include "app/preview/PlayPreviewView.h"
 #include "app/preview/PlayView.h"
 
+#include <QtCore/QEventLoop>
+#include <QtCore/QTimer>
+
 TrackFramesDrawn::TrackFramesDrawn(PlayPreviewView &pane, std::function<void(double)> drawn)
 {
     for (PlayTrackView *view : pane.playView()->playItemsArray()) {
@@ -23,6 +26,25 @@ void TrackFramesDrawn::await(double time)
 {
     m_watched = time;
     m_pending = m_tracks;
+}
+
+bool showBeforePlay(PlayPreviewView &pane, VideoDataManager &project, double time)
+{
+    QEventLoop loop;
+    bool drawn = false;
+    TrackFramesDrawn frames(pane, [&](double) {
+        drawn = true;
+        loop.quit();
+    });
+    for (const double shown : {time + 1.0, time}) {
+        drawn = false;
+        frames.await(shown);
+        project.setCurrentTime(shown);
+        QTimer::singleShot(10000, &loop, &QEventLoop::quit);
+        if (!drawn) loop.exec();
+        if (!drawn) return false;
+    }
+    return true;
 }
 
 RealPlayCount::RealPlayCount(PlayPreviewView &pane)

@@ -19,6 +19,7 @@
 #include <functional>
 
 class PlayPreviewView;
+class VideoDataManager;
 
 class TrackFramesDrawn : public QObject {
 public:
@@ -31,6 +32,12 @@ private:
     double m_watched = -1;
     int m_pending = 0;
 };
+
+// Puts the project at `time` and waits until every track has drawn it, as
+// a project stands on screen before play starts (a time other than the
+// current one is visited first, so the frame is drawn again). False after
+// ten seconds without it.
+bool showBeforePlay(PlayPreviewView &pane, VideoDataManager &project, double time);
 
 class RealPlayCount : public QObject {
 public:

@@ -173,5 +173,29 @@ TEST(PictureInput, EveryCapturedPassIsAnnouncedFirst)
     }
 }
 
+// The read-back (bottom row first) and the shown picture (upright) are
+// one frame in two orders, whichever of them is asked for first and however
+// often.
+TEST(PictureInput, TheShownPictureIsTheReadBackTurnedUpright)
+{
+    const auto view = VAPixovaView::create(QSize(6, 4));
+    ASSERT_TRUE(view);
+    QImage picture(6, 4, QImage::Format_ARGB32);
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 6; ++x) picture.setPixel(x, y, qRgb(40 * x, 60 * y, 200));
+    const QImage readBack = drawPicture(view, picture);
+    ASSERT_EQ(readBack.size(), QSize(6, 4));
+    const QImage shown = view->shownImage();
+    EXPECT_EQ(shown.convertToFormat(QImage::Format_ARGB32), picture);
+    EXPECT_EQ(view->shownImage(), shown);
+    EXPECT_EQ(view->cgImage(), readBack);
+    EXPECT_EQ(readBack, picture.mirrored());
+    EXPECT_EQ(view->imageFromCurrentFramebufferWithOrientation(), readBack);
+    EXPECT_TRUE(view->shownImage().isNull());
+    // Handed over before anything showed it.
+    ASSERT_FALSE(drawPicture(view, picture).isNull());
+    EXPECT_EQ(view->imageFromCurrentFramebufferWithOrientation(), readBack);
+}
+
 } // namespace
 } // namespace render_view_test

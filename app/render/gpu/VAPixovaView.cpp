@@ -268,13 +268,14 @@ void VAPixovaView::drawFrame()
     if (coordinates && (!frame || !frame->isEmpty())) m_context->drawQuad(kFullViewQuad, {coordinates->data()});
     if (frame) gl->glDisable(GL_SCISSOR_TEST);
     gl->glBindTexture(GL_TEXTURE_2D, 0);
-    // Read straight into the form the widget paints: premultiplied ARGB32,
-    // turned upright in place.
-    QImage picture = m_displayFramebuffer->newARGB32ImageFromFramebufferContents().mirrored();
+    // Read straight into the form the widget paints, premultiplied ARGB32;
+    // whoever shows it first turns it upright, off this queue.
+    QImage picture = m_displayFramebuffer->newARGB32ImageFromFramebufferContents();
     std::function<void()> drawn;
     {
         std::lock_guard lock(m_mutex);
         m_shownImage = std::move(picture);
+        m_shownUpright = false;
         m_drawnSettings = settings;
         drawn = m_frameDrawnHandler;
     }
@@ -352,31 +353,47 @@ void VAPixovaView::setUniforms(PixovaGLProgram &program, const DrawSettings &set
 namespace {
 
 // The read-back's form: straight colour, the framebuffer's bottom row first.
-QImage readBackForm(const QImage &shown)
+QImage readBackForm(const QImage &shown, bool upright)
 {
     if (shown.isNull()) return {};
-    return shown.mirrored().convertToFormat(QImage::Format_ARGB32);
+    return (upright ? shown.mirrored() : shown).convertToFormat(QImage::Format_ARGB32);
 }
 
 } // namespace
 
-QImage VAPixovaView::cgImage() const { return readBackForm(shownImage()); }
+QImage VAPixovaView::cgImage() const
+{
+    std::lock_guard lock(m_mutex);
+    return readBackForm(m_shownImage, m_shownUpright);
+}
+
+const QImage &VAPixovaView::uprightShownImage() const
+{
+    if (!m_shownUpright) {
+        // Only the view holds a fresh read-back: it turns in place.
+        m_shownImage = std::move(m_shownImage).mirrored();
+        m_shownUpright = true;
+    }
+    return m_shownImage;
+}
 
 QImage VAPixovaView::shownImage() const
 {
     std::lock_guard lock(m_mutex);
-    return m_shownImage;
+    return uprightShownImage();
 }
 
 QImage VAPixovaView::imageFromCurrentFramebufferWithOrientation()
 {
     QImage shown;
+    bool upright = true;
     {
         std::lock_guard lock(m_mutex);
         shown = std::exchange(m_shownImage, QImage());
+        upright = std::exchange(m_shownUpright, true);
         m_drawnSettings.reset();
     }
-    return readBackForm(shown);
+    return readBackForm(shown, upright);
 }
 
 void VAPixovaView::setFrameDrawnHandler(std::function<void()> handler)

@@ -137,8 +137,9 @@ public:
     // first draw and after imageFromCurrentFramebufferWithOrientation.
     QImage cgImage() const;
     // The same frame as it is shown: premultiplied ARGB32, upright (first
-    // row at the top). Kept in this form, so showing it costs no
-    // conversion.
+    // row at the top). The read-back is turned upright in place the first
+    // time it is asked for (by the widget's paint, off the processing
+    // queue) and kept in this form, so showing it again costs nothing.
     QImage shownImage() const;
     // The frame shown (shownImage) and the settings it was drawn with
     // (drawnSettings), read together: the one cannot come from another
@@ -150,7 +151,7 @@ public:
     ShownFrame shownFrame() const
     {
         std::lock_guard lock(m_mutex);
-        return {m_shownImage, m_drawnSettings};
+        return {uprightShownImage(), m_drawnSettings};
     }
     // Hands the last frame over and lets go of it.
     QImage imageFromCurrentFramebufferWithOrientation();
@@ -188,6 +189,9 @@ private:
         return m_settings.*field;
     }
     void drawFrame();
+    // With m_mutex held: the shown frame, turned upright first if it is
+    // still as read back.
+    const QImage &uprightShownImage() const;
     // Processing queue, own context bound: the lookup table's texture,
     // uploaded when the table changed; null without a table.
     const platform::gpu::PixovaFramebuffer *lookupTexture(const DrawSettings &settings);
@@ -228,8 +232,10 @@ private:
     mutable std::mutex m_mutex;
     // Guarded by m_mutex; its key is DrawSettings::lookupTable.
     QImage m_lookupTableImage;
-    // Upright, premultiplied ARGB32 (shownImage).
-    QImage m_shownImage;
+    // Premultiplied ARGB32 as read back (bottom row first) until it is
+    // first asked for, then upright (m_shownUpright).
+    mutable QImage m_shownImage;
+    mutable bool m_shownUpright = true;
     std::optional<DrawSettings> m_drawnSettings;
     std::function<void()> m_frameDrawnHandler;
 };

@@ -31,6 +31,9 @@ Slot slotAt(int index) { return index == 0 ? Slot::First : Slot::Second; }
 
 // How long before it shows a playing track loads its next clip (s).
 constexpr double kLoadAhead = 1.0;
+// How long before it shows the transition into the upcoming clip is
+// readied on the views (s): apart from the load, in another frame's time.
+constexpr double kPrepareAhead = 0.5;
 // Steps of the search for the time the upcoming clip first shows.
 constexpr int kFirstShownSteps = 24;
 
@@ -236,6 +239,7 @@ void PlayPixovaView::addVideoPalySource(const SourcePtr &current, double current
     loadClip(current, currentShown, isRefresh);
     loadClip(next, nextShown, isRefresh);
     if (upcoming && !setShowing(upcoming)) loadAhead(upcoming);
+    if (upcoming) prepareTransitionTo(upcoming);
     addVideoAudioSource();
     std::vector<FrameRequest> requests;
     preTransitionType(current, next, transitionType, progress, requests);
@@ -269,26 +273,54 @@ PlayPixovaView::SourcePtr PlayPixovaView::upcomingClip(const SourcePtr &current,
     return nullptr;
 }
 
-void PlayPixovaView::loadAhead(const SourcePtr &clip)
+std::optional<double> PlayPixovaView::firstShownTime(const SourcePtr &clip) const
 {
     const auto found = std::find(m_videoDataArray.begin(), m_videoDataArray.end(), clip);
-    if (found == m_videoDataArray.end()) return;
+    if (found == m_videoDataArray.end()) return std::nullopt;
     const int index = int(found - m_videoDataArray.begin());
-    loadClip(clip, false, false);
-    PixovaViewSet *set = setShowing(clip);
-    if (!set) return;
-    // The first time it shows: frames asked for later lie ahead of this
-    // one, so the player only decodes forward from it.
     double hidden = m_currentTime;
     double shown = m_currentTime + kLoadAhead;
     for (int step = 0; step < kFirstShownSteps; ++step) {
         const double middle = (hidden + shown) / 2;
         (walkShows(TrackWalk::walk(m_videoDataArray, middle), index) ? shown : hidden) = middle;
     }
+    return shown;
+}
+
+void PlayPixovaView::loadAhead(const SourcePtr &clip)
+{
+    // The first time it shows: frames asked for later lie ahead of this
+    // one, so the player only decodes forward from it.
+    const std::optional<double> first = firstShownTime(clip);
+    if (!first) return;
+    const double shown = *first;
+    loadClip(clip, false, false);
+    PixovaViewSet *set = setShowing(clip);
+    if (!set) return;
     // Placed as it will show, so its frames decode at the size they draw at.
     keyValueWithPixovaView(*set, shown);
     set->setAlpha(0);
     set->seek(ClipMediaTime::mediaTimeOf(*clip, shown), viewPixels());
+}
+
+void PlayPixovaView::prepareTransitionTo(const SourcePtr &clip)
+{
+    if (m_preparedFor == clip.get()) return;
+    const std::optional<double> first = firstShownTime(clip);
+    if (!first || *first - m_currentTime > kPrepareAhead) return;
+    m_preparedFor = clip.get();
+    const TrackWalkResult then = TrackWalk::walk(m_videoDataArray, *first);
+    if (!then.hasCurrent() || !(then.progress < 1) || then.transitionType == 0) return;
+    const bool hasNext = then.hasNext();
+    PixovaViewSet *top = setShowing(m_videoDataArray[size_t(then.current)]);
+    if (top && top->view())
+        top->view()->prepareTransitionType(
+            TransitionRules::preTransitionType(true, hasNext, then.transitionType, then.progress));
+    PixovaViewSet *below = hasNext ? setShowing(m_videoDataArray[size_t(then.next)]) : nullptr;
+    const int belowType = TransitionRules::nextTransitionType(true, true, then.transitionType, then.progress);
+    const double belowAspect = TransitionRules::nextAspect(true, true, then.transitionType, then.progress);
+    if (below && below->view() && !TransitionRules::drawsAsDisplay(quint64(quint32(belowType)), belowAspect))
+        below->view()->prepareTransitionType(belowType);
 }
 
 void PlayPixovaView::addVideoAudioSource()
@@ -415,6 +447,7 @@ void PlayPixovaView::play()
 
 void PlayPixovaView::stop()
 {
+    m_preparedFor = nullptr;
     m_audio.stop();
     m_first->release();
     m_second->release();

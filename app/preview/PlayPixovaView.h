@@ -57,6 +57,7 @@
 #include <QtWidgets/QWidget>
 
 #include <functional>
+#include <optional>
 #include <memory>
 #include <vector>
 
@@ -201,6 +202,12 @@ private:
     // Loads the upcoming clip into the free set and asks for the first frame
     // it will show; nothing waits for it.
     void loadAhead(const SourcePtr &clip);
+    // The first time within the load-ahead time at which the walk shows the
+    // clip (to a 2^-24 of it); none for a clip not on the track.
+    std::optional<double> firstShownTime(const SourcePtr &clip) const;
+    // Half a second before the upcoming clip shows, once: the views ready
+    // the transition programs they will switch to.
+    void prepareTransitionTo(const SourcePtr &clip);
     // Sets the views' transition and redraws shown pictures; adds the
     // redraws to `requests`.
     void preTransitionType(const SourcePtr &current, const SourcePtr &next, int transitionType, double progress,
@@ -233,6 +240,9 @@ private:
     double m_currentTime = 0;
     SourcePtr m_source;
     QRectF m_keyValueSourceFrame;
+    // The upcoming clip whose transition the views have readied (compared,
+    // never read).
+    const OVSource *m_preparedFor = nullptr;
     QPointF m_anchorPoint;
 
     QWidget *m_playContentView;

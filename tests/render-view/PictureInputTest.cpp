@@ -8,6 +8,8 @@
 #include "platform/media/MediaOrientation.h"
 #include "tests/render-view/ViewTestSupport.h"
 
+#include "platform/gpu/ProcessingQueue.h"
+
 #include <QtCore/QSemaphore>
 
 #include <gtest/gtest.h>
@@ -195,6 +197,26 @@ TEST(PictureInput, TheShownPictureIsTheReadBackTurnedUpright)
     // Handed over before anything showed it.
     ASSERT_FALSE(drawPicture(view, picture).isNull());
     EXPECT_EQ(view->imageFromCurrentFramebufferWithOrientation(), readBack);
+}
+
+// Readying a transition changes nothing that shows; the view then
+// switches to it and draws with it as without readying.
+TEST(PictureInput, ReadyingATransitionLeavesTheShownFrameAsItIs)
+{
+    const auto view = VAPixovaView::create(QSize(8, 8));
+    ASSERT_TRUE(view);
+    const QImage before = drawPicture(view, solidPicture(QSize(8, 8), QColor(200, 100, 40)));
+    ASSERT_FALSE(before.isNull());
+    for (const int type : {3, 9, 0, 12, -1}) view->prepareTransitionType(type);
+    platform::gpu::performOnProcessingQueueSync([] {});
+    EXPECT_EQ(view->cgImage(), before);
+    EXPECT_EQ(view->transitionType(), 0u);
+    view->setTransitionType(3);
+    view->setAspect(0.5);
+    view->redraw();
+    const Color weakened = premultipliedAt(view->cgImage(), 4, 4);
+    EXPECT_NEAR(weakened[0], 0.5 * 200 / 255.0, 1.5 / 255);
+    EXPECT_NEAR(weakened[3], 0.5, 1.5 / 255);
 }
 
 } // namespace

@@ -112,6 +112,31 @@ void VAPixovaView::setTransitionType(int type)
     });
 }
 
+void VAPixovaView::prepareTransitionType(int type)
+{
+    if (type < 1 || type >= TransitionRules::kTypeCount) return;
+    const std::weak_ptr<VAPixovaView> weak = weak_from_this();
+    platform::gpu::performOnProcessingQueueAsync([weak, type] {
+        const auto view = weak.lock();
+        if (!view) return;
+        view->bindOwnContext();
+        const auto program = view->programForFragmentShader(fragmentShaderStringForTransitionType(type));
+        if (!program || !view->m_inputFramebuffer || !view->m_displayFramebuffer) return;
+        PixovaContext::setActiveShaderProgram(program.get());
+        view->m_displayFramebuffer->activateFramebuffer();
+        QOpenGLFunctions_3_2_Core *gl = view->m_context->functions();
+        view->setUniforms(*program, view->drawSettings());
+        gl->glActiveTexture(GL_TEXTURE0 + kInputTextureUnit);
+        gl->glBindTexture(GL_TEXTURE_2D, view->m_inputFramebuffer->texture());
+        gl->glUniform1i(program->uniformIndex(QByteArrayLiteral("inputImageTexture")), GLint(kInputTextureUnit));
+        gl->glEnable(GL_SCISSOR_TEST);
+        gl->glScissor(0, 0, 1, 1);
+        view->m_context->drawQuad(kFullViewQuad, {kWholeTexture});
+        gl->glDisable(GL_SCISSOR_TEST);
+        gl->glBindTexture(GL_TEXTURE_2D, 0);
+    });
+}
+
 VAPixovaView::DrawSettings VAPixovaView::drawSettings() const
 {
     std::lock_guard lock(m_mutex);

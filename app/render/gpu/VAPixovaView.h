@@ -60,6 +60,13 @@ public:
     // type again does nothing.
     void setTransitionType(int type);
     quint64 transitionType() const { return m_transitionType; }
+    // Readies the program of a transition type the view will switch to
+    // soon, without switching: it is linked in the view's context and drawn
+    // once into a single pixel of the view's framebuffer (which every draw
+    // clears), so the renderer has built its code for it before the first
+    // frame that needs it. Returns at once; the work runs on the
+    // processing queue. Nothing for type 0 or an unknown type.
+    void prepareTransitionType(int type);
     // Whether a program for the current transition type is ready.
     bool hasTransitionProgram() const { return m_transitionProgram != nullptr; }
 

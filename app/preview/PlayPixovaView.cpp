@@ -238,8 +238,7 @@ void PlayPixovaView::addVideoPalySource(const SourcePtr &current, double current
     }
     loadClip(current, currentShown, isRefresh);
     loadClip(next, nextShown, isRefresh);
-    if (upcoming && !setShowing(upcoming)) loadAhead(upcoming);
-    if (upcoming) prepareTransitionTo(upcoming);
+    if (upcoming) readyUpcoming(upcoming);
     addVideoAudioSource();
     std::vector<FrameRequest> requests;
     preTransitionType(current, next, transitionType, progress, requests);
@@ -287,29 +286,35 @@ std::optional<double> PlayPixovaView::firstShownTime(const SourcePtr &clip) cons
     return shown;
 }
 
-void PlayPixovaView::loadAhead(const SourcePtr &clip)
+void PlayPixovaView::readyUpcoming(const SourcePtr &clip)
 {
-    // The first time it shows: frames asked for later lie ahead of this
-    // one, so the player only decodes forward from it.
-    const std::optional<double> first = firstShownTime(clip);
-    if (!first) return;
-    const double shown = *first;
+    if (m_upcoming.clip.lock() != clip) {
+        const std::optional<double> first = firstShownTime(clip);
+        if (!first) return;
+        m_upcoming = {clip, *first, false};
+    }
+    if (!setShowing(clip)) loadAhead(clip, m_upcoming.shownAt);
+    if (!m_upcoming.readied && m_upcoming.shownAt - m_currentTime <= kPrepareAhead) {
+        m_upcoming.readied = true;
+        prepareTransitionAt(m_upcoming.shownAt);
+    }
+}
+
+void PlayPixovaView::loadAhead(const SourcePtr &clip, double shownAt)
+{
     loadClip(clip, false, false);
     PixovaViewSet *set = setShowing(clip);
     if (!set) return;
-    // Placed as it will show, so its frames decode at the size they draw at.
-    keyValueWithPixovaView(*set, shown);
+    // Placed as it will show, so its frames decode at the size they draw
+    // at; its first frame, so later ones only decode forward from it.
+    keyValueWithPixovaView(*set, shownAt);
     set->setAlpha(0);
-    set->seek(ClipMediaTime::mediaTimeOf(*clip, shown), viewPixels());
+    set->seek(ClipMediaTime::mediaTimeOf(*clip, shownAt), viewPixels());
 }
 
-void PlayPixovaView::prepareTransitionTo(const SourcePtr &clip)
+void PlayPixovaView::prepareTransitionAt(double shownAt)
 {
-    if (m_preparedFor == clip.get()) return;
-    const std::optional<double> first = firstShownTime(clip);
-    if (!first || *first - m_currentTime > kPrepareAhead) return;
-    m_preparedFor = clip.get();
-    const TrackWalkResult then = TrackWalk::walk(m_videoDataArray, *first);
+    const TrackWalkResult then = TrackWalk::walk(m_videoDataArray, shownAt);
     if (!then.hasCurrent() || !(then.progress < 1) || then.transitionType == 0) return;
     const bool hasNext = then.hasNext();
     PixovaViewSet *top = setShowing(m_videoDataArray[size_t(then.current)]);
@@ -447,7 +452,7 @@ void PlayPixovaView::play()
 
 void PlayPixovaView::stop()
 {
-    m_preparedFor = nullptr;
+    m_upcoming = {};
     m_audio.stop();
     m_first->release();
     m_second->release();

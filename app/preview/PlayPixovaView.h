@@ -199,15 +199,16 @@ private:
     // While playing with a free set: the video clip (not `current`) that
     // shows within the load-ahead time; null when there is none.
     SourcePtr upcomingClip(const SourcePtr &current, const SourcePtr &next) const;
-    // Loads the upcoming clip into the free set and asks for the first frame
-    // it will show; nothing waits for it.
-    void loadAhead(const SourcePtr &clip);
+    // Gets the upcoming clip ready: loaded into the free set with the first
+    // frame it will show asked for (nothing waits for it), and half a
+    // second before it shows, once, the transition programs the views will
+    // switch to readied.
+    void readyUpcoming(const SourcePtr &clip);
     // The first time within the load-ahead time at which the walk shows the
     // clip (to a 2^-24 of it); none for a clip not on the track.
     std::optional<double> firstShownTime(const SourcePtr &clip) const;
-    // Half a second before the upcoming clip shows, once: the views ready
-    // the transition programs they will switch to.
-    void prepareTransitionTo(const SourcePtr &clip);
+    void loadAhead(const SourcePtr &clip, double shownAt);
+    void prepareTransitionAt(double shownAt);
     // Sets the views' transition and redraws shown pictures; adds the
     // redraws to `requests`.
     void preTransitionType(const SourcePtr &current, const SourcePtr &next, int transitionType, double progress,
@@ -240,9 +241,14 @@ private:
     double m_currentTime = 0;
     SourcePtr m_source;
     QRectF m_keyValueSourceFrame;
-    // The upcoming clip whose transition the views have readied (compared,
-    // never read).
-    const OVSource *m_preparedFor = nullptr;
+    // The upcoming clip, the time it first shows and whether the views
+    // have readied its transition.
+    struct Upcoming {
+        std::weak_ptr<OVSource> clip;
+        double shownAt = 0;
+        bool readied = false;
+    };
+    Upcoming m_upcoming;
     QPointF m_anchorPoint;
 
     QWidget *m_playContentView;

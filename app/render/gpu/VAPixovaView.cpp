@@ -27,6 +27,15 @@ const float kWholeTexture[8] = {0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 1.0f, 1.0f, 1.0f};
 constexpr unsigned kInputTextureUnit = 4;
 constexpr unsigned kLookupTextureUnit = 5;
 
+// Binds `texture` on `unit` as the program's sampler `uniform`.
+void bindSampler(QOpenGLFunctions_3_2_Core *gl, PixovaGLProgram &program, const QByteArray &uniform, unsigned unit,
+                 unsigned texture)
+{
+    gl->glActiveTexture(GL_TEXTURE0 + unit);
+    gl->glBindTexture(GL_TEXTURE_2D, texture);
+    gl->glUniform1i(program.uniformIndex(uniform), GLint(unit));
+}
+
 // The display shader that also maps each fragment through a lookup table.
 QString displayLookupShader()
 {
@@ -126,9 +135,8 @@ void VAPixovaView::prepareTransitionType(int type)
         view->m_displayFramebuffer->activateFramebuffer();
         QOpenGLFunctions_3_2_Core *gl = view->m_context->functions();
         view->setUniforms(*program, view->drawSettings());
-        gl->glActiveTexture(GL_TEXTURE0 + kInputTextureUnit);
-        gl->glBindTexture(GL_TEXTURE_2D, view->m_inputFramebuffer->texture());
-        gl->glUniform1i(program->uniformIndex(QByteArrayLiteral("inputImageTexture")), GLint(kInputTextureUnit));
+        bindSampler(gl, *program, QByteArrayLiteral("inputImageTexture"), kInputTextureUnit,
+                    view->m_inputFramebuffer->texture());
         gl->glEnable(GL_SCISSOR_TEST);
         gl->glScissor(0, 0, 1, 1);
         view->m_context->drawQuad(kFullViewQuad, {kWholeTexture});
@@ -243,10 +251,10 @@ void VAPixovaView::drawFrame()
 {
     bindOwnContext();
     const DrawSettings settings = drawSettings();
-    const bool active = !TransitionRules::drawsAsDisplay(settings.transitionType, settings.aspect);
+    const bool displays =
+        TransitionRules::drawsAsDisplay(settings.transitionType, settings.aspect) || !m_transitionProgram;
     const PixovaFramebuffer *table = lookupTexture(settings);
-    if (table && !active && !m_displayLookupProgram) m_displayLookupProgram = programForFragmentShader(displayLookupShader());
-    const bool displays = !active || !m_transitionProgram;
+    if (table && displays && !m_displayLookupProgram) m_displayLookupProgram = programForFragmentShader(displayLookupShader());
     const std::shared_ptr<PixovaGLProgram> &program =
         !displays ? m_transitionProgram : table ? m_displayLookupProgram : m_displayProgram;
     const QSize pixels = settings.pixels;
@@ -267,16 +275,11 @@ void VAPixovaView::drawFrame()
     // over transparent black is the source itself, so blending is left off
     // (the renderer then never reads the framebuffer back in).
     setUniforms(*program, settings);
-    gl->glActiveTexture(GL_TEXTURE0 + kInputTextureUnit);
-    gl->glBindTexture(GL_TEXTURE_2D, input);
-    gl->glUniform1i(program->uniformIndex(QByteArrayLiteral("inputImageTexture")), GLint(kInputTextureUnit));
     if (table && displays) {
-        gl->glActiveTexture(GL_TEXTURE0 + kLookupTextureUnit);
-        gl->glBindTexture(GL_TEXTURE_2D, table->texture());
-        gl->glUniform1i(program->uniformIndex(QByteArrayLiteral("lookupTable")), GLint(kLookupTextureUnit));
+        bindSampler(gl, *program, QByteArrayLiteral("lookupTable"), kLookupTextureUnit, table->texture());
         gl->glUniform1f(program->uniformIndex(QByteArrayLiteral("lookupIntensity")), settings.lookupIntensity);
-        gl->glActiveTexture(GL_TEXTURE0 + kInputTextureUnit);
     }
+    bindSampler(gl, *program, QByteArrayLiteral("inputImageTexture"), kInputTextureUnit, input);
     // The display shader draws nothing outside the frame, which the clear
     // has left transparent already: only the frame's pixels are shaded.
     const std::optional<QRect> frame =
@@ -343,13 +346,10 @@ unsigned VAPixovaView::lookedUpInputTexture(const PixovaFramebuffer &table, floa
     QOpenGLFunctions_3_2_Core *gl = m_context->functions();
     gl->glClearColor(0, 0, 0, 0);
     gl->glClear(GL_COLOR_BUFFER_BIT);
-    gl->glActiveTexture(GL_TEXTURE0 + kInputTextureUnit);
-    gl->glBindTexture(GL_TEXTURE_2D, m_inputFramebuffer->texture());
-    gl->glUniform1i(m_lookupProgram->uniformIndex(QByteArrayLiteral("inputImageTexture")), GLint(kInputTextureUnit));
-    gl->glActiveTexture(GL_TEXTURE0 + kLookupTextureUnit);
-    gl->glBindTexture(GL_TEXTURE_2D, table.texture());
-    gl->glUniform1i(m_lookupProgram->uniformIndex(QByteArrayLiteral("inputImageTexture2")), GLint(kLookupTextureUnit));
+    bindSampler(gl, *m_lookupProgram, QByteArrayLiteral("inputImageTexture2"), kLookupTextureUnit, table.texture());
     gl->glUniform1f(m_lookupProgram->uniformIndex(QByteArrayLiteral("intensity")), intensity);
+    bindSampler(gl, *m_lookupProgram, QByteArrayLiteral("inputImageTexture"), kInputTextureUnit,
+                m_inputFramebuffer->texture());
     m_context->drawQuad(kFullViewQuad, {kWholeTexture, kWholeTexture});
     gl->glBindTexture(GL_TEXTURE_2D, 0);
     return m_lookedUpFramebuffer->texture();

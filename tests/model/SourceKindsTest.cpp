@@ -155,6 +155,18 @@ TEST_F(SourceKinds, GifFrames)
     EXPECT_TRUE(animated->isGif());
     EXPECT_EQ(animated->gifcount(), 10);
     EXPECT_NEAR(animated->gifDuration(), 1.0, 1e-9);
+    // The frames are decoded in the background when first shown, and
+    // handed over on the main thread.
+    EXPECT_FALSE(animated->hasGifFrames());
+    bool arrived = false;
+    QObject::connect(animated.get(), &OVImageSource::imageChanged, [&] { arrived = true; });
+    EXPECT_TRUE(animated->gifWithAspect(0.5).isNull());
+    for (int i = 0; i < 400 && !arrived; ++i) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QThread::msleep(5);
+    }
+    ASSERT_TRUE(arrived);
+    EXPECT_TRUE(animated->hasGifFrames());
     struct Row {
         double aspect;
         int frame;

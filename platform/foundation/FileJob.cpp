@@ -75,15 +75,18 @@ FileJob::~FileJob() = default;
 
 std::shared_ptr<FileJob> FileJob::start(Work work, QObject *context, Finished finished)
 {
-    // Whoever lets go last, the caller or the worker, hands the job to the
-    // main thread's event loop for deletion.
+    // Whoever lets go last hands the job to the main thread's event loop
+    // for deletion. Until it has ended, the job holds itself, so the
+    // worker and the queued deliveries may address it by pointer.
     std::shared_ptr<FileJob> job(new FileJob, [](FileJob *doomed) { doomed->deleteLater(); });
+    job->m_self = job;
     job->m_finishedBlock = std::move(finished);
     job->m_context = context;
     job->m_hasContext = context != nullptr;
     job->m_state->job = job.get();
     const std::shared_ptr<State> state = job->m_state;
-    job->m_runnable = QRunnable::create([job, state, work = std::move(work)] {
+    FileJob *target = job.get();
+    job->m_runnable = QRunnable::create([target, state, work = std::move(work)] {
         {
             std::lock_guard lock(state->mutex);
             state->started = true;
@@ -96,13 +99,14 @@ std::shared_ptr<FileJob> FileJob::start(Work work, QObject *context, Finished fi
             result = work(control);
         }
         {
+            // The end is queued before the work counts as done: once a
+            // waiter sees it done, the worker no longer touches the job.
             std::lock_guard lock(state->mutex);
             state->result = result;
+            QMetaObject::invokeMethod(target, [target] { target->deliverEnd(); }, Qt::QueuedConnection);
             state->workDone = true;
         }
         state->done.notify_all();
-        FileJob *target = job.get();
-        QMetaObject::invokeMethod(target, [job] { job->deliverEnd(); }, Qt::QueuedConnection);
     });
     fileWorkPool().start(job->m_runnable);
     return job;
@@ -175,6 +179,8 @@ void FileJob::deliverEnd()
     }
     m_finished = true;
     m_error = error;
+    // Released last, outside any event delivery's bookkeeping.
+    const std::shared_ptr<FileJob> self = std::move(m_self);
     emit finished(error);
     const Finished block = std::move(m_finishedBlock);
     m_finishedBlock = nullptr;

@@ -87,6 +87,8 @@ private:
     void deliverEnd();
 
     std::shared_ptr<State> m_state;
+    // The job itself, until it has ended.
+    std::shared_ptr<FileJob> m_self;
     QRunnable *m_runnable = nullptr;
     Finished m_finishedBlock;
     QPointer<QObject> m_context;

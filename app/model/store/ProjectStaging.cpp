@@ -137,6 +137,10 @@ platform::Error ProjectStaging::copyFolder(const QString &from, const QString &t
     }
     qint64 done = 0;
     for (const FileToCopy &file : files) {
+        // The disk may fill meanwhile: what is left must still fit.
+        const qint64 free = platform::DiskSpace::bytesAvailable(to);
+        if (free >= 0 && total - done > free)
+            return platform::Error::make(Kind::NoSpace, QStringLiteral("the disk of \"%1\" is full").arg(to));
         const platform::Error error = copyFile(file, done, total, control);
         if (!error.isNull()) return error;
     }

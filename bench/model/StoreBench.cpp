@@ -106,6 +106,7 @@ void BM_OpenStore(benchmark::State &state)
     platform::UserDefaults::standard().setObject(QStringLiteral("lastOpenProject"), QStringLiteral("P0000"));
     double heap = 0;
     double resident = 0;
+    double residentOpen = 0;
     for (auto _ : state) {
         state.PauseTiming();
         settle();
@@ -117,7 +118,8 @@ void BM_OpenStore(benchmark::State &state)
         state.PauseTiming();
         settle();
         heap = heapInUse() - heapBefore;
-        resident = residentMemory() - residentBefore;
+        residentOpen = residentMemory();
+        resident = residentOpen - residentBefore;
         store.reset();
         settle();
         state.ResumeTiming();
@@ -126,6 +128,9 @@ void BM_OpenStore(benchmark::State &state)
     state.counters["heap_kB"] = heap / 1024;
     state.counters["heap_kB_per_project"] = heap / 1024 / count;
     state.counters["resident_growth_kB"] = resident / 1024;
+    // The whole process with the store open; compare runs of one count
+    // each (--benchmark_filter=BM_OpenStore/300), as the heap is reused.
+    state.counters["resident_kB"] = residentOpen / 1024;
 }
 BENCHMARK(BM_OpenStore)->Arg(1)->Arg(30)->Arg(300)->Unit(benchmark::kMillisecond);
 
@@ -138,6 +143,7 @@ struct SketchProject {
 
     SketchProject()
     {
+        QDir().mkpath(dir.filePath(QStringLiteral("Sketches")));
         project = std::make_unique<VideoDataManager>(dir.filePath(QStringLiteral("Sketches")));
         for (int i = 0; i < 2; ++i) {
             pictures[i] = QImage(1920, 1080, QImage::Format_ARGB32_Premultiplied);

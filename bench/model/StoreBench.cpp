@@ -174,36 +174,28 @@ void BM_SaveTwoSketchesUnchanged(benchmark::State &state)
 }
 BENCHMARK(BM_SaveTwoSketchesUnchanged)->Unit(benchmark::kMillisecond);
 
+// After painting both: saved on this thread (0), or what a background save
+// costs the main thread (1: until it returns; the writing goes on on a
+// worker and is waited for outside the measure).
 void BM_SaveTwoSketchesChanged(benchmark::State &state)
 {
+    const bool background = state.range(0) == 1;
     SketchProject sketches;
     int round = 0;
     for (auto _ : state) {
         state.PauseTiming();
         sketches.paint(++round);
         state.ResumeTiming();
-        benchmark::DoNotOptimize(sketches.project->save());
-    }
-}
-BENCHMARK(BM_SaveTwoSketchesChanged)->Unit(benchmark::kMillisecond);
-
-// What a background save of the changed sketches costs the main thread:
-// the time until it returns (the writing goes on on a worker, waited for
-// outside the measure).
-void BM_SaveTwoSketchesChangedMainThread(benchmark::State &state)
-{
-    SketchProject sketches;
-    int round = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        sketches.paint(++round);
-        state.ResumeTiming();
+        if (!background) {
+            benchmark::DoNotOptimize(sketches.project->save());
+            continue;
+        }
         auto job = sketches.project->saveInBackground();
         state.PauseTiming();
         job->waitForFinished();
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_SaveTwoSketchesChangedMainThread)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveTwoSketchesChanged)->ArgName("background")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "platform/foundation/PropertyList.h"
 #include "platform/foundation/StandardFolders.h"
 #include "platform/foundation/UserDefaults.h"
+#include "tests/model/ModelTestSupport.h"
 #include "tests/support/ExternalTool.h"
 #include "tests/support/ProgressChecks.h"
 #include "tests/support/TempHome.h"
@@ -17,6 +18,7 @@
 #include <QtCore/QDir>
 #include <QtCore/QDirIterator>
 #include <QtCore/QFile>
+#include <QtCore/QThread>
 
 #include <gtest/gtest.h>
 
@@ -147,6 +149,16 @@ TEST_F(ProjectJobs, ACancelMidImportOfALargePackageLeavesTheProjectsFolderAsBefo
     const QStringList before = projectsFolder();
     const std::size_t listed = store->videoProjects().size();
 
+    // The worker looks at the free space after every 16 MiB; there it
+    // waits for the cancel, so the import cannot end first however slowly
+    // the main thread runs.
+    std::atomic<bool> cancelled{false};
+    std::atomic<int> checks{0};
+    platform::DiskSpace::setProbe([&](const QString &) {
+        if (++checks == 2)
+            for (int i = 0; i < 30000 && !cancelled; ++i) QThread::msleep(1);
+        return qint64(1) << 40;
+    });
     int ends = 0;
     Error ended;
     auto job = store->startImportPackage(package, [&](const ProjectPtr &project, const Error &error) {
@@ -158,7 +170,10 @@ TEST_F(ProjectJobs, ACancelMidImportOfALargePackageLeavesTheProjectsFolderAsBefo
     QStringList phases;
     QObject::connect(job.get(), &platform::FileJob::progressChanged, [&](double p) {
         progress.append(p);
-        if (p >= 0.05) job->cancel();
+        if (p >= 0.05 && !cancelled) {
+            job->cancel();
+            cancelled = true;
+        }
     });
     QObject::connect(job.get(), &platform::FileJob::phaseChanged, [&](const QString &phase) { phases.append(phase); });
     waitFor(*job);
@@ -168,6 +183,7 @@ TEST_F(ProjectJobs, ACancelMidImportOfALargePackageLeavesTheProjectsFolderAsBefo
     expectStrictlyRising(progress);
     EXPECT_LT(progress.last(), 1.0);
     EXPECT_TRUE(phases.contains(QStringLiteral("Unpacking the package")));
+    EXPECT_TRUE(cancelled);
     EXPECT_EQ(projectsFolder(), before);
     EXPECT_EQ(store->videoProjects().size(), listed);
 }
@@ -187,15 +203,7 @@ TEST_F(ProjectJobs, PackageImportsTellWhatWentWrong)
                                                 folder + QStringLiteral("/quiblet.plist")})
                     .ok());
     const QString damagedPlist = zip(QStringLiteral("Damaged.qbp"), {QStringLiteral("quiblet.plist"), plist});
-    ASSERT_TRUE(runPython(QStringLiteral(R"PY(
-import sys
-data = bytearray(open(sys.argv[1], 'rb').read())
-at = data.find(b'<plist') + 20
-data[at] ^= 0x01
-open(sys.argv[1], 'wb').write(bytes(data))
-)PY"),
-                          {damagedPlist})
-                    .ok());
+    ASSERT_TRUE(modeltest::damageStoredProjectFile(damagedPlist));
     const QString notAZip = write(outside(QStringLiteral("Junk.qbp")), QByteArray("not an archive at all").repeated(10));
     const QString noProject = zip(QStringLiteral("Photos.zip"), {QStringLiteral("photo.png"), QStringLiteral("png")});
 
@@ -246,16 +254,17 @@ open(sys.argv[1], 'wb').write(bytes(data))
 
 TEST_F(ProjectJobs, ADiskThatFillsDuringAnImportOrACopyStopsItAndLeavesNothing)
 {
-    // Plenty of room when the work starts, none a moment later.
+    // Plenty of room when the work starts and at the first look while it
+    // writes, none at the next.
     std::atomic<int> asked{0};
-    platform::DiskSpace::setProbe([&](const QString &) { return ++asked == 1 ? qint64(1) << 40 : qint64(0); });
+    platform::DiskSpace::setProbe([&](const QString &) { return ++asked <= 2 ? qint64(1) << 40 : qint64(0); });
     const QString package = zip(QStringLiteral("Big.qbp"), {QStringLiteral("quiblet.plist"), projectFile(),
                                                             QStringLiteral("movie.mov"), QStringLiteral("<40 MiB>")});
     const QStringList before = projectsFolder();
     Error error;
     EXPECT_FALSE(store->importDocumentFromZipPath(package, &error));
     EXPECT_EQ(error.kind(), Kind::NoSpace);
-    EXPECT_GT(asked, 1);
+    EXPECT_EQ(asked, 3);
     EXPECT_EQ(projectsFolder(), before);
 
     // A copy that fails removes what it copied and says why.
@@ -271,6 +280,7 @@ TEST_F(ProjectJobs, ADiskThatFillsDuringAnImportOrACopyStopsItAndLeavesNothing)
     EXPECT_FALSE(copied);
     EXPECT_EQ(ended.kind(), Kind::NoSpace);
     EXPECT_FALSE(ended.message().isEmpty());
+    EXPECT_EQ(asked, 3);
     EXPECT_EQ(projectsFolder(), before);
 }
 

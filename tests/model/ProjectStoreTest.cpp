@@ -12,6 +12,7 @@
 #include "platform/foundation/StandardFolders.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/foundation/Uuid.h"
+#include "tests/model/ModelTestSupport.h"
 #include "tests/support/ExternalTool.h"
 #include "tests/support/TempHome.h"
 
@@ -421,15 +422,7 @@ TEST_F(ProjectStoreTest, ImportsArchivesOfOtherWritersAndNeverOverwritesAProject
     ASSERT_TRUE(runTool(QStringLiteral("zip"), {QStringLiteral("-q"), QStringLiteral("-j"), QStringLiteral("-0"), damaged,
                                                 folder + QStringLiteral("/quiblet.plist")})
                     .ok());
-    ASSERT_TRUE(quiblet::test::runPython(QStringLiteral(R"PY(
-import sys
-data = bytearray(open(sys.argv[1], 'rb').read())
-at = data.find(b'<plist') + 20
-data[at] ^= 0x01
-open(sys.argv[1], 'wb').write(bytes(data))
-)PY"),
-                                         {damaged})
-                    .ok());
+    ASSERT_TRUE(modeltest::damageStoredProjectFile(damaged));
     for (const QString &bad : {nested, damaged, folder + QStringLiteral("/clip.mov"), outside(QStringLiteral("missing.qbp"))}) {
         EXPECT_FALSE(store->importDocumentFromZipPath(bad)) << bad.toStdString();
     }

@@ -1,6 +1,7 @@
 #include "app/model/document/ProjectSaveSnapshot.h"
 
 #include "app/model/document/ProjectFileCodec.h"
+#include "app/model/document/ProjectFileKeys.h"
 #include "app/model/document/VideoDataManager.h"
 #include "app/model/sources/Model.h"
 #include "platform/foundation/GeometryText.h"
@@ -16,18 +17,7 @@ Q_LOGGING_CATEGORY(lcSave, "quiblet.model.save")
 
 using Kind = platform::Error::Kind;
 
-const QString kProjectFileName = QStringLiteral("quiblet.plist");
-const QString kSources = QStringLiteral("sources");
-const QString kOrbits = QStringLiteral("orbits");
-const QString kFrameRate = QStringLiteral("frameRate");
-const QString kVideoCreatSizeType = QStringLiteral("videoCreatSizeType");
-const QString kVideoSize = QStringLiteral("videoSize");
-const QString kScale = QStringLiteral("scale");
-const QString kBackgroundColor = QStringLiteral("backgroundColor");
-const QString kPlayDuration = QStringLiteral("playDuration");
-const QString kProjectId = QStringLiteral("projectId");
-const QString kModifiedVersion = QStringLiteral("modifiedVersion");
-const QString kSourcesLibrary = QStringLiteral("sourcesLibrary");
+using namespace ProjectFileKeys;
 
 // Writes the bytes atomically; a full disk is told apart.
 platform::Error writeBytes(const QString &path, const QByteArray &bytes)

@@ -4,6 +4,7 @@
 
 #include "app/model/document/DocumentProjectContext.h"
 #include "app/model/document/ProjectFileCodec.h"
+#include "app/model/document/ProjectFileKeys.h"
 #include "app/model/document/ProjectFolderFiles.h"
 #include "app/model/document/ProjectSaveSnapshot.h"
 #include "app/model/document/VideoDataUndoRecorder.h"
@@ -35,20 +36,9 @@ namespace {
 
 Q_LOGGING_CATEGORY(lcDocument, "quiblet.model.document")
 
-const QString kProjectFileName = QStringLiteral("quiblet.plist");
-const QString kSyncStatusNotification = QStringLiteral("SyncStatusNotification");
+using namespace ProjectFileKeys;
 
-const QString kSources = QStringLiteral("sources");
-const QString kOrbits = QStringLiteral("orbits");
-const QString kFrameRate = QStringLiteral("frameRate");
-const QString kVideoCreatSizeType = QStringLiteral("videoCreatSizeType");
-const QString kVideoSize = QStringLiteral("videoSize");
-const QString kScale = QStringLiteral("scale");
-const QString kBackgroundColor = QStringLiteral("backgroundColor");
-const QString kPlayDuration = QStringLiteral("playDuration");
-const QString kProjectId = QStringLiteral("projectId");
-const QString kModifiedVersion = QStringLiteral("modifiedVersion");
-const QString kSourcesLibrary = QStringLiteral("sourcesLibrary");
+const QString kSyncStatusNotification = QStringLiteral("SyncStatusNotification");
 const QString kFilePath = QStringLiteral("filePath");
 const QString kTypeKey = QStringLiteral("type");
 const QString kImageTypeKey = QStringLiteral("imageType");

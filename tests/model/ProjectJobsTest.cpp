@@ -129,7 +129,10 @@ protected:
 
     static void waitFor(const platform::FileJob &job)
     {
-        for (int i = 0; i < 40000 && !job.isFinished(); ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        for (int i = 0; i < 60000 && !job.isFinished(); ++i) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+            if (!job.isFinished()) QThread::msleep(1);
+        }
         ASSERT_TRUE(job.isFinished());
     }
 

@@ -158,15 +158,15 @@ TEST_F(SourceKinds, GifFrames)
     // The frames are decoded in the background when first shown, and
     // handed over on the main thread.
     EXPECT_FALSE(animated->hasGifFrames());
-    bool arrived = false;
-    QObject::connect(animated.get(), &OVImageSource::imageChanged, [&] { arrived = true; });
+    int changes = 0;
+    QObject::connect(animated.get(), &OVImageSource::imageChanged, [&] { ++changes; });
     EXPECT_TRUE(animated->gifWithAspect(0.5).isNull());
-    for (int i = 0; i < 400 && !arrived; ++i) {
+    for (int i = 0; i < 400 && !animated->hasGifFrames(); ++i) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
         QThread::msleep(5);
     }
-    ASSERT_TRUE(arrived);
-    EXPECT_TRUE(animated->hasGifFrames());
+    ASSERT_TRUE(animated->hasGifFrames());
+    EXPECT_GE(changes, 1);
     struct Row {
         double aspect;
         int frame;

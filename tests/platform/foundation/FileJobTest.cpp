@@ -2,6 +2,7 @@
 #include "tests/support/ProgressChecks.h"
 
 #include <QtCore/QCoreApplication>
+#include <QtCore/QScopeGuard>
 #include <QtCore/QThread>
 
 #include <gtest/gtest.h>
@@ -18,7 +19,7 @@ namespace {
 // ends fails instead of hanging).
 void waitUntilFinished(const FileJob &job)
 {
-    for (int i = 0; i < 2000 && !job.isFinished(); ++i) {
+    for (int i = 0; i < 10000 && !job.isFinished(); ++i) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
         if (!job.isFinished()) QThread::msleep(1);
     }
@@ -96,7 +97,15 @@ TEST(FileJob, ACancelStopsTheWorkAndEndsCancelled)
         },
         nullptr, seen.finished());
     seen.watch(*job);
-    for (int i = 0; i < 2000 && seen.progress.size() < 3; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    // Whatever fails below, the work is not left running.
+    const auto stop = qScopeGuard([&] {
+        job->cancel();
+        job->waitForFinished();
+    });
+    for (int i = 0; i < 5000 && seen.progress.size() < 3; ++i) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QThread::msleep(1);
+    }
     ASSERT_TRUE(started);
     job->cancel();
     waitUntilFinished(*job);

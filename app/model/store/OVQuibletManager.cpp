@@ -10,6 +10,7 @@
 #include "platform/foundation/StandardFolders.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/foundation/ZipArchive.h"
+#include "platform/foundation/MainThread.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
@@ -64,6 +65,7 @@ void copyFolder(const QString &from, const QString &to, const QString &destinati
 
 OVQuibletManager &OVQuibletManager::defaultManager()
 {
+    platform::assertMainThread("OVQuibletManager::defaultManager");
     // Made on the main thread on first use; it lives as long as the
     // application object (its Qt parent).
     static OVQuibletManager *manager = new OVQuibletManager(QCoreApplication::instance());

@@ -9,6 +9,8 @@
 #include <QtWidgets/QGraphicsScene>
 #include <QtWidgets/QGraphicsView>
 
+#include <utility>
+
 namespace annotations {
 
 namespace {
@@ -177,6 +179,15 @@ void AnnotationTextChildViews::openEntry(const QString &text, const QString &pla
     const QRect rect = view ? view->mapFromScene(m_item->sceneBoundingRect()).boundingRect() : QRect();
     m_input = TextInputVC::popoverTextInput(entryText(), m_item->source(), viewport, rect);
     m_input->setDelegate(this, this);
+}
+
+void AnnotationTextChildViews::discardEntry()
+{
+    AnnotationItemTextChildren::discardEntry();
+    if (const QPointer<TextInputVC> input = std::exchange(m_input, nullptr)) {
+        input->setDelegate(nullptr, nullptr);
+        input->close();
+    }
 }
 
 void AnnotationTextChildViews::closeEntry()

@@ -51,6 +51,7 @@ public:
     bool isEntryOpen() const override;
     void openEntry(const QString &text, const QString &placeholder) override;
     void closeEntry() override;
+    void discardEntry() override;
 
 private:
     // AnnotationItemTextViewDelegate

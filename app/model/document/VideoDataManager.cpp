@@ -147,6 +147,7 @@ bool VideoDataManager::update()
     m_orbits.clear();
     fetchDataWithDict(root.toMap());
     m_unreadableFile = false;
+    emit sourcesReloaded();
     return true;
 }
 

@@ -232,4 +232,9 @@ void AnnotationTextChildViews::textInputChangeItemGestureType(quint64 type)
     m_item->textInputChangeItemGestureType(qint32(type));
 }
 
+void AnnotationTextChildViews::textInputFinishEditing()
+{
+    m_item->finishTextEditing();
+}
+
 } // namespace annotations

@@ -63,6 +63,7 @@ private:
     // TextInputVCDelegate
     void inputFinishedWithAttributedString(const QString &text) override;
     void textInputChangeItemGestureType(quint64 type) override;
+    void textInputFinishEditing() override;
 
     AnnotationItemView *m_item = nullptr;
     AnnotationAnimationTextView *m_animated = nullptr;

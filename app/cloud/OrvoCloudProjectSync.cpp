@@ -359,7 +359,9 @@ void OrvoCloudProjectSync::transferFinished(bool success)
             renewCredentials([this, upload] { makeQueue(upload, m_queuedPaths, m_storedKeys); });
             return;
         }
-        complete(false, ownError(TransferFailed, QStringLiteral("a file could not be transferred")));
+        const TransferQueue *queue = m_operation == Operation::Upload ? m_uploadManager.get() : m_downloadManager.get();
+        const QString reason = queue ? queue->failureReason() : QString();
+        complete(false, ownError(TransferFailed, reason.isEmpty() ? QStringLiteral("a file could not be transferred") : reason));
         return;
     }
     if (m_operation == Operation::Upload)

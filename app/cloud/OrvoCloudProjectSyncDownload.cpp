@@ -5,6 +5,7 @@
 
 #include "app/cloud/CloudFileEntry.h"
 #include "app/cloud/CloudObjectKeys.h"
+#include "app/cloud/DownloadedProjectPaths.h"
 #include "app/cloud/ProjectCover.h"
 #include "app/model/document/VideoDataManager.h"
 #include "app/model/editor/GeneralModel.h"
@@ -100,9 +101,11 @@ QString OrvoCloudProjectSync::uploadedRecordPath(const QString &path) const
 void OrvoCloudProjectSync::finishDownload()
 {
     const bool onlyInCloud = m_videoData->cloudStatus() == 2;
-    OVUndoManager::defaultManager().clearVideoDataActions();
+    // The steps recorded on this project no longer fit its files; another
+    // open project keeps its own.
+    if (OVQuibletManager::defaultManager().currentVideo() == m_videoData)
+        OVUndoManager::defaultManager().clearVideoDataActions();
     for (const QString &file : std::as_const(m_downloadPlan.deletions)) QFile::remove(file);
-    m_videoData->update();
     if (onlyInCloud) {
         QString name = m_videoData->cloudInfo().value(projectNameKey).toString();
         if (!StoredValue::isPlainFileName(name)) name = m_videoData->projectID();
@@ -113,14 +116,15 @@ void OrvoCloudProjectSync::finishDownload()
         }
         m_videoData->adoptProjectFolder(target);
     }
-    const QString folder = m_videoData->projectPath();
-    for (const auto &source : m_videoData->allSources()) {
-        const QString path = source->filePath();
-        if (path.isEmpty()) continue;
-        const QString record = uploadedRecordPath(path);
-        const QString inside = folder + QLatin1Char('/') + record;
-        if (m_cloudNames.contains(record) && inside != path && QFileInfo(inside).isFile()) source->setFilePath(inside);
+    // Whatever the downloaded project file names, its sources now point
+    // inside the project's folder, before anything reads them.
+    const DownloadedProjectPaths paths(m_videoData->projectPath(), m_cloudNames,
+                                       [this](const QString &path) { return uploadedRecordPath(path); });
+    if (!paths.rewriteProjectFile()) {
+        complete(false, ownError(UnreadableFile, QStringLiteral("the downloaded project file cannot be read")));
+        return;
     }
+    m_videoData->update();
     // The project now is the cloud's version: it keeps that version.
     m_videoData->setNeedSave(false);
     m_videoData->save();

@@ -20,6 +20,11 @@ QString keyMD5(const QString &key)
     return last.size() > 33 && last.at(32) == QLatin1Char('_') && CloudObjectKeys::isMD5Text(md5) ? md5.toLower() : QString();
 }
 
+QString describedFailure(const QString &path, const QString &reason)
+{
+    return QFileInfo(path).fileName() + QStringLiteral(": ") + reason;
+}
+
 } // namespace
 
 TransferQueue::TransferQueue(std::shared_ptr<const platform::net::S3Client> client, QObject *parent)
@@ -167,7 +172,10 @@ void TransferQueue::ended(int index, const Outcome &outcome)
     record.status = outcome.success ? Status::Done : Status::Failed;
     record.abort.reset();
     emit fileFinished(outcome.success, record.path, outcome.error);
-    if (!outcome.success) m_failed = true;
+    if (!outcome.success) {
+        m_failed = true;
+        if (m_failureReason.isEmpty()) m_failureReason = describedFailure(record.path, outcome.error);
+    }
     if (m_failed) {
         if (m_inFlight == 0) finish(false);
         return;
@@ -186,11 +194,17 @@ bool TransferQueue::moveAll()
     QStringList staged;
     for (const Record &record : m_records) {
         const QString path = TransferStaging::cachePathWithDirectory(m_cachesDirectory, record.key);
-        if (path.isNull() || !TransferStaging::isStagedFile(path) || FileMD5::fileMD5String(path) != keyMD5(record.key)) return false;
+        if (path.isNull() || !TransferStaging::isStagedFile(path) || FileMD5::fileMD5String(path) != keyMD5(record.key)) {
+            m_failureReason = describedFailure(record.path, QStringLiteral("the fetched copy changed before it was moved"));
+            return false;
+        }
         staged.append(path);
     }
     for (int index = 0; index < m_records.size(); ++index) {
-        if (!TransferStaging::moveStagedFile(staged[index], m_records[index].path)) return false;
+        if (!TransferStaging::moveStagedFile(staged[index], m_records[index].path)) {
+            m_failureReason = describedFailure(m_records[index].path, QStringLiteral("cannot be moved into place"));
+            return false;
+        }
     }
     return true;
 }

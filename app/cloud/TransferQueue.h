@@ -11,7 +11,8 @@
 //   match the key's MD5 counts as fetched; once every file is fetched the
 //   staged files move onto their targets in list order (each target is
 //   either the old file or the new one, never part of one);
-// - any failure fails the list: `finished(false, ...)`, nothing moves;
+// - any failure fails the list: `finished(false, ...)`, nothing moves,
+//   and `failureReason` names the file and the reason;
 // - `finished` comes exactly once, with the paths in list order; an empty
 //   list finishes at once.
 // `cancel` forgets the signals' receivers, aborts the running transfers and
@@ -57,6 +58,9 @@ public:
     bool isComplete() const;
     Status status(int index) const { return m_records.at(index).status; }
     int inFlight() const { return m_inFlight; }
+    // What failed the list, for the user: the first failed file's name and
+    // its reason ("pic.png: status 403"); empty while nothing failed.
+    QString failureReason() const { return m_failureReason; }
 
 signals:
     void fileFinished(bool success, const QString &path, const QString &error);
@@ -88,6 +92,7 @@ private:
     std::optional<QStringList> m_storedKeys;
     QString m_cachesDirectory;
     QList<Record> m_records;
+    QString m_failureReason;
     bool m_isUpload = false;
     bool m_running = false;
     bool m_failed = false;

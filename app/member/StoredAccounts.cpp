@@ -25,8 +25,7 @@ QVariantMap StoredAccounts::read() { return platform::PropertyList::readFile(pat
 bool StoredAccounts::write(const QVariantMap &root)
 {
     QDir().mkpath(platform::StandardFolders::cachesDirectory());
-    if (!platform::PropertyList::writeFile(path(), root)) return false;
-    return QFile::setPermissions(path(), QFile::ReadOwner | QFile::WriteOwner);
+    return platform::PropertyList::writeOwnerOnlyFile(path(), root);
 }
 
 QString StoredAccounts::encodeRecord(const QVariantMap &record)

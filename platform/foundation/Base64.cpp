@@ -62,8 +62,11 @@ std::optional<QByteArray> Base64::decodeBase64WithString(const QString &text)
         if (c.unicode() > 127) return std::nullopt;
         if (!isSkippedSpace(c.unicode())) kept.append(char(c.unicode()));
     }
-    // Qt's decoder refuses foreign characters and "=" anywhere but at the
-    // end of the last group.
+    // Whole groups only: unpadded data, and above all a length of 1 mod 4,
+    // which cannot hold whole bytes, are refused as by Python's
+    // b64decode(validate=True). Qt's decoder then refuses foreign
+    // characters and "=" anywhere but at the end of the last group.
+    if (kept.size() % 4 != 0) return std::nullopt;
     auto result = QByteArray::fromBase64Encoding(kept, QByteArray::Base64Encoding | QByteArray::AbortOnBase64DecodingErrors);
     if (!result) return std::nullopt;
     return std::move(result.decoded);

@@ -22,7 +22,8 @@ public:
     static QString encodeBase64WithBytes(const char *bytes, qsizetype length);
     static QString encodeBase64WithData(const QByteArray &data);
     // Strict decoding: white space skipped; non-ASCII text, a foreign
-    // character or a misplaced "=" give nullopt.
+    // character, a misplaced "=" or a missing one (a length that is no
+    // multiple of 4) give nullopt.
     static std::optional<QByteArray> decodeBase64WithString(const QString &text);
 };
 

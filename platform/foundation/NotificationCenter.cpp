@@ -1,4 +1,5 @@
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/MainThread.h"
 
 #include <algorithm>
 
@@ -6,6 +7,7 @@ namespace platform {
 
 NotificationCenter &NotificationCenter::defaultCenter()
 {
+    platform::assertMainThread("NotificationCenter::defaultCenter");
     static NotificationCenter center;
     return center;
 }

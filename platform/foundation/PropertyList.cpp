@@ -4,11 +4,15 @@
 
 #include <QtCore/QDateTime>
 #include <QtCore/QFile>
+#include <QtCore/QFileInfo>
 #include <QtCore/QSaveFile>
+#include <QtCore/QTemporaryFile>
 #include <QtCore/QTimeZone>
 
 #include <plist/plist.h>
+#include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <limits>
 #include <memory>
@@ -326,6 +330,27 @@ bool PropertyList::writeFile(const QString &path, const QVariant &value)
         return false;
     }
     return file.commit();
+}
+
+bool PropertyList::writeOwnerOnlyFile(const QString &path, const QVariant &value)
+{
+    const QByteArray xml = xmlData(value);
+    if (xml.isEmpty()) return false;
+    // QTemporaryFile creates its file with mode 0600, unlike QSaveFile, which
+    // makes a new file readable by others until it is chmod-ed.
+    const QFileInfo target(path);
+    QTemporaryFile file(target.absolutePath() + QStringLiteral("/.") + target.fileName() + QStringLiteral(".XXXXXX"));
+    if (!file.open()) return false;
+    if (file.permissions() != (QFileDevice::ReadOwner | QFileDevice::WriteOwner)
+        && !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+        return false;
+    if (file.write(xml) != xml.size() || !file.flush() || ::fsync(file.handle()) != 0) return false;
+    file.close();
+    // rename(2) replaces the old file in one step; QFile::rename would not
+    // replace an existing file.
+    if (std::rename(QFile::encodeName(file.fileName()).constData(), QFile::encodeName(path).constData()) != 0) return false;
+    file.setAutoRemove(false);
+    return true;
 }
 
 } // namespace platform

@@ -33,6 +33,11 @@ public:
     // Writes the XML form atomically: the old file stays whole when any
     // step fails. Returns false on failure.
     static bool writeFile(const QString &path, const QVariant &value);
+    // The same for a file only its owner may read and write (account
+    // records): the temporary file is created owner-only before its first
+    // byte, and the rename carries that over, also onto an existing file
+    // that others could read.
+    static bool writeOwnerOnlyFile(const QString &path, const QVariant &value);
 };
 
 } // namespace platform

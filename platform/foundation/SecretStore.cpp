@@ -1,6 +1,7 @@
 #include "platform/foundation/SecretStore.h"
 
 #include "platform/foundation/KeychainSecretBackend.h"
+#include "platform/foundation/MainThread.h"
 
 #include <QtCore/QPointer>
 
@@ -19,6 +20,7 @@ std::unique_ptr<SecretStore> &sharedSlot()
 
 SecretStore &SecretStore::shared()
 {
+    platform::assertMainThread("SecretStore::shared");
     std::unique_ptr<SecretStore> &store = sharedSlot();
     if (!store) store = std::make_unique<SecretStore>(std::make_unique<KeychainSecretBackend>(kServiceName));
     return *store;

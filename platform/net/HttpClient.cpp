@@ -31,6 +31,19 @@ void initialiseCurlOnce()
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
+// What the progress callback watches: the abort flag, the caller's
+// progress, and the time of the last byte that moved either way, which ends
+// a transfer that stalls for longer than the request allows. (curl's own
+// low-speed check averages over seconds, so a reply that stops mid-body
+// would run on for several seconds past the limit.)
+struct TransferWatch {
+    const HttpRequest &request;
+    QElapsedTimer sinceLastByte;
+    curl_off_t down = 0;
+    curl_off_t up = 0;
+    bool stalled = false;
+};
+
 struct Receiver {
     HttpResponse &response;
     const HttpRequest &request;
@@ -103,11 +116,20 @@ size_t sendBody(char *data, size_t size, size_t count, void *user)
 
 int reportProgress(void *user, curl_off_t downTotal, curl_off_t downNow, curl_off_t upTotal, curl_off_t upNow)
 {
-    const auto *request = static_cast<const HttpRequest *>(user);
-    if (request->abortFlag && request->abortFlag->load()) return 1;
-    if (request->progress) {
-        if (!request->bodyFile.isEmpty()) request->progress(upNow, upTotal);
-        else request->progress(downNow, downTotal);
+    auto *watch = static_cast<TransferWatch *>(user);
+    const HttpRequest &request = watch->request;
+    if (request.abortFlag && request.abortFlag->load()) return 1;
+    if (downNow != watch->down || upNow != watch->up) {
+        watch->down = downNow;
+        watch->up = upNow;
+        watch->sinceLastByte.restart();
+    } else if (request.stallTimeoutMs > 0 && watch->sinceLastByte.elapsed() >= request.stallTimeoutMs) {
+        watch->stalled = true;
+        return 1;
+    }
+    if (request.progress) {
+        if (!request.bodyFile.isEmpty()) request.progress(upNow, upTotal);
+        else request.progress(downNow, downTotal);
     }
     return 0;
 }
@@ -219,14 +241,14 @@ HttpResponse performOnce(const HttpRequest &request, int timeoutMs)
     curl_easy_setopt(handle, CURLOPT_TIMEOUT_MS, static_cast<long>(timeoutMs));
     const int connectMs = request.connectTimeoutMs > 0 ? std::min(request.connectTimeoutMs, timeoutMs) : timeoutMs;
     curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(connectMs));
-    if (request.stallTimeoutMs > 0) {
-        curl_easy_setopt(handle, CURLOPT_LOW_SPEED_LIMIT, 1L);
-        curl_easy_setopt(handle, CURLOPT_LOW_SPEED_TIME, std::max(1L, static_cast<long>(request.stallTimeoutMs / 1000)));
-    }
-    if (request.abortFlag || request.progress) {
+    TransferWatch watch{request, {}};
+    watch.sinceLastByte.start();
+    if (request.abortFlag || request.progress || request.stallTimeoutMs > 0) {
+        // curl calls back at least once a second while nothing moves, so a
+        // stall ends within a second of the limit.
         curl_easy_setopt(handle, CURLOPT_NOPROGRESS, 0L);
         curl_easy_setopt(handle, CURLOPT_XFERINFOFUNCTION, &reportProgress);
-        curl_easy_setopt(handle, CURLOPT_XFERINFODATA, &request);
+        curl_easy_setopt(handle, CURLOPT_XFERINFODATA, &watch);
     }
     curl_easy_setopt(handle, CURLOPT_ERRORBUFFER, errorText);
     curl_easy_setopt(handle, CURLOPT_HTTPHEADER, headers.get());
@@ -247,6 +269,9 @@ HttpResponse performOnce(const HttpRequest &request, int timeoutMs)
     if (receiver.writeFailed || source.readFailed) {
         const QString what = receiver.writeFailed ? QStringLiteral("reply write failed") : QStringLiteral("body file read failed");
         response.error = transportError(HttpClient::kFileError, what, code, request.url);
+    } else if (watch.stalled) {
+        response.error = transportError(HttpClient::kTimedOut, QStringLiteral("no data for %1 ms").arg(request.stallTimeoutMs),
+                                        CURLE_OPERATION_TIMEDOUT, request.url);
     } else if (receiver.tooLarge) {
         response.error = transportError(HttpClient::kReplyTooLarge, QStringLiteral("reply too large"), code, request.url);
     } else if (code != CURLE_OK) {

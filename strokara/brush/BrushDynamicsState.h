@@ -1,9 +1,10 @@
 #pragma once
 // The working state of the brush dynamics: the debug switch (random numbers
 // from the fixed tables) and the values the rules remember between calls,
-// the last angle of each direction form (Radian, radianBlock) and the last
+// the last angle of each direction form (Radian, radianBlock), the last
 // dab position and repeat counter of each position form (PositionTingle,
-// positionTingleBlock).
+// positionTingleBlock), and the direction of the stroke being laid, which
+// the dab renderers turn and scatter their dabs by.
 //
 // The rules work on the current state: the one a
 // CurrentStateScope<BrushDynamicsState> made current, else the process's
@@ -40,6 +41,7 @@ struct BrushDynamicsState {
     PositionMemory blockPosition;
     float functionAngle = 0.0f;
     float blockAngle = 0.0f;
+    float strokeRadian = 0.0f;
 };
 
 } // namespace strokara

@@ -403,7 +403,7 @@ RecognitionResult RecogniseMulStrokes(const RecognitionPoint *points, int32_t co
         return arrowResult(shape);
     };
 
-    const strokara::StrokeMemory &memory = strokara::StrokeMemory::shared();
+    const strokara::StrokeMemory &memory = strokara::StrokeMemory::current();
     if (!points || count <= 0 || !history || slot <= 0 || slot >= strokara::StrokeMemory::kSlots)
         return keep();
     const std::vector<RecognitionPoint> &previous = memory.pointsSave[slot - 1];

@@ -472,7 +472,7 @@ float intersectionAngle(RecognitionPoint a, RecognitionPoint b)
 
 float CountAngle(int32_t slot, RecognitionPoint p, RecognitionPoint q)
 {
-    const strokara::StrokeMemory &memory = strokara::StrokeMemory::shared();
+    const strokara::StrokeMemory &memory = strokara::StrokeMemory::current();
     if (slot < 1 || slot >= strokara::StrokeMemory::kSlots || memory.pointsSave[slot - 1].empty())
         return 0.0f;
     const std::vector<RecognitionPoint> &previous = memory.pointsSave[slot - 1];

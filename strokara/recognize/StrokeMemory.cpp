@@ -1,12 +1,17 @@
 #include "strokara/recognize/StrokeMemory.h"
 
-namespace strokara {
+#include "strokara/stroke/CurrentStateSlot.h"
 
-StrokeMemory &StrokeMemory::shared()
-{
-    static StrokeMemory memory;
-    return memory;
-}
+namespace strokara {
+namespace {
+
+CurrentStateSlot<StrokeMemory> s_slot;
+
+} // namespace
+
+StrokeMemory &StrokeMemory::current() { return s_slot.current(); }
+
+StrokeMemory *StrokeMemory::makeCurrent(StrokeMemory *memory) { return s_slot.install(memory); }
 
 void StrokeMemory::releaseStrokes()
 {

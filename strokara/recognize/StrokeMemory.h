@@ -2,8 +2,11 @@
 // The recognition driver's memory of the last strokes, which lets a second
 // stroke complete an arrow.
 //
-// One process-wide instance (`shared()`), used by every canvas: a stroke on
-// one canvas is the previous stroke of the next one on another. Main
+// The driver works on the current memory: the one a
+// CurrentStateScope<StrokeMemory> made current, else the process's default
+// memory, which every caller that never makes one current shares. A canvas
+// owns one and makes it current around its own strokes, so a stroke on one
+// canvas is never the previous stroke of the next one on another. Main
 // thread only; not synchronised.
 
 #include "strokara/recognize/RecognitionResult.h"
@@ -18,7 +21,11 @@ struct StrokeMemory {
     static constexpr int32_t kSlots = 10;
     static constexpr int32_t kHistorySize = 100;
 
-    static StrokeMemory &shared();
+    // The memory the driver works on now.
+    static StrokeMemory &current();
+    // Installs `memory` (null: the default memory); returns the one it
+    // replaced (null when that was the default memory).
+    static StrokeMemory *makeCurrent(StrokeMemory *memory);
 
     // The preprocessed points of each remembered stroke (recognition space).
     std::array<std::vector<RecognitionPoint>, kSlots> pointsSave;

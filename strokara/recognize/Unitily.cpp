@@ -67,7 +67,7 @@ RecognitionResult Unitily::recogniseWithPoints(const QVariantList &input)
     if (input.isEmpty())
         return result;
 
-    StrokeMemory &memory = StrokeMemory::shared();
+    StrokeMemory &memory = StrokeMemory::current();
     const int32_t slot = memory.numberInput;
     try {
         memory.pointsSave[slot] = preparedStroke(input);

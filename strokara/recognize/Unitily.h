@@ -1,10 +1,11 @@
 #pragma once
 // The recognition driver: turns a finished stroke into a recognised shape,
-// using and updating the process-wide stroke memory (StrokeMemory), so a
-// second stroke can complete an arrow drawn with the first.
+// using and updating the current stroke memory (StrokeMemory::current(),
+// the canvas's own while it recognises), so a second stroke can complete an
+// arrow drawn with the first on the same canvas.
 //
-// Main thread only (the stroke memory is shared by every canvas and not
-// synchronised; each canvas serialises its own calls).
+// Main thread only (the stroke memory is not synchronised; each canvas
+// serialises its own calls).
 
 #include "strokara/recognize/RecognitionResult.h"
 

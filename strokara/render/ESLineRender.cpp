@@ -4,6 +4,7 @@
 #include "strokara/canvas/Tools.h"
 #include "strokara/gl/ESShaderTools.h"
 #include "strokara/gl/GLErrorLog.h"
+#include "strokara/brush/BrushDynamicsState.h"
 #include "strokara/gl/GLFunctions.h"
 
 #include <algorithm>
@@ -17,8 +18,6 @@ const char kLineVertexShader[] = "Shaders.bundle/Line_Mac.vsh";
 const char kLineFragmentShader[] = "Shaders.bundle/Line_Mac.fsh";
 
 constexpr float kEpsilon = 0.00001f;
-
-float s_currentRadian = 0.0f;
 
 bool anyWeight(LPControlParams control)
 {
@@ -105,9 +104,9 @@ QString ESLineRender::fragmentShaderWithEffects(const QString &fragmentShaderStr
     return text;
 }
 
-float ESLineRender::currentRadian() { return s_currentRadian; }
+float ESLineRender::currentRadian() { return BrushDynamicsState::current().strokeRadian; }
 
-void ESLineRender::setCurrentRadian(float radian) { s_currentRadian = radian; }
+void ESLineRender::setCurrentRadian(float radian) { BrushDynamicsState::current().strokeRadian = radian; }
 
 // Setters that feed the derived flags.
 void ESLineRender::setRadiusTingle(float value)
@@ -338,14 +337,14 @@ QRectF ESLineRender::drawPoints(const LPPoint *points, unsigned count)
         if (needMoveRadianSupport() && (p.x != m_lastPosition.x || p.y != m_lastPosition.y)) {
             if (m_pointIndex == 1 || (m_lastPosition.x == 0 && m_lastPosition.y == 0)) {
                 if (i == 0 && count >= 2) {
-                    s_currentRadian = radianWithPosition(points[0].position, points[1].position);
+                    setCurrentRadian(radianWithPosition(points[0].position, points[1].position));
                 } else {
                     // No direction yet for a lone first dab: it is not drawn.
                     m_lastPosition = p;
                     continue;
                 }
             } else {
-                s_currentRadian = radianWithPosition(m_lastPosition, p);
+                setCurrentRadian(radianWithPosition(m_lastPosition, p));
             }
         }
 
@@ -358,7 +357,7 @@ QRectF ESLineRender::drawPoints(const LPPoint *points, unsigned count)
             LPPosition centre = p;
             float h = halfSize;
             if (t_distributionEnabled)
-                centre = positionTingleBlock(dab, m_distribution, m_disTwoAxes, index, s_currentRadian,
+                centre = positionTingleBlock(dab, m_distribution, m_disTwoAxes, index, currentRadian(),
                                              m_distributionControl);
             const TextureObject::Record *tip = tipRecord;
             if (randomTips && m_texture) {
@@ -380,7 +379,7 @@ QRectF ESLineRender::drawPoints(const LPPoint *points, unsigned count)
                                                       : m_flow);
             float angle = baseAngle;
             if (t_needRadianTingle)
-                angle = radianTingleBlock(dab, baseAngle, s_currentRadian, m_radianTingle, m_moveRadianEnable, index,
+                angle = radianTingleBlock(dab, baseAngle, currentRadian(), m_radianTingle, m_moveRadianEnable, index,
                                           m_radianControl);
             float copyRoundness = roundness;
             if (t_needRoundnessTingle)

@@ -7,10 +7,10 @@
 //
 // The caller binds the layer's framebuffer, sets blend model 1, calls
 // drawPoints and finishes the pass; resetLineProporty opens each stroke.
-// The stroke direction (currentRadian) is shared by every dab renderer of
-// the process, also across canvases (each canvas keeps its own stroke
-// engine and brush dynamics state, not this); all painting runs on the main
-// thread with the canvas's context current.
+// The stroke direction (currentRadian) lives in the current brush dynamics
+// state, so the renderers of one canvas share it and no other canvas sees
+// it; all painting runs on the main thread with the canvas's context
+// current.
 
 #include "strokara/render/ESBaseRender.h"
 
@@ -44,7 +44,8 @@ public:
     static float radianWithPosition(LPPosition from, LPPosition to);
     // The fragment text with the mask and colour jitter compiled in.
     static QString fragmentShaderWithEffects(const QString &fragmentShaderString);
-    // The stroke direction shared by every dab renderer of the process.
+    // The direction of the stroke being laid, shared by the dab renderers
+    // of the canvas whose brush dynamics state is current.
     static float currentRadian();
     static void setCurrentRadian(float radian);
 

@@ -1,5 +1,7 @@
 // A text annotation item made with its text views: what shows when, the
-// entry it opens, and the source changes that reach the views.
+// entry it opens and how editing ends (Ctrl+Return from the entry or as a
+// shortcut, an undoable first edit), and the source changes that reach the
+// views.
 
 #include "app/annotations/item/AnnotationItemBaseViewDelegate.h"
 #include "app/annotations/item/AnnotationItemView.h"
@@ -11,6 +13,11 @@
 #include "app/model/editor/GeneralModel.h"
 #include "app/model/sources/OVSourceParameter.h"
 #include "app/model/sources/OVTextSource.h"
+#include "app/model/store/OVQuibletManager.h"
+#include "app/model/undo/OVUndoManager.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/UndoManager.h"
+#include "platform/ui/ShortcutEvent.h"
 #include "tests/annotations-textitem/TextSourceFixture.h"
 
 #include <QtCore/QPointer>
@@ -264,6 +271,69 @@ TEST_F(TextItemWithViews, CtrlReturnCommitsTheTypingAndTheBoxNeverShrinks)
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         EXPECT_TRUE(entry.isNull());
     }
+}
+
+TEST_F(TextItemWithViews, CtrlReturnEndsEditingTheSameWayFromTheEntryAndAsAShortcut)
+{
+    struct Row {
+        const char *name;
+        bool fromEntry;
+    };
+    for (const Row &row : {Row{"in the entry", true}, Row{"as a shortcut", false}}) {
+        SCOPED_TRACE(row.name);
+        delete m_item;
+        makeItem(QStringLiteral("Hello"));
+        m_project->setCurrentSource(m_source);
+        if (row.fromEntry) {
+            QPointer<TextInputVC> entry = openEntry();
+            ASSERT_FALSE(entry.isNull());
+            QTest::keyClick(entry->textView(), Qt::Key_Return, Qt::ControlModifier);
+        } else {
+            select();
+            platform::ShortcutEvent event;
+            event.key = Qt::Key_Return;
+            event.modifiers = Qt::ControlModifier;
+            event.kind = platform::ShortcutEvent::KeyRelease;
+            platform::NotificationCenter::defaultCenter().postNotification(QStringLiteral("pressShortcuts"),
+                                                                           QVariant::fromValue(event));
+        }
+        EXPECT_EQ(m_item->gestureType(), AnnotationItemView::Idle);
+        EXPECT_FALSE(views()->isEdit());
+        EXPECT_FALSE(views()->isEntryOpen());
+        EXPECT_FALSE(GeneralModel::shared().isEditText());
+        EXPECT_EQ(m_project->currentSource(), nullptr) << "the text stayed the project's current source";
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+TEST_F(TextItemWithViews, EveryWayIntoTheEntryLetsItsFirstEditBeUndone)
+{
+    // A text placed a moment ago starts in edit mode, so its first double
+    // click reaches the entry by another way than a stored text's does.
+    OVQuibletManager::defaultManager().setCurrentVideo(m_project);
+    struct Row {
+        const char *name;
+        qint32 context;
+    };
+    for (const Row &row : {Row{"just placed", AnnotationItemView::Placed}, Row{"stored", AnnotationItemView::Stored}}) {
+        SCOPED_TRACE(row.name);
+        delete m_item;
+        makeItem(QStringLiteral("Double Click to Edit"), 0, row.context);
+        OVUndoManager &undo = OVUndoManager::defaultManager();
+        undo.clearVideoDataActions();
+        QPointer<TextInputVC> entry = openEntry();
+        ASSERT_FALSE(entry.isNull());
+        entry->textView()->selectAll();
+        QTest::keyClicks(entry->textView(), QStringLiteral("Hi"));
+        QTest::keyClick(entry->textView(), Qt::Key_Return, Qt::ControlModifier);
+        ASSERT_EQ(m_source->text(), QStringLiteral("Hi"));
+        undo.manager()->endUndoGrouping();
+        ASSERT_TRUE(undo.manager()->canUndo());
+        undo.undo();
+        EXPECT_EQ(m_source->text(), QStringLiteral("Double Click to Edit"));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    OVQuibletManager::defaultManager().setCurrentVideo(nullptr);
 }
 
 TEST_F(TextItemWithViews, LookChangesReachTheViewsOnlyWhileSelected)

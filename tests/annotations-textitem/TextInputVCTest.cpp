@@ -28,8 +28,10 @@ class EntryOwner : public QObject, public TextInputVCDelegate {
 public:
     void inputFinishedWithAttributedString(const QString &text) override { finished.append(text); }
     void textInputChangeItemGestureType(quint64 type) override { gestures.append(type); }
+    void textInputFinishEditing() override { ++finishedEditing; }
     QStringList finished;
     QList<quint64> gestures;
+    int finishedEditing = 0;
 };
 
 class TextEntry : public testing::Test {
@@ -95,7 +97,7 @@ TEST_F(TextEntry, ANewTextOpensEmptyUnderTheHintAndAnEmptiedOneGivesItBack)
     EXPECT_EQ(m_owner.finished, QStringList{QStringLiteral("Double Click to Edit")});
 }
 
-TEST_F(TextEntry, CtrlReturnAloneCommitsAndDeselects)
+TEST_F(TextEntry, CtrlReturnAloneCommitsAndEndsEditing)
 {
     QPointer<TextInputVC> entry = open(QStringLiteral("old"));
     entry->textView()->selectAll();
@@ -105,11 +107,14 @@ TEST_F(TextEntry, CtrlReturnAloneCommitsAndDeselects)
     QTest::keyClick(entry->textView(), Qt::Key_Return, Qt::ControlModifier | Qt::AltModifier);
     ASSERT_TRUE(entry && entry->isOpen());
     EXPECT_TRUE(m_owner.gestures.isEmpty());
+    EXPECT_EQ(m_owner.finishedEditing, 0);
     entry->textView()->selectAll();
     QTest::keyClicks(entry->textView(), QStringLiteral("new"));
     QTest::keyClick(entry->textView(), Qt::Key_Return, Qt::ControlModifier);
     EXPECT_EQ(m_owner.finished, QStringList{QStringLiteral("new")});
-    EXPECT_EQ(m_owner.gestures, QList<quint64>{0});
+    // The item ends editing as Ctrl+Return does without an entry.
+    EXPECT_EQ(m_owner.finishedEditing, 1);
+    EXPECT_TRUE(m_owner.gestures.isEmpty());
     EXPECT_FALSE(GeneralModel::shared().isEditText());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(entry.isNull());
@@ -156,10 +161,10 @@ TEST_F(TextEntry, KeyHandlingNeverPilesUpOverManyEntries)
     for (int i = 0; i < 3; ++i)
         open(QStringLiteral("old"))->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    m_owner.gestures.clear();
+    m_owner.finishedEditing = 0;
     TextInputVC *entry = open(QStringLiteral("old"));
     QTest::keyClick(entry->textView(), Qt::Key_Return, Qt::ControlModifier);
-    EXPECT_EQ(m_owner.gestures, QList<quint64>{0});
+    EXPECT_EQ(m_owner.finishedEditing, 1);
 }
 
 TEST_F(TextEntry, TheEditingFlagNeverStaysOnWhenTheItemOrWindowGoes)

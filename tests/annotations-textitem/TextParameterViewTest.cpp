@@ -11,6 +11,7 @@
 #include "app/shell/widgets/NSColorField.h"
 #include "app/shell/widgets/StatusButton.h"
 #include "app/shell/widgets/ToolMenuView.h"
+#include "platform/foundation/TextFontLookup.h"
 #include "platform/foundation/UndoManager.h"
 #include "tests/annotations-textitem/TextSourceFixture.h"
 #include "tests/support/ExternalTool.h"
@@ -177,6 +178,69 @@ TEST_F(TextPanel, BoldAndItalicFollowTheButtonsAndUnderlineOnlyUnderlines)
     m_panel->fontStyleAction(m_panel->underlineBtn());
     EXPECT_EQ(record().textAttributed(), 0);
     EXPECT_EQ(record().textFont(), before);
+}
+
+TEST_F(TextPanel, StyleBoldItalicAndUnderlineShowWhatTheTextUses)
+{
+    struct Row {
+        const char *face;
+        const char *style;
+        bool bold;
+        bool italic;
+        qint64 attributed;
+    };
+    const Row rows[] = {
+        {"NimbusSans-Bold", "Bold", true, false, 0},
+        {"NimbusSans-BoldItalic", "Bold Italic", true, true, 1},
+        {"NimbusSans-Italic", "Italic", false, true, 0},
+        {"NimbusSans-Regular", "Regular", false, false, 1},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.face);
+        const std::optional<QFont> font = platform::TextFontLookup::fontWithName(QString::fromLatin1(row.face), 30);
+        ASSERT_TRUE(font.has_value());
+        record().setTextFont(*font);
+        record().setTextAttributed(row.attributed);
+        m_panel->setSource(m_source);
+        EXPECT_EQ(m_panel->fontStyleField()->text(), QString::fromLatin1(row.style));
+        EXPECT_EQ(m_panel->fontStyleDict().name, QString::fromLatin1(row.style));
+        EXPECT_EQ(m_panel->boldBtn()->isSelected(), row.bold);
+        EXPECT_EQ(m_panel->itaticBtn()->isSelected(), row.italic);
+        EXPECT_EQ(m_panel->underlineBtn()->isSelected(), row.attributed == 1);
+    }
+    // Bold on an italic text keeps the italic it had.
+    record().setTextFont(*platform::TextFontLookup::fontWithName(QStringLiteral("NimbusSans-Italic"), 30));
+    m_panel->setSource(m_source);
+    m_panel->fontStyleAction(m_panel->boldBtn());
+    EXPECT_EQ(m_panel->fontStyleDict().name, QStringLiteral("Bold Italic"));
+    EXPECT_TRUE(record().textFont().bold());
+    EXPECT_TRUE(record().textFont().italic());
+}
+
+TEST_F(TextPanel, EachMenuOpensUnderItsFieldInsideTheWindow)
+{
+    // The panel fills its window, so the window ends where the panel does.
+    m_panel->resize(m_panel->sizeHint().width(), 900);
+    m_panel->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(m_panel.get()));
+    struct Row {
+        QString menu;
+        QWidget *field;
+    };
+    for (const Row &row : {Row{QStringLiteral("setFont"), m_panel->fontNameField()},
+                           Row{QStringLiteral("setFontSize"), m_panel->fontSizeField()},
+                           Row{QStringLiteral("setFontStyle"), m_panel->fontStyleField()},
+                           Row{QStringLiteral("setAlignment"), m_panel->alignmentField()}}) {
+        SCOPED_TRACE(row.menu.toStdString());
+        m_panel->openMenuWithIdentifier(row.menu);
+        ToolMenuView *menu = m_panel->openMenu();
+        ASSERT_NE(menu, nullptr);
+        const QRect shown(menu->mapTo(m_panel.get(), QPoint(0, 0)), menu->size());
+        const int fieldBottom = row.field->mapTo(m_panel.get(), QPoint(0, row.field->height())).y();
+        EXPECT_EQ(shown.top(), fieldBottom + 5);
+        EXPECT_TRUE(m_panel->rect().contains(shown)) << shown.top() << " " << shown.bottom();
+        menu->close();
+    }
 }
 
 TEST_F(TextPanel, ASizeChangeKeepsTheFaceAndUndoesWithThePanelOpenOrClosed)

@@ -1,7 +1,8 @@
 // Downloads against the scripted service: a round trip through the storage
 // into a project only in the cloud, a local project brought up to the
-// cloud's version, and lists or transfers that fail with nothing written,
-// moved or deleted.
+// cloud's version, lists or transfers that fail with nothing written, moved
+// or deleted (and the failed file named), and the undo history a finished
+// download drops.
 
 #include "tests/cloud-sync/SyncFixture.h"
 
@@ -11,9 +12,11 @@
 #include "app/cloud/ProjectCover.h"
 #include "app/model/editor/GeneralModel.h"
 #include "app/model/sources/OVSource.h"
+#include "app/model/store/OVQuibletManager.h"
 #include "app/model/undo/OVUndoManager.h"
 
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/UndoManager.h"
 
 #include <QtCore/QBuffer>
 #include <QtCore/QDir>
@@ -190,6 +193,12 @@ TEST_F(SyncJobDownload, RefusedListsAndFailedFilesWriteMoveAndDeleteNothing)
         EXPECT_EQ(outcome.completions, 1);
         EXPECT_FALSE(outcome.success);
         EXPECT_FALSE(outcome.error.isNull());
+        if (row.objectStatus != 200) {
+            // The user learns which file failed and why.
+            const QString message = outcome.error.message();
+            EXPECT_TRUE(message == QLatin1String("quiblet.plist: status 404") || message == QLatin1String("pic.png: status 404"))
+                << message.toStdString();
+        }
         EXPECT_EQ(folderFiles(folder), before);
         EXPECT_EQ(QDir(m_projects).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), parentBefore);
         EXPECT_FALSE(QFileInfo::exists(m_root + QStringLiteral("/data/x")));
@@ -252,5 +261,40 @@ TEST_F(SyncJobDownload, ACoverIsFetchedOnlyWhenTheLocalOneDiffers)
         if (row.handedPath) {
             EXPECT_EQ(readAll(coverPath), cloudCover);
         }
+    }
+}
+
+TEST_F(SyncJobDownload, AFinishedDownloadDropsOnlyTheHistoryOfItsOwnOpenProject)
+{
+    // Another project is open with an edit to undo: a download of a project
+    // that is not open leaves that history alone; a download of the open
+    // project drops it, since its steps no longer fit its files.
+    struct Row {
+        const char *name;
+        bool downloadsTheOpenProject;
+        bool historyKept;
+    };
+    for (const Row &row : {Row{"another project", false, true}, Row{"the open project", true, false}}) {
+        SCOPED_TRACE(row.name);
+        m_service.clear();
+        const auto open = makeProject(QString::fromLatin1(row.name).replace(QLatin1Char(' '), QLatin1Char('_')) + QStringLiteral("_open"));
+        const auto other = makeProject(QString::fromLatin1(row.name).replace(QLatin1Char(' '), QLatin1Char('_')) + QStringLiteral("_other"));
+        OVQuibletManager::defaultManager().setCurrentVideo(open);
+        OVUndoManager &undo = OVUndoManager::defaultManager();
+        undo.backupOrbit(open->orbits().front(), true);
+        undo.manager()->endUndoGrouping();
+        ASSERT_TRUE(undo.manager()->canUndo());
+
+        const auto downloaded = row.downloadsTheOpenProject ? open : other;
+        downloaded->setSyncedVersion(downloaded->modifiedVersion());
+        QList<QVariantMap> entries;
+        const QHash<QString, QByteArray> files = folderFiles(downloaded->projectPath());
+        for (auto it = files.cbegin(); it != files.cend(); ++it) entries.append(entryFor(it.key(), it.value()));
+        replyDataCenter();
+        replyCloudList(downloaded->projectID(), CloudFileList::xmlDataWithFilesInfo(entries, downloaded->modifiedVersion()));
+        const SyncOutcome outcome = download(*makeJob(), downloaded);
+        ASSERT_TRUE(outcome.success) << outcome.error.message().toStdString();
+        EXPECT_EQ(undo.manager()->canUndo(), row.historyKept);
+        undo.clearVideoDataActions();
     }
 }

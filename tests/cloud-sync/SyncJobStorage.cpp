@@ -14,7 +14,8 @@ void SyncJobStorage::SetUp()
 {
     SyncFixture::SetUp();
     if (HasFatalFailure()) return;
-    if (!S3Server::shared().isRunning()) GTEST_SKIP() << "s3rver is not installed (npm ci in tests/support/s3)";
+    // The storage is part of the test: without it the test fails.
+    ASSERT_TRUE(S3Server::shared().isRunning()) << "s3rver did not start (scripts/deps installs it with npm ci in tests/support/s3)";
     m_proxy = std::make_unique<S3Proxy>(S3Server::shared());
     ASSERT_TRUE(m_proxy->isRunning());
     const auto settings = m_proxy->clientSettings();

@@ -2,7 +2,7 @@
 // The sync fixture on a real S3-compatible storage: s3rver behind the
 // checking proxy as the storage, the scripted service as data center with
 // the object list read from the bucket two keys a page, and a client of
-// our own to read what was stored. Skips when s3rver is not installed.
+// our own to read what was stored. Fails when s3rver does not start.
 
 #include "tests/cloud-sync/SyncFixture.h"
 

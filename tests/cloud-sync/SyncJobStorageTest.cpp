@@ -5,7 +5,9 @@
 // one that opens with a video clip whose sound was extracted, compared with
 // cmp; re-uploads that send nothing or one file; a forgotten cloud state
 // that sends only the list, the objects being listed; and a hostile list
-// stored in the bucket that a download refuses, writing nothing. Every
+// stored in the bucket that a download refuses, writing nothing; a forged
+// project file whose sources name a key file outside the folder, which the
+// download re-points so that the next upload never sends it. Every
 // request's signature, token and Content-MD5 are checked.
 
 #include "tests/cloud-sync/SyncJobStorage.h"
@@ -17,6 +19,7 @@
 #include "app/model/sources/OVSource.h"
 #include "app/model/sources/OVVideoSource.h"
 
+#include "platform/foundation/PropertyList.h"
 #include "platform/net/S3Client.h"
 
 #include "tests/support/ExternalTool.h"
@@ -178,4 +181,98 @@ TEST_F(SyncJobStorage, AHostileListInTheBucketWritesNothing)
         EXPECT_FALSE(QFileInfo::exists(m_projects + QStringLiteral("/x")));
         EXPECT_FALSE(QFileInfo::exists(m_root + QStringLiteral("/data/x")));
     }
+}
+
+TEST_F(SyncJobStorage, AHostileProjectFileCannotSendFilesFromOutsideItsFolder)
+{
+    // A key file under the home folder that a forged project file names,
+    // absolutely and relatively, as a picture, a clip's sound and a library
+    // entry.
+    useClipMedia(ScriptedClipMedia::Frames::AtOnce);
+    const QString secretPath = m_root + QStringLiteral("/home/.ssh/id_ed25519");
+    const QByteArray secret = "-----BEGIN OPENSSH PRIVATE KEY----- not for the cloud";
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(secretPath).absolutePath()));
+    ASSERT_TRUE(writeAll(secretPath, secret));
+
+    const QString name = QStringLiteral("Forged");
+    const auto project = makeProject(name);
+    const QString pid = project->projectID();
+    const QString folder = project->projectPath();
+    replyStorageCredentials();
+    ASSERT_TRUE(upload(*makeJob(), project).success);
+
+    // The project file in the cloud is replaced by a forged one.
+    QVariantMap forged = platform::PropertyList::readFile(folder + QStringLiteral("/quiblet.plist")).toMap();
+    QVariantList sources = forged.value(QStringLiteral("sources")).toList();
+    ASSERT_GE(sources.size(), 2);
+    const QStringList hostilePaths{secretPath, QStringLiteral("../../home/.ssh/id_ed25519")};
+    for (int i = 0; i < 2; ++i) {
+        QVariantMap record = sources[i].toMap();
+        record.insert(QStringLiteral("filePath"), hostilePaths[i]);
+        sources[i] = record;
+    }
+    QVariantMap video = sources[0].toMap();
+    video.insert(QStringLiteral("type"), 1);
+    video.insert(QStringLiteral("filePath"), folder + QStringLiteral("/pic.png"));
+    video.insert(QStringLiteral("audioFilePath"), secretPath);
+    sources.append(video);
+    forged.insert(QStringLiteral("sources"), sources);
+    forged.insert(QStringLiteral("sourcesLibrary"), QVariantList{QVariantMap{{QStringLiteral("filePath"), secretPath}}});
+    const QString forgedFile = m_root + QStringLiteral("/forged.plist");
+    ASSERT_TRUE(platform::PropertyList::writeFile(forgedFile, forged));
+    const QByteArray forgedBytes = readAll(forgedFile);
+    ASSERT_TRUE(platform::net::S3Client::isSuccess(
+        m_client->putFile(CloudObjectKeys::projectFileKey(QLatin1String(kUserFolder), pid, md5Of(forgedBytes), QStringLiteral("quiblet.plist")),
+                          forgedFile, md5Of(forgedBytes))));
+    QList<QVariantMap> entries = CloudFileList::filesInfoWithXMLData(storedObject(listKey(pid)));
+    for (QVariantMap &entry : entries) {
+        if (CloudFileEntry::filePath(entry) == QLatin1String("quiblet.plist"))
+            entry = CloudFileEntry::entry(QStringLiteral("quiblet.plist"), md5Of(forgedBytes), forgedBytes.size());
+    }
+    const QByteArray list = CloudFileList::xmlDataWithFilesInfo(entries, project->modifiedVersion());
+    const QString listFile = m_root + QStringLiteral("/forged.xml");
+    ASSERT_TRUE(writeAll(listFile, list));
+    ASSERT_TRUE(platform::net::S3Client::isSuccess(m_client->putFile(listKey(pid), listFile, md5Of(list))));
+
+    // Brought back as a project only in the cloud, everything it names lies
+    // inside its folder, in memory and in its file as Python reads it.
+    const QString version = project->modifiedVersion();
+    ASSERT_TRUE(QDir(folder).removeRecursively());
+    const auto placeholder = makePlaceholder(pid, version, name);
+    m_service.clear();
+    replyStorageCredentials();
+    const SyncOutcome back = download(*makeJob(), placeholder);
+    ASSERT_TRUE(back.success) << back.error.message().toStdString();
+    ASSERT_EQ(placeholder->projectPath(), folder);
+    for (const auto &source : placeholder->allSources()) {
+        EXPECT_TRUE(source->filePath().isEmpty() || source->filePath().startsWith(folder + QLatin1Char('/')))
+            << source->filePath().toStdString();
+        if (const auto *clip = qobject_cast<const OVVideoSource *>(source.get())) {
+            EXPECT_FALSE(clip->audioFilePath().contains(QStringLiteral(".ssh"))) << clip->audioFilePath().toStdString();
+        }
+    }
+    const auto paths = quiblet::test::runPython(
+        QStringLiteral("import plistlib, sys\n"
+                       "p = plistlib.load(open(sys.argv[1], 'rb'))\n"
+                       "for r in p.get('sources', []) + p.get('sourcesLibrary', []):\n"
+                       "    for k in ('filePath', 'audioFilePath'):\n"
+                       "        if k in r: print(r[k])\n"),
+        {folder + QStringLiteral("/quiblet.plist")});
+    ASSERT_TRUE(paths.ok()) << paths.err.toStdString();
+    for (const QByteArray &line : paths.out.split('\n')) {
+        if (line.isEmpty()) continue;
+        EXPECT_FALSE(line.contains(".ssh")) << line.toStdString();
+    }
+
+    // The next upload sends nothing of the key file.
+    m_proxy->service().clear();
+    m_service.clear();
+    replyStorageCredentials();
+    const SyncOutcome again = upload(*makeJob(), placeholder);
+    ASSERT_TRUE(again.success) << again.error.message().toStdString();
+    for (const QString &key : storedKeys()) {
+        EXPECT_FALSE(key.contains(md5Of(secret))) << key.toStdString();
+        EXPECT_NE(storedObject(key), secret) << key.toStdString();
+    }
+    EXPECT_EQ(readAll(secretPath), secret);
 }

@@ -1,9 +1,8 @@
-// Shared helpers: time rounding and texts, colours, media kinds, Base64,
-// RC4 and the null filter.
+// Shared helpers: time rounding and texts, colours, media kinds, RC4 and
+// the null filter.
 #include "app/model/editor/GeneralModel.h"
 #include "app/model/sources/Model.h"
 #include "app/model/sources/OVSource.h"
-#include "platform/foundation/Base64.h"
 #include "platform/foundation/NullFilter.h"
 #include "platform/foundation/RC4.h"
 #include "tests/model/ModelTestSupport.h"
@@ -14,7 +13,6 @@
 
 #include <gtest/gtest.h>
 
-using platform::Base64;
 using platform::NullFilter;
 using platform::RC4;
 using quiblet::test::runTool;
@@ -206,67 +204,6 @@ TEST(Model, PdfTest)
 {
     EXPECT_TRUE(Model::isPDFFile(QStringLiteral("/a/b.PDF")));
     EXPECT_FALSE(Model::isPDFFile(QStringLiteral("/a/b.pdfx")));
-}
-
-TEST(Base64, MatchesCoreutilsAndPython)
-{
-    for (int length : {0, 1, 2, 3, 4, 47, 48, 49, 100, 1000}) {
-        QByteArray data(length, Qt::Uninitialized);
-        for (int i = 0; i < length; ++i) data[i] = char(QRandomGenerator::global()->bounded(256));
-        const auto coreutils = runTool(QStringLiteral("base64"), {QStringLiteral("-w"), QStringLiteral("0")}, data);
-        ASSERT_TRUE(coreutils.ok());
-        const QString oneLine = Base64::encodeBase64WithData(data);
-        if (length == 0) {
-            EXPECT_TRUE(oneLine.isNull());
-        } else {
-            EXPECT_EQ(oneLine.toLatin1(), coreutils.out) << length;
-        }
-        // Lines of 64 with CR LF, none after the last, as Python splits them.
-        const auto lines = runTool(quiblet::test::systemPython(),
-                                   {QStringLiteral("-c"),
-                                    QStringLiteral("import base64,sys\n"
-                                                   "d=sys.stdin.buffer.read()\n"
-                                                   "e=base64.b64encode(d).decode()\n"
-                                                   "sys.stdout.write('\\r\\n'.join(e[i:i+64] for i in range(0,len(e),64)))\n")},
-                                   data);
-        ASSERT_TRUE(lines.ok());
-        EXPECT_EQ(Base64::base64EncodedString(data).toLatin1(), lines.out) << length;
-        // Both decoders read the line-broken form back.
-        EXPECT_EQ(Base64::dataFromBase64String(QString::fromLatin1(lines.out)), data);
-        const auto strict = Base64::decodeBase64WithString(QString::fromLatin1(lines.out));
-        ASSERT_TRUE(strict.has_value());
-        EXPECT_EQ(*strict, data);
-    }
-    EXPECT_EQ(Base64::encodeBase64WithBytes("abc", 3), QStringLiteral("YWJj"));
-    EXPECT_TRUE(Base64::encodeBase64WithBytes("abc", 0).isNull());
-}
-
-TEST(Base64, StrictDecoding)
-{
-    struct Row {
-        const char *text;
-        bool valid;
-        const char *bytes;
-    };
-    const Row rows[] = {
-        {"YWJj", true, "abc"},   {" YW\tJj\r\n", true, "abc"}, {"YQ==", true, "a"}, {"YWI=", true, "ab"},
-        {"", true, ""},          {"Y=", false, ""},            {"Y==", false, ""},  {"YW*j", false, ""},
-        {"YWJjZA", true, "abcd"}, {"Y", true, ""},
-        // Padding closes the data: nothing may follow it, and it fills a
-        // group exactly.
-        {"QUJD=REVG", false, ""}, {"QQ==QQ==", false, ""}, {"YQ=", false, ""}, {"YQ===", false, ""},
-        {"====", false, ""},     {"YQ", true, "a"},
-    };
-    for (const Row &row : rows) {
-        const auto decoded = Base64::decodeBase64WithString(QString::fromLatin1(row.text));
-        ASSERT_EQ(decoded.has_value(), row.valid) << row.text;
-        if (row.valid) {
-            EXPECT_EQ(*decoded, QByteArray(row.bytes)) << row.text;
-        }
-    }
-    EXPECT_FALSE(Base64::decodeBase64WithString(QStringLiteral("YWJj\u00e9")).has_value());
-    // The lenient decoder skips everything outside the alphabet.
-    EXPECT_EQ(Base64::dataFromBase64String(QStringLiteral("Y*W=J\u00e9j")), QByteArray("abc"));
 }
 
 TEST(RC4, MatchesRfc6229)

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Draws the box cursors into resources/cursors (35 x 35 RGBA PNG, hot spot
-at the centre pixel (17, 17)): four double-headed resize arrows, a
-closed hand, and the annotation layer's sketch cross and move arrows. Run from the repository's top folder; the outputs are
+at the centre pixel (17, 17), but (8, 8) for the zoom lenses): four
+double-headed resize arrows, a closed hand, the annotation layer's sketch
+cross and move arrows, and the timeline's zoom-in and zoom-out lenses. Run from the repository's top folder; the outputs are
 committed. Only the standard library: shapes are polygons and ellipses,
 filled white over a black outline, anti-aliased by 4 x 4 supersampling."""
 
@@ -111,6 +112,21 @@ def cross():
     return render(arms)
 
 
+def magnifier(plus):
+    """A lens about the hot spot (8, 8) with its handle down to the right,
+    and a plus or a minus in the lens."""
+    cx = cy = 8.5
+    lens = ellipse(cx, cy, 6.5, 6.5)
+    d, half = math.sqrt(0.5), 1.6
+    start, end = (cx + 5.5 * d, cy + 5.5 * d), (cx + 16.0 * d, cy + 16.0 * d)
+    handle = [(start[0] - half * d, start[1] + half * d), (end[0] - half * d, end[1] + half * d),
+              (end[0] + half * d, end[1] - half * d), (start[0] + half * d, start[1] - half * d)]
+    lines = [((cx - 3.5, cy), (cx + 3.5, cy), 0.8)]
+    if plus:
+        lines.append(((cx, cy - 3.5), (cx, cy + 3.5), 0.8))
+    return render([handle, lens], lines)
+
+
 def main():
     folder = Path("resources/cursors")
     folder.mkdir(parents=True, exist_ok=True)
@@ -122,6 +138,8 @@ def main():
         "cur_closedhand": closed_hand(),
         "cur_cross": cross(),
         "cur_move": render([arrow(0), arrow(90)]),
+        "cur_zoomin": magnifier(True),
+        "cur_zoomout": magnifier(False),
     }
     for name, raw in pictures.items():
         (folder / f"{name}.png").write_bytes(png(raw))

@@ -57,6 +57,8 @@ public:
     virtual bool isEntryOpen() const { return m_entryOpen; }
     virtual void openEntry(const QString &text, const QString &placeholder);
     virtual void closeEntry() { m_entryOpen = false; }
+    // Closes an open entry without handing its text back (its item goes).
+    virtual void discardEntry() { m_entryOpen = false; }
     QString entryText() const { return m_entryText; }
 
 private:

@@ -101,6 +101,9 @@ public:
     void textAnimationDidSelect();
     void inputFinished(const QString &text);
     void textInputChangeItemGestureType(qint32 type);
+    // Ctrl+Return, from the open entry or as a shortcut: editing ends, the
+    // item goes idle and the project has no current source.
+    void finishTextEditing();
 
 protected:
     void mousePressEvent(QGraphicsSceneMouseEvent *event) override;
@@ -113,6 +116,9 @@ private:
     void buildTextChildren();
     void observeTextParameter();
     void textAnimationTypeChanged();
+    // Every way into the text entry: the text is recorded for undo before
+    // the entry can change it.
+    void openTextEntry(const QString &placeholder);
     void layoutChildren();
     void applyBrush(bool atCreation);
     void setCanvasEnabled(bool enabled);

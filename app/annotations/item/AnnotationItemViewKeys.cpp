@@ -73,13 +73,7 @@ bool AnnotationItemView::handleHold(const platform::ShortcutEvent &event)
     if (ctrl && isReturn) {
         if (m_kind != KindText)
             return false;
-        m_isHodleCommand = false;
-        if (m_text)
-            m_text->setIsEdit(false);
-        setGestureType(Idle);
-        project()->setCurrentSource(nullptr);
-        if (m_itemDelegate)
-            m_itemDelegate->annotationItemViewIsBeginMove(this, false);
+        finishTextEditing();
         return true;
     }
     if (!holdTool)

@@ -4,6 +4,7 @@
 #include "app/annotations/item/AnnotationItemBaseViewDelegate.h"
 #include "app/annotations/item/AnnotationItemTextChildren.h"
 #include "app/annotations/item/AnnotationItemView.h"
+#include "app/annotations/item/AnnotationItemViewDelegate.h"
 #include "app/annotations/textitem/AnnotationTextChildViews.h"
 #include "app/model/document/VideoDataManager.h"
 #include "app/model/sources/OVSourceParameter.h"
@@ -79,17 +80,36 @@ void AnnotationItemView::textBeginEdit()
     if (!m_text)
         return;
     setClosesType(OnlyBottomRight);
-    OVUndoManager::defaultManager().backupSourceText(source());
     m_text->setIsEdit(true);
     if (!m_text->isEntryOpen())
-        m_text->openEntry(m_text->textString(), QCoreApplication::translate("AnnotationItemView", "Double Click to Edit"));
+        openTextEntry(QCoreApplication::translate("AnnotationItemView", "Double Click to Edit"));
     platform::NotificationCenter::defaultCenter().postNotification(kOpenSourcePanel, QVariant::fromValue(source()));
 }
 
 void AnnotationItemView::textDidEdit()
 {
+    // A text placed a moment ago starts in edit mode: its first double click
+    // comes here, and its first edit is undone like any other.
     if (m_text && !m_text->isEntryOpen())
-        m_text->openEntry(m_text->textString(), QCoreApplication::translate("AnnotationItemView", "Double click to edit"));
+        openTextEntry(QCoreApplication::translate("AnnotationItemView", "Double click to edit"));
+}
+
+void AnnotationItemView::openTextEntry(const QString &placeholder)
+{
+    OVUndoManager::defaultManager().backupSourceText(source());
+    m_text->openEntry(m_text->textString(), placeholder);
+}
+
+void AnnotationItemView::finishTextEditing()
+{
+    m_isHodleCommand = false;
+    if (m_text)
+        m_text->setIsEdit(false);
+    setGestureType(Idle);
+    if (const std::shared_ptr<VideoDataManager> doc = project())
+        doc->setCurrentSource(nullptr);
+    if (m_itemDelegate)
+        m_itemDelegate->annotationItemViewIsBeginMove(this, false);
 }
 
 void AnnotationItemView::textEndEdit()

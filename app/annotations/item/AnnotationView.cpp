@@ -25,6 +25,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <unordered_set>
 
 namespace annotations {
 
@@ -143,10 +144,13 @@ void AnnotationView::observeProject()
     if (doc == m_observedProject.lock() && (m_sourceConnection || !doc))
         return;
     disconnect(m_sourceConnection);
+    disconnect(m_reloadConnection);
     m_observedProject = doc;
-    if (doc)
+    if (doc) {
         m_sourceConnection = connect(doc.get(), &VideoDataManager::currentSourceChanged, this,
                                      &AnnotationView::followCurrentSource);
+        m_reloadConnection = connect(doc.get(), &VideoDataManager::sourcesReloaded, this, &AnnotationView::reloadData);
+    }
     followCurrentSource();
 }
 
@@ -248,8 +252,30 @@ void AnnotationView::reloadData()
 {
     const std::shared_ptr<VideoDataManager> doc = project();
     m_dataArray = doc ? doc->annotationsAry() : std::vector<SourcePtr>();
+    dropWhatLeftTheProject();
     observeProject();
     showAt(m_time);
+}
+
+void AnnotationView::dropWhatLeftTheProject()
+{
+    // Another project, a project reloaded from its file (a cloud download)
+    // or a source removed: views and sounds of sources no longer in the
+    // list go, an open text entry with them.
+    std::unordered_set<const OVSource *> listed;
+    for (const SourcePtr &source : m_dataArray)
+        listed.insert(source.get());
+    for (AnnotationItemView *item : std::vector<AnnotationItemView *>(m_items)) {
+        if (!listed.contains(item->source().get()))
+            removeItem(item);
+    }
+    std::vector<SourcePtr> leftSounds;
+    for (const std::unique_ptr<AudioItem> &sound : m_sounds) {
+        if (!listed.contains(sound->source().get()))
+            leftSounds.push_back(sound->source());
+    }
+    for (const SourcePtr &source : leftSounds)
+        removeSound(source);
 }
 
 void AnnotationView::removeAllSubView()
@@ -375,6 +401,9 @@ void AnnotationView::removeItem(AnnotationItemView *item)
         m_currentItem = nullptr;
     if (m_heldItem == item)
         m_heldItem = nullptr;
+    // Its text entry closes without writing into a source that left.
+    if (AnnotationItemTextChildren *text = item->textChildren(); text && text->isEntryOpen())
+        text->discardEntry();
     item->setDelegate(nullptr);
     item->setItemDelegate(nullptr);
     item->hide();

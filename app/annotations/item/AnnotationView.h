@@ -88,7 +88,10 @@ public:
     // its values at the current time.
     void reloadSize(const QRectF &rect);
     // Re-reads the open project's annotations and runs the time step at the
-    // current time; the items still shown keep their stacking.
+    // current time; the items still shown keep their stacking. Views and
+    // sounds of sources that are no longer among them (another project is
+    // open, the project was read again, a source went) are removed, and an
+    // open text entry of theirs closes without writing back.
     void reloadData();
     // Removes every item view and stops and drops every audio item.
     void removeAllSubView();
@@ -158,6 +161,7 @@ private:
     void observeProject();
     void observeNotifications();
     void followCurrentSource();
+    void dropWhatLeftTheProject();
     void showAt(double time);
     void showSource(const SourcePtr &source, qsizetype rank, double time);
     void hideSource(const SourcePtr &source);
@@ -191,6 +195,7 @@ private:
     AudioItem *m_currentAudio = nullptr;
     std::weak_ptr<VideoDataManager> m_observedProject;
     QMetaObject::Connection m_sourceConnection;
+    QMetaObject::Connection m_reloadConnection;
     AnnotationItemView *m_heldItem = nullptr;
     // The last press went on to the preview: so do its moves and release.
     bool m_pressWentUp = false;

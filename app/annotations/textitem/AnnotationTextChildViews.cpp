@@ -9,6 +9,8 @@
 #include <QtWidgets/QGraphicsScene>
 #include <QtWidgets/QGraphicsView>
 
+#include <utility>
+
 namespace annotations {
 
 namespace {
@@ -179,6 +181,15 @@ void AnnotationTextChildViews::openEntry(const QString &text, const QString &pla
     m_input->setDelegate(this, this);
 }
 
+void AnnotationTextChildViews::discardEntry()
+{
+    AnnotationItemTextChildren::discardEntry();
+    if (const QPointer<TextInputVC> input = std::exchange(m_input, nullptr)) {
+        input->setDelegate(nullptr, nullptr);
+        input->close();
+    }
+}
+
 void AnnotationTextChildViews::closeEntry()
 {
     // The entry closes and goes by itself; only the link to it ends here.
@@ -219,6 +230,11 @@ void AnnotationTextChildViews::inputFinishedWithAttributedString(const QString &
 void AnnotationTextChildViews::textInputChangeItemGestureType(quint64 type)
 {
     m_item->textInputChangeItemGestureType(qint32(type));
+}
+
+void AnnotationTextChildViews::textInputFinishEditing()
+{
+    m_item->finishTextEditing();
 }
 
 } // namespace annotations

@@ -51,6 +51,7 @@ public:
     bool isEntryOpen() const override;
     void openEntry(const QString &text, const QString &placeholder) override;
     void closeEntry() override;
+    void discardEntry() override;
 
 private:
     // AnnotationItemTextViewDelegate
@@ -62,6 +63,7 @@ private:
     // TextInputVCDelegate
     void inputFinishedWithAttributedString(const QString &text) override;
     void textInputChangeItemGestureType(quint64 type) override;
+    void textInputFinishEditing() override;
 
     AnnotationItemView *m_item = nullptr;
     AnnotationAnimationTextView *m_animated = nullptr;

@@ -1,5 +1,7 @@
 #include "app/annotations/textitem/TextFontStyle.h"
 
+#include <QtGui/QFontInfo>
+
 #include <algorithm>
 
 const std::array<TextFontStyle, 12> &TextFontStyle::table()
@@ -30,6 +32,17 @@ TextFontStyle TextFontStyle::ofButtons(bool bold, bool italic)
     if (italic)
         return {QStringLiteral("Italic"), kItalic, 0};
     return {QStringLiteral("Regular"), 0, 5};
+}
+
+TextFontStyle TextFontStyle::ofFont(const QFont &font)
+{
+    const QFontInfo face(font);
+    const QString styleName = font.styleName().isEmpty() ? face.styleName() : font.styleName();
+    for (const TextFontStyle &style : table()) {
+        if (style.name.compare(styleName, Qt::CaseInsensitive) == 0)
+            return style;
+    }
+    return ofButtons(face.bold(), face.italic());
 }
 
 QFont::Weight TextFontStyle::qtWeight(int weight)

@@ -20,6 +20,10 @@ struct TextFontStyle {
     static const std::array<TextFontStyle, 12> &table();
     // The record the bold and italic buttons choose.
     static TextFontStyle ofButtons(bool bold, bool italic);
+    // The style a font is drawn in: the entry of the table named like the
+    // font's style ("Semibold"), else the bold and italic of the face the
+    // font resolves to ("NimbusSans-Bold" is "Bold").
+    static TextFontStyle ofFont(const QFont &font);
 
     static QFont::Weight qtWeight(int weight);
     // The family's font in this style at `size` points.

@@ -136,8 +136,10 @@ void TextInputVC::handleKey(QKeyEvent *event, bool &consumed)
     if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && control && !other) {
         consumed = true;
         close();
-        if (self)
-            deselect();
+        if (self) {
+            if (TextInputVCDelegate *delegate = liveDelegate())
+                delegate->textInputFinishEditing();
+        }
     } else if (event->key() == Qt::Key_Escape && (!control || other)) {
         // The typing is thrown away: the source's text goes back.
         consumed = true;

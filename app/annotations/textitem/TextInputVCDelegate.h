@@ -14,6 +14,8 @@ public:
     virtual void inputFinishedWithAttributedString(const QString &text) = 0;
     // Always 0, which deselects the item.
     virtual void textInputChangeItemGestureType(quint64 type) = 0;
+    // Ctrl+Return closed the entry: editing ends as by the shortcut.
+    virtual void textInputFinishEditing() = 0;
 };
 
 } // namespace annotations

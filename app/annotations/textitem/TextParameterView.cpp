@@ -295,6 +295,12 @@ void TextParameterView::setSource(std::shared_ptr<OVTextSource> source)
     const QFont font = r->textFont();
     m_fontNameField->setText(font.family());
     m_fontSizeField->setText(QString::number(int(font.pointSizeF())));
+    // The style, Bold and Italic show what the text uses.
+    m_fontStyleDict = TextFontStyle::ofFont(font);
+    m_fontStyleField->setText(m_fontStyleDict.name);
+    m_boldBtn->setIsSelected(m_fontStyleDict.trait & TextFontStyle::kBold);
+    m_itaticBtn->setIsSelected(m_fontStyleDict.trait & TextFontStyle::kItalic);
+    m_underlineBtn->setIsSelected(r->textAttributed() == 1);
     if (r->textAligment() <= 3) {
         static constexpr std::array<int, 4> rowOfCode{0, 2, 1, 3};
         m_alignmentField->setText(localized(alignments()[rowOfCode[r->textAligment()]].toUtf8().constData()));
@@ -365,12 +371,11 @@ void TextParameterView::openMenuWithIdentifier(const QString &identifier)
         double width;
         QWidget *anchor;
         int dx;
-        int dy;
     };
-    const std::array<Place, 4> places{{{kSetFont, 200, m_fontNameField, 100, -5},
-                                       {kSetFontSize, 70, m_fontSizeField, 35, 10},
-                                       {kSetFontStyle, 124, m_fontStyleField, 62, 12},
-                                       {kSetAlignment, 100, m_alignmentField, 50, 40}}};
+    const std::array<Place, 4> places{{{kSetFont, 200, m_fontNameField, 100},
+                                       {kSetFontSize, 70, m_fontSizeField, 35},
+                                       {kSetFontStyle, 124, m_fontStyleField, 62},
+                                       {kSetAlignment, 100, m_alignmentField, 50}}};
     for (const Place &place : places) {
         if (place.identifier != identifier)
             continue;
@@ -379,10 +384,8 @@ void TextParameterView::openMenuWithIdentifier(const QString &identifier)
         m_menu->setIsOnlyATime(true);
         m_menu->setDelegate(this);
         m_menu->setDatasource(this);
-        const QRect frame = place.anchor->geometry();
-        const QPoint point = place.anchor->parentWidget()->mapTo(this, frame.topLeft())
-                             + QPoint(place.dx, frame.height() + place.dy);
-        m_menu->showFromPoint(point, 1, this);
+        // Under the field that opened it (above when the window ends first).
+        m_menu->showFromPoint(QPoint(place.dx, place.anchor->height()), 1, place.anchor);
     }
 }
 

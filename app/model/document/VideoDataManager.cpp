@@ -301,6 +301,7 @@ bool VideoDataManager::update()
     m_unreadableFile = false;
     if (m_mediaActive)
         startMediaWork();
+    emit sourcesReloaded();
     return true;
 }
 

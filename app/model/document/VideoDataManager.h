@@ -318,6 +318,9 @@ signals:
     void backgroundColorChanged(const QColor &backgroundColor);
     void projectNameChanged(const QString &projectName);
     void orbitsChanged();
+    // The project was read again from its file (update()): every list holds
+    // new sources and tracks.
+    void sourcesReloaded();
 
 private:
     friend class ProjectSaveSnapshot;

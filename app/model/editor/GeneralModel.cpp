@@ -5,6 +5,7 @@
 #include "app/model/sources/OVSourceParameter.h"
 #include "app/model/sources/SourceProjectContext.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/MainThread.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QFile>
@@ -75,6 +76,7 @@ GeneralModel::GeneralModel() = default;
 
 GeneralModel &GeneralModel::shared()
 {
+    platform::assertMainThread("GeneralModel::shared");
     static GeneralModel instance;
     return instance;
 }

@@ -20,6 +20,7 @@
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
 #include <QtCore/QRandomGenerator>
+#include <QtCore/QHash>
 #include <QtCore/QSet>
 
 #include <cmath>
@@ -54,11 +55,13 @@ const QString kParameterExtension = QStringLiteral(".plist");
 // The class name of the archived form.
 const QString kClassName = QStringLiteral("OVSource");
 
-// Parameter-file names handed out in this process, so two sources named in
-// the same second never share one before either file is written.
-QSet<QString> &namesInUse()
+// Parameter-file names handed out in this process whose files are not
+// written yet, per project folder, so two sources named in the same second
+// never share one before either file is written. A name leaves once its file
+// is written: the file in the folder guards it from then on.
+QHash<QString, QSet<QString>> &pendingNames()
 {
-    static QSet<QString> names;
+    static QHash<QString, QSet<QString>> names;
     return names;
 }
 
@@ -372,13 +375,18 @@ bool OVSource::saveParameterWithProjectPath(const QString &projectPath)
     if (!m_parameter) return false;
     const QString path = parameterFilePathWithProjectPath(projectPath);
     if (path.isEmpty()) return false;
-    return platform::PropertyList::writeFile(path, m_parameter->parameterInfo());
+    if (!platform::PropertyList::writeFile(path, m_parameter->parameterInfo())) return false;
+    const auto pending = pendingNames().find(QDir::cleanPath(projectPath));
+    if (pending != pendingNames().end() && pending->remove(m_parameterSaveName) && pending->isEmpty())
+        pendingNames().erase(pending);
+    return true;
 }
 
 QString OVSource::makeParameterSaveName(const QString &projectPath)
 {
     const quint64 seconds = quint64(std::max<qint64>(0, QDateTime::currentSecsSinceEpoch()));
     const QDir folder(projectPath);
+    QSet<QString> &pending = pendingNames()[QDir::cleanPath(projectPath)];
     QString name;
     for (int attempt = 0;; ++attempt) {
         const int random = int(QRandomGenerator::global()->bounded(10000));
@@ -387,9 +395,9 @@ QString OVSource::makeParameterSaveName(const QString &projectPath)
         if (attempt >= 1000) name += QString::number(QRandomGenerator::global()->bounded(1000000u));
         name += kParameterExtension;
         const bool exists = !projectPath.isEmpty() && QFileInfo::exists(folder.filePath(name));
-        if (!exists && !namesInUse().contains(name)) break;
+        if (!exists && !pending.contains(name)) break;
     }
-    namesInUse().insert(name);
+    pending.insert(name);
     return name;
 }
 

@@ -14,6 +14,7 @@
 #include "platform/foundation/StandardFolders.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/foundation/ZipArchive.h"
+#include "platform/foundation/MainThread.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
@@ -76,6 +77,7 @@ struct OVQuibletManager::StagedWork {
 
 OVQuibletManager &OVQuibletManager::defaultManager()
 {
+    platform::assertMainThread("OVQuibletManager::defaultManager");
     // Made on the main thread on first use; it lives as long as the
     // application object (its Qt parent).
     static OVQuibletManager *manager = new OVQuibletManager(QCoreApplication::instance());

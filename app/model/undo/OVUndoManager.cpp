@@ -10,6 +10,7 @@
 #include "app/model/undo/SourceUndoManager.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/UndoManager.h"
+#include "platform/foundation/MainThread.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QVariantMap>
@@ -89,6 +90,7 @@ QColor colorFromText(const QString &text)
 
 OVUndoManager &OVUndoManager::defaultManager()
 {
+    platform::assertMainThread("OVUndoManager::defaultManager");
     // Made on the main thread on first use; it lives as long as the
     // application object (its Qt parent).
     static OVUndoManager *manager = [] {

@@ -40,8 +40,10 @@ void ProgressBarView::setProgressValue(float value)
 void ProgressBarView::setPercent(float percent, bool animated)
 {
     m_progressValue = percent / 100.0f;
-    m_progressLabel->setText(QString::asprintf("%0.1f%%", double(percent)));
+    // The label says what the ring shows: NaN and what lies below 0 read as
+    // 0.0%, what lies above 100 (infinity too) as 100.0%.
     const float target = float(shell::unitFraction(m_progressValue));
+    m_progressLabel->setText(QString::asprintf("%0.1f%%", double(target) * 100.0));
     if (!animated) {
         m_drawnValue = target;
         update();

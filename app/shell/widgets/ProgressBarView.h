@@ -1,8 +1,8 @@
 #pragma once
 // A progress ring with its percentage in the middle: a light grey circle
 // and a blue (#4688F8) arc from 12 o'clock clockwise over the fraction.
-// The label reads "%0.1f%%". The drawn fraction is clamped to [0, 1], NaN
-// as 0.
+// The drawn fraction is clamped to [0, 1], NaN as 0, and the label reads
+// "%0.1f%%" of what is drawn (NaN: "0.0%", 250: "100.0%").
 
 #include <QtWidgets/QWidget>
 

@@ -10,6 +10,8 @@
 #include <QtWidgets/QScrollArea>
 #include <QtWidgets/QScrollBar>
 
+#include <algorithm>
+
 namespace {
 
 const QColor kMenuBackground(57, 57, 57); // #393939
@@ -127,13 +129,27 @@ void ToolMenuView::showFromPoint(const QPoint &point, int direction, QWidget *re
     const int py = windowPoint.y();
     const int w = width();
     const int h = height();
+    const int viewTop = relativeView->mapTo(window, QPoint(0, 0)).y();
+    const int viewBottom = viewTop + relativeView->height();
+    const int windowHeight = window->height();
     QPoint origin = pos();
     switch (direction) {
-    case 0: origin = QPoint(px - w / 2, py - h - 8); break;
-    case 1: origin = QPoint(px - w / 2, relativeView->mapTo(window, QPoint(0, relativeView->height())).y() + 5); break;
+    case 0:
+        // Above the point; below it when there is no room above.
+        origin = QPoint(px - w / 2, py - h - 8 >= 0 ? py - h - 8 : py + 8);
+        break;
+    case 1:
+        // Under the relative view; above it when there is no room below.
+        origin = QPoint(px - w / 2, viewBottom + 5 + h <= windowHeight ? viewBottom + 5 : viewTop - h - 5);
+        break;
     case 2: origin = QPoint(px, py - h / 2); break;
-    case 3: origin = QPoint(px - w / 2, py); break;
+    case 3: origin = QPoint(px - w / 2, py + h <= windowHeight ? py : py - h); break;
     default: break;
+    }
+    if (direction >= 0 && direction <= 3) {
+        // The whole menu stays inside the window.
+        origin.setX(std::clamp(origin.x(), 0, std::max(0, window->width() - w)));
+        origin.setY(std::clamp(origin.y(), 0, std::max(0, windowHeight - h)));
     }
     setParent(backdrop);
     move(origin);

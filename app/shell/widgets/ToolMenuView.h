@@ -44,7 +44,8 @@ public:
     // Shows the menu over `relativeView`'s window; `point` is in the relative
     // view's coordinates. Direction 0 above the point, 1 under the relative
     // view, 2 right of the point, 3 under the point, any other: the menu's
-    // own position.
+    // own position. Where there is no room, a menu above goes below and one
+    // below goes above; in these directions the menu stays inside the window.
     void showFromPoint(const QPoint &point, int direction, QWidget *relativeView);
     void close();
     bool isShowing() const { return !m_button.isNull(); }

@@ -2,6 +2,7 @@
 #include "tests/support/ExternalTool.h"
 
 #include <QtCore/QDateTime>
+#include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QTimeZone>
@@ -9,6 +10,8 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+
+#include <sys/stat.h>
 
 using platform::PropertyList;
 using quiblet::test::runPython;
@@ -164,6 +167,35 @@ TEST(PropertyList, FailedWriteLeavesTheOldFileWhole)
     EXPECT_FALSE(PropertyList::writeFile(path, bad));
     EXPECT_FALSE(PropertyList::writeFile(dir.filePath(QStringLiteral("no/such/folder/doc.plist")), sampleDocument()));
     EXPECT_EQ(PropertyList::readFile(path).toMap().value("integer").toLongLong(), -42);
+}
+
+TEST(PropertyList, OwnerOnlyFilesAreNeverOpenToOthers)
+{
+    // Even with a umask that lets everyone read new files, and over a file
+    // that everyone could read, the account file ends owner-only, whole, and
+    // without a temporary file beside it.
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("UserInfo.dat"));
+    const mode_t previous = ::umask(0);
+    QFile old(path);
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly) && old.write("old") == 3);
+    old.close();
+    ASSERT_TRUE(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
+                                                | QFileDevice::ReadOther));
+    const bool written = PropertyList::writeOwnerOnlyFile(path, sampleDocument());
+    const bool fresh = PropertyList::writeOwnerOnlyFile(dir.filePath(QStringLiteral("fresh.dat")), sampleDocument());
+    ::umask(previous);
+    ASSERT_TRUE(written);
+    ASSERT_TRUE(fresh);
+    for (const QString &name : {QStringLiteral("UserInfo.dat"), QStringLiteral("fresh.dat")}) {
+        struct stat info {};
+        ASSERT_EQ(::stat(QFile::encodeName(dir.filePath(name)).constData(), &info), 0);
+        EXPECT_EQ(info.st_mode & 0777, 0600u) << name.toStdString();
+    }
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name), (QStringList{"UserInfo.dat", "fresh.dat"}));
+    EXPECT_EQ(runPython("import plistlib,sys; print(plistlib.load(open(sys.argv[1],'rb'))['integer'])", {path}).out.trimmed(),
+              QByteArray("-42"));
+    EXPECT_FALSE(PropertyList::writeOwnerOnlyFile(dir.filePath(QStringLiteral("no/such/folder/x.dat")), sampleDocument()));
 }
 
 // Dates beyond 32-bit seconds from 2001 and integers above the signed range

@@ -7,6 +7,7 @@
 #include "tests/support/FakeService.h"
 
 #include <QtCore/QBuffer>
+#include <QtCore/QElapsedTimer>
 #include <QtCore/QFile>
 #include <QtCore/QJsonArray>
 #include <QtCore/QTemporaryDir>
@@ -156,6 +157,26 @@ TEST(HttpClientFiles, AbortAndStallEndSlowTransfers)
     HttpRequest stalled = requestTo(service.baseUrl(), "GET");
     stalled.stallTimeoutMs = 1000;
     EXPECT_EQ(HttpClient::perform(stalled).error.code, HttpClient::kTimedOut);
+}
+
+TEST(HttpClientFiles, AReplyThatStopsMidBodyEndsSoonAfterTheStallLimit)
+{
+    // 2 KiB of the body, then silence. The limit counts from the last byte,
+    // so the request ends about 2 s after it, not after curl's seconds-long
+    // average of the transfer speed.
+    FakeService service;
+    ASSERT_TRUE(service.isRunning());
+    service.respond({{QStringLiteral("body"), QString(64 * 1024, QLatin1Char('b'))},
+                     {QStringLiteral("hold_after"), 2048},
+                     {QStringLiteral("hold"), 20}});
+    HttpRequest request = requestTo(service.baseUrl(), "GET");
+    request.stallTimeoutMs = 2000;
+    QElapsedTimer clock;
+    clock.start();
+    const HttpResponse response = HttpClient::perform(request);
+    EXPECT_EQ(response.error.code, HttpClient::kTimedOut);
+    EXPECT_GE(clock.elapsed(), 2000);
+    EXPECT_LT(clock.elapsed(), 3000 + 500) << "a stalled reply must end within a second of the limit";
 }
 
 TEST(HttpClientFiles, ProgressReportsTheUpload)

@@ -59,9 +59,12 @@ TEST(ProgressBarView, RingFillsClockwiseFromTwelve)
         {"a quarter", 25, true, false, false, "25.0%"},
         {"one decimal", 12.34f, false, false, false, "12.3%"},
         {"three quarters", 75, true, true, false, "75.0%"},
-        {"over full is full", 250, true, true, true, "250.0%"},
-        {"below zero is empty", -40, false, false, false, "-40.0%"},
-        {"NaN is empty", kNaN, false, false, false, "nan%"},
+        // The label says what the ring shows.
+        {"over full is full", 250, true, true, true, "100.0%"},
+        {"infinity is full", std::numeric_limits<float>::infinity(), true, true, true, "100.0%"},
+        {"below zero is empty", -40, false, false, false, "0.0%"},
+        {"minus infinity is empty", -std::numeric_limits<float>::infinity(), false, false, false, "0.0%"},
+        {"NaN is empty", kNaN, false, false, false, "0.0%"},
     };
     for (const auto &row : rows) {
         ProgressBarView view;

@@ -170,6 +170,32 @@ TEST(ToolMenuView, PlacementByDirection)
     }
 }
 
+TEST(ToolMenuView, StaysInsideItsWindowFlippingWhereThereIsNoRoom)
+{
+    // The 600 x 500 window; the menu of three rows is 120 x 79.
+    const struct {
+        const char *name;
+        QRect anchor;
+        QPoint point;
+        int direction;
+        QPoint origin;
+    } cases[] = {
+        {"under an anchor near the bottom: above it", {200, 440, 80, 30}, {10, 20}, 1, {210 - 60, 440 - 79 - 5}},
+        {"under a point near the bottom: above it", {200, 440, 80, 30}, {10, 20}, 3, {210 - 60, 460 - 79}},
+        {"above a point near the top: below it", {200, 10, 80, 30}, {10, 20}, 0, {210 - 60, 30 + 8}},
+        {"near the right edge: inside", {560, 100, 30, 30}, {20, 0}, 1, {600 - 120, 130 + 5}},
+        {"near the left edge: inside", {0, 100, 30, 30}, {5, 0}, 3, {0, 100}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        Shown shown(3, false);
+        shown.anchor->setGeometry(c.anchor);
+        shown.menu->showFromPoint(c.point, c.direction, shown.anchor);
+        EXPECT_EQ(shown.menu->mapTo(&shown.window, QPoint(0, 0)), c.origin);
+        EXPECT_TRUE(shown.window.rect().contains(QRect(shown.menu->mapTo(&shown.window, QPoint(0, 0)), shown.menu->size())));
+    }
+}
+
 TEST(ToolMenuView, OneShotReportsThenRemoves)
 {
     Shown shown(4, true);

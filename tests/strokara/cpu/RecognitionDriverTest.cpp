@@ -54,8 +54,8 @@ Points scribble(int k) { return polyline({pt(10 + k, 10), pt(30 + k, 60), pt(50 
 
 class RecognitionDriver : public ::testing::Test {
 protected:
-    void SetUp() override { StrokeMemory::shared().reset(); }
-    void TearDown() override { StrokeMemory::shared().reset(); }
+    void SetUp() override { StrokeMemory::current().reset(); }
+    void TearDown() override { StrokeMemory::current().reset(); }
 };
 
 // A canvas stand-in that paints by recording the outline.
@@ -116,7 +116,7 @@ TEST_F(RecognitionDriver, StrokesGiveTheirShapes)
         Recognised line(polyline({pt(0, 0), pt(400, 90)}, 4.0));
         EXPECT_EQ(line.result.type, RecognitionShapeLine);
     }
-    const StrokeMemory &memory = StrokeMemory::shared();
+    const StrokeMemory &memory = StrokeMemory::current();
     EXPECT_EQ(memory.numberInput, 5);
     const int32_t history[] = {3, 2, -1, 6, 8}; // a parallelogram has no history code
     for (int k = 0; k < 5; ++k)
@@ -135,7 +135,7 @@ TEST_F(RecognitionDriver, SecondStrokeCompletesAnArrow)
     EXPECT_NEAR(arrow.tip.x, 400, 1);
     EXPECT_NEAR(arrow.tip.y, 310, 1);
     EXPECT_NEAR(arrow.start.x, 100, 1);
-    EXPECT_EQ(StrokeMemory::shared().result[1], 9);
+    EXPECT_EQ(StrokeMemory::current().result[1], 9);
 }
 
 TEST_F(RecognitionDriver, MemoryWrapsAfterTenStrokes)
@@ -145,13 +145,13 @@ TEST_F(RecognitionDriver, MemoryWrapsAfterTenStrokes)
     }
     Recognised shaft(shaftStroke()); // slot 9
     ASSERT_EQ(shaft.result.type, RecognitionShapeLine);
-    EXPECT_EQ(StrokeMemory::shared().numberInput, 0);
-    for (const auto &stroke : StrokeMemory::shared().pointsSave)
+    EXPECT_EQ(StrokeMemory::current().numberInput, 0);
+    for (const auto &stroke : StrokeMemory::current().pointsSave)
         EXPECT_TRUE(stroke.empty());
     // The head lands in slot 0, which has no predecessor.
     Recognised head(headStroke());
     EXPECT_EQ(head.result.type, RecognitionShapeLine);
-    EXPECT_EQ(StrokeMemory::shared().numberInput, 1);
+    EXPECT_EQ(StrokeMemory::current().numberInput, 1);
 }
 
 TEST_F(RecognitionDriver, LevelLinesAreStoredStraightAfterTheFirstSlot)
@@ -162,13 +162,13 @@ TEST_F(RecognitionDriver, LevelLinesAreStoredStraightAfterTheFirstSlot)
         ASSERT_EQ(first.result.type, RecognitionShapeLine);
         EXPECT_FLOAT_EQ(first.result.output.line.end.y, 102);
     }
-    const std::vector<RecognitionPoint> raw = StrokeMemory::shared().pointsSave[0];
+    const std::vector<RecognitionPoint> raw = StrokeMemory::current().pointsSave[0];
     EXPECT_TRUE(std::any_of(raw.begin(), raw.end(), [](RecognitionPoint p) { return p.y != 100; }));
 
     Recognised second(wobbly); // slot 1
     ASSERT_EQ(second.result.type, RecognitionShapeLine);
     EXPECT_FLOAT_EQ(second.result.output.line.end.y, 100);
-    const std::vector<RecognitionPoint> &stored = StrokeMemory::shared().pointsSave[1];
+    const std::vector<RecognitionPoint> &stored = StrokeMemory::current().pointsSave[1];
     ASSERT_GE(stored.size(), 4u);
     const double step = (340.0 - 100.0) / double(stored.size() - 1);
     for (size_t j = 0; j < stored.size(); ++j) {
@@ -181,7 +181,7 @@ TEST_F(RecognitionDriver, EmptyStrokeLeavesTheMemoryAlone)
 {
     const RecognitionResult r = Unitily::recogniseWithPoints({});
     EXPECT_EQ(r.type, RecognitionShapeNone);
-    EXPECT_EQ(StrokeMemory::shared().numberInput, 0);
+    EXPECT_EQ(StrokeMemory::current().numberInput, 0);
 }
 
 TEST_F(RecognitionDriver, PostShapeNotifiesWithThePoints)

@@ -282,7 +282,7 @@ TEST(RecognitionToolbox, TurningPointHelpers)
     EXPECT_NEAR(IntersectionTwoLine({0, 0}, {10, 0}, {0, 0}, {-10, 0}), 180.0, 1e-3);
     EXPECT_NEAR(intersectionAngle({0, 0}, {10, -10}), -45.0, 1e-3);
 
-    auto &memory = strokara::StrokeMemory::shared();
+    auto &memory = strokara::StrokeMemory::current();
     memory.reset();
     memory.pointsSave[0] = {{0, 0}, {100, 0}};
     EXPECT_NEAR(CountAngle(1, {0, 0}, {-10, 10}), 45.0, 1e-3);

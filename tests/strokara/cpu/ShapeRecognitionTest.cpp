@@ -293,13 +293,13 @@ TEST(OpenShapeRecognition, ArrowHead)
 // The two-stroke rules with the previous stroke placed in the memory by hand.
 class TwoStrokeRules : public ::testing::Test {
 protected:
-    void SetUp() override { strokara::StrokeMemory::shared().reset(); }
-    void TearDown() override { strokara::StrokeMemory::shared().reset(); }
+    void SetUp() override { strokara::StrokeMemory::current().reset(); }
+    void TearDown() override { strokara::StrokeMemory::current().reset(); }
 
     // Remembers `shaft` as the line recognised in `slot`.
     void rememberLine(int32_t slot, const Points &shaft)
     {
-        auto &memory = strokara::StrokeMemory::shared();
+        auto &memory = strokara::StrokeMemory::current();
         memory.pointsSave[slot] = shaft;
         memory.result[slot] = 8;
         memory.shapeResult[slot] = strokara::makeRecognitionResult(RecognitionShapeLine);
@@ -308,7 +308,7 @@ protected:
 
     RecognitionResult second(int32_t slot, const Points &stroke, int32_t incomingCode)
     {
-        auto &memory = strokara::StrokeMemory::shared();
+        auto &memory = strokara::StrokeMemory::current();
         memory.pointsSave[slot] = stroke;
         RecognitionResult incoming = strokara::makeRecognitionResult(incomingCode);
         if (incomingCode == RecognitionShapeLine)
@@ -368,7 +368,7 @@ TEST_F(TwoStrokeRules, PreviousStrokeMustBeALine)
     const Points shaft = preprocess(polyline({pt(100, 300), pt(400, 300)}, 5.0));
     const Points head = preprocess(polyline({pt(405, 303), pt(360, 340)}, 5.0));
     rememberLine(3, shaft);
-    strokara::StrokeMemory::shared().result[3] = 3; // a circle
+    strokara::StrokeMemory::current().result[3] = 3; // a circle
     RecognitionResult r = second(4, head, RecognitionShapeLine);
     EXPECT_EQ(r.type, RecognitionShapeLine);
 }

@@ -1,13 +1,13 @@
 // Shape recognition on the canvas view, driven through its mouse input: a
 // rough circle becomes a clean one in one undo step, rough rectangles and
 // fold lines become straight ones; strokes whose shape may not be drawn, and
-// strokes too short to recognise, leave the canvas as it was. The painted
+// strokes too short to recognise, leave the canvas as it was; a second
+// stroke completes an arrow only with a shaft of its own canvas. The painted
 // rings are measured with a least-squares circle fit done by Eigen.
 
 #include "tests/strokara/gl/OVDrawViewFixture.h"
 
 #include "strokara/gl/ESContext.h"
-#include "strokara/recognize/StrokeMemory.h"
 
 #include <Eigen/Dense>
 
@@ -45,6 +45,19 @@ std::vector<QPoint> levelLine()
 {
     std::vector<QPoint> out;
     for (int x = 8; x <= 88; x += 8) out.emplace_back(x, 48);
+    return out;
+}
+
+// A straight stroke from `a` to `b`, a point every 3 px.
+std::vector<QPoint> straightStroke(QPointF a, QPointF b)
+{
+    std::vector<QPoint> out;
+    const QPointF d = b - a;
+    const int steps = int(std::ceil(std::hypot(d.x(), d.y()) / 3));
+    for (int k = 0; k <= steps; ++k) {
+        const QPoint p = (a + d * (double(k) / steps)).toPoint();
+        if (out.empty() || out.back() != p) out.push_back(p);
+    }
     return out;
 }
 
@@ -163,17 +176,9 @@ protected:
     void SetUp() override
     {
         OVDrawViewFixture::SetUp();
-        // The driver remembers strokes process-wide; every test starts afresh.
-        StrokeMemory::shared().reset();
         view->setAutoMark(true);
         view->setRadius(4);
     }
-    void TearDown() override
-    {
-        StrokeMemory::shared().reset();
-        OVDrawViewFixture::TearDown();
-    }
-
     void freshView()
     {
         view = OVDrawView::create(QSizeF(kSide, kSide));
@@ -185,11 +190,12 @@ protected:
     }
 
     // Press at the first point, drag through the others, release at the last.
-    void mouseStroke(const std::vector<QPoint> &points)
+    void mouseStroke(const std::vector<QPoint> &points) { mouseStroke(*view, points); }
+    static void mouseStroke(OVDrawView &target, const std::vector<QPoint> &points)
     {
-        QTest::mousePress(view.get(), Qt::LeftButton, Qt::NoModifier, points.front());
-        for (size_t i = 1; i < points.size(); ++i) QTest::mouseMove(view.get(), points[i]);
-        QTest::mouseRelease(view.get(), Qt::LeftButton, Qt::NoModifier, points.back());
+        QTest::mousePress(&target, Qt::LeftButton, Qt::NoModifier, points.front());
+        for (size_t i = 1; i < points.size(); ++i) QTest::mouseMove(&target, points[i]);
+        QTest::mouseRelease(&target, Qt::LeftButton, Qt::NoModifier, points.back());
     }
 };
 
@@ -208,7 +214,6 @@ TEST_F(OVDrawViewRecognitionTest, ARoughCircleBecomesACleanCircleInOneUndoStep)
     for (const Case c : {Case{1, false}, Case{2, false}, Case{1, true}}) {
         SCOPED_TRACE(testing::Message() << "recogPointScale " << c.recogPointScale << ", sub line " << c.subLine);
         freshView();
-        StrokeMemory::shared().reset();
         view->setEnableRecogition(true);
         view->setRecogPointScale(c.recogPointScale);
         view->setRepeatedlyRenderEnabled(c.subLine);
@@ -272,7 +277,6 @@ TEST_F(OVDrawViewRecognitionTest, StrokesThatGiveNoDrawableShapeLeaveTheCanvasAs
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         freshView();
-        StrokeMemory::shared().reset();
         // Something on the canvas first, under the stroke, as one undo step.
         mouseStroke(levelLine());
         const QByteArray before = pixels();
@@ -325,7 +329,6 @@ TEST_F(OVDrawViewRecognitionTest, ShapesAreDrawnStraightAndOnlyWhenTheirBitIsSet
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         freshView();
-        StrokeMemory::shared().reset();
         view->setEnableRecogition(c.recognition);
         view->setShapesMark(c.shapesMark);
         mouseStroke(c.stroke);
@@ -368,6 +371,43 @@ TEST_F(OVDrawViewRecognitionTest, TheRecognitionPointsAreCanvasPixelsOverTheScal
         EXPECT_EQ(view->points().at(i).toPointF(), expected.at(i).toPointF()) << i;
     view->drawingWithEndPoint(QPointF(90, 30));
     EXPECT_EQ(view->points().size(), 4);
+}
+
+TEST_F(OVDrawViewRecognitionTest, ASecondStrokeMakesAnArrowOnlyWithTheShaftOfItsOwnCanvas)
+{
+    // A level shaft, then a short stroke from its tip back and up: on one
+    // canvas the two make an arrow, drawn with both barbs. When the shaft
+    // was drawn on another canvas, the head is a stroke of its own.
+    const std::vector<QPoint> shaft = straightStroke({10, 60}, {80, 61});
+    const std::vector<QPoint> head = straightStroke({81, 61}, {68, 48});
+    struct Row {
+        const char *name;
+        bool shaftOnThisCanvas;
+        bool arrow;
+    };
+    for (const Row &row : {Row{"one canvas", true, true}, Row{"the shaft on another canvas", false, false}}) {
+        SCOPED_TRACE(row.name);
+        freshView();
+        auto other = OVDrawView::create(QSizeF(kSide, kSide));
+        ASSERT_NE(other, nullptr);
+        for (OVDrawView *canvas : {view.get(), other.get()}) {
+            canvas->setEnableRecogition(true);
+            canvas->setRadius(4);
+        }
+        mouseStroke(row.shaftOnThisCanvas ? *view : *other, shaft);
+        mouseStroke(*view, head);
+        // The lower barb lies below the shaft, near its tip.
+        const QImage picture = view->image().convertToFormat(QImage::Format_RGBA8888_Premultiplied);
+        int lowerBarb = 0;
+        for (int y = 66; y < 80; ++y) {
+            for (int x = 62; x < 80; ++x) lowerBarb += qAlpha(picture.pixel(x, y)) >= 128 ? 1 : 0;
+        }
+        if (row.arrow) {
+            EXPECT_GT(lowerBarb, 10);
+        } else {
+            EXPECT_EQ(lowerBarb, 0);
+        }
+    }
 }
 
 } // namespace

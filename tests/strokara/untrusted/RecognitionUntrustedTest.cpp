@@ -88,8 +88,8 @@ private:
 
 class RecognitionUntrusted : public ::testing::Test {
 protected:
-    void SetUp() override { strokara::StrokeMemory::shared().reset(); }
-    void TearDown() override { strokara::StrokeMemory::shared().reset(); }
+    void SetUp() override { strokara::StrokeMemory::current().reset(); }
+    void TearDown() override { strokara::StrokeMemory::current().reset(); }
 };
 
 } // namespace
@@ -174,8 +174,8 @@ TEST_F(RecognitionUntrusted, NullAndEmptyInputs)
     EXPECT_EQ(CombinePoint(nullptr, runs, 2, out), 2);
     EXPECT_EQ(JudgeFourPt_P({-3e9f, -3e9f}, {3e9f, -3e9f}, {3e9f, 3e9f}, {-3e9f, 3e9f}), 2);
     EXPECT_GE(JudgeThreePt_P({-3e38f, 0}, {3e38f, 3e38f}, {0, -3e38f}), 0);
-    EXPECT_EQ(RecogniseArrow(strokara::StrokeMemory::shared(), 0, 1), 1);
-    EXPECT_EQ(RecogniseArrow(strokara::StrokeMemory::shared(), 11, 9), 1);
+    EXPECT_EQ(RecogniseArrow(strokara::StrokeMemory::current(), 0, 1), 1);
+    EXPECT_EQ(RecogniseArrow(strokara::StrokeMemory::current(), 11, 9), 1);
     EXPECT_EQ(CountAngle(-5, {0, 0}, {1, 1}), 0.0f);
     const int32_t history[10] = {8, 8, 8, 8, 8, 8, 8, 8, 8, 8};
     RecognitionResult r = RecogniseMulStrokes(few.data(), 3, history, 42, {});

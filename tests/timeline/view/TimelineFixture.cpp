@@ -1,0 +1,67 @@
+#include "tests/timeline/view/TimelineFixture.h"
+
+#include "app/model/editor/GeneralModel.h"
+#include "app/model/store/OVQuibletManager.h"
+#include "app/timeline/view/IndicatorView.h"
+#include "app/timeline/view/TimelineScrollArea.h"
+#include "platform/foundation/UserDefaults.h"
+
+#include <QtCore/QDir>
+#include <QtTest/QTest>
+
+void TimelineFixture::SetUp()
+{
+    ASSERT_TRUE(m_folder.isValid());
+    platform::UserDefaults::standard().removeObjectForKey(TimeLineView::kUIParameterKey);
+    GeneralModel::shared().setCurrentCursorType(1);
+    GeneralModel::shared().setIsVideoPlaying(false);
+    GeneralModel::shared().setIsPressedShift(false);
+    attach(60);
+}
+
+void TimelineFixture::TearDown()
+{
+    m_timeline.reset();
+    OVQuibletManager::defaultManager().setCurrentVideo(nullptr);
+}
+
+void TimelineFixture::attach(double seconds)
+{
+    m_timeline.reset();
+    const QString folder = m_folder.filePath(QStringLiteral("p%1").arg(seconds));
+    QDir().mkpath(folder);
+    m_project = std::make_shared<VideoDataManager>(folder);
+    m_project->setPlayDuration(seconds);
+    OVQuibletManager::defaultManager().setCurrentVideo(m_project);
+    m_timeline = std::make_unique<TimeLineView>();
+    m_timeline->resize(kTimeAreaWidth + TimeLineView::kHeaderColumnWidth, 420);
+    m_timeline->setVideoData(m_project);
+    m_timeline->thumbanilBarIsShow(true);
+    m_timeline->resetScaleFromCache();
+    m_timeline->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(m_timeline.get()));
+}
+
+QPoint TimelineFixture::inTimeArea(QPointF point) const
+{
+    return m_timeline->scrollView()->mapTo(m_timeline.get(), point.toPoint());
+}
+
+void TimelineFixture::dragPlayheadTo(double x, bool shift)
+{
+    IndicatorView *handle = m_timeline->indicatorView();
+    const QPoint start = handle->rect().center();
+    const Qt::KeyboardModifiers modifiers = shift ? Qt::ShiftModifier : Qt::NoModifier;
+    QTest::mousePress(handle, Qt::LeftButton, modifiers, start);
+    const QPoint target = handle->mapFrom(m_timeline.get(), inTimeArea(QPointF(x, 5)));
+    QMouseEvent move(QEvent::MouseMove, QPointF(target), handle->mapToGlobal(QPointF(target)), Qt::NoButton,
+                     Qt::LeftButton, modifiers);
+    QCoreApplication::sendEvent(handle, &move);
+    QTest::mouseRelease(handle, Qt::LeftButton, modifiers, target);
+}
+
+void TimelineFixture::saveShot(const QString &name)
+{
+    QDir().mkpath(QStringLiteral(QUIBLET_SHOTS_DIR));
+    m_timeline->grab().save(QStringLiteral(QUIBLET_SHOTS_DIR "/%1.png").arg(name));
+}

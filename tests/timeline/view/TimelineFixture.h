@@ -1,0 +1,34 @@
+#pragma once
+// A timeline wired as the workspace wires it: a project of a given length,
+// the track area shown, the zoom restored, in a window whose time area is
+// 1029 points wide. Points in the time area count from its left edge.
+
+#include "app/model/document/VideoDataManager.h"
+#include "app/timeline/view/TimeLineView.h"
+
+#include <QtCore/QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+class TimelineFixture : public testing::Test {
+protected:
+    static constexpr int kTimeAreaWidth = 1029;
+
+    void SetUp() override;
+    void TearDown() override;
+
+    // A project of `seconds` attached to a new timeline.
+    void attach(double seconds);
+    // A window point of a point in the time area.
+    QPoint inTimeArea(QPointF point) const;
+    // Drags the playhead handle to time-area x `x` (with Shift when asked)
+    // and releases it.
+    void dragPlayheadTo(double x, bool shift = false);
+    void saveShot(const QString &name);
+
+    QTemporaryDir m_folder;
+    std::shared_ptr<VideoDataManager> m_project;
+    std::unique_ptr<TimeLineView> m_timeline;
+};

@@ -3,6 +3,7 @@
 #include "app/render/AudioExportManager.h"
 #include "app/render/VideoManager.h"
 #include "app/render/VideoThumbnailGenerate.h"
+#include "platform/foundation/PictureSizeGuard.h"
 #include "platform/media/GifReader.h"
 #include "platform/media/MediaOrientation.h"
 #include "platform/media/MediaProbe.h"
@@ -146,6 +147,8 @@ QList<double> FFmpegSourceMediaServices::gifFrameDelays(const QString &path)
 
 QList<QImage> FFmpegSourceMediaServices::gifFrames(const QString &path)
 {
+    // Every frame stays in memory: none of an animation beyond the limits.
+    if (!platform::isPictureSizeAcceptable(path)) return {};
     auto animation = GifReader::read(path, true);
     return animation ? animation->frames : QList<QImage>();
 }

@@ -1,5 +1,6 @@
 #include "platform/foundation/ZipArchive.h"
 
+#include <QtCore/QDateTime>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
@@ -7,6 +8,7 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
@@ -39,6 +41,8 @@ ZipArchive::ErrorKind kindFromLibzip(int code)
     case ZIP_ER_COMPNOTSUPP:
     case ZIP_ER_EOF:
         return Kind::Damaged;
+    case ZIP_ER_CANCELLED:
+        return Kind::Cancelled;
     case ZIP_ER_WRITE:
     case ZIP_ER_TMPOPEN:
     case ZIP_ER_RENAME:
@@ -68,6 +72,78 @@ bool isRegularFile(const QString &path)
 {
     struct stat info {};
     return ::stat(QFile::encodeName(path).constData(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+// A file added to an archive being written, read when close() writes it:
+// the bytes read are the progress of the write, and a cancel fails the
+// read. It reaches the archive's progress state through pointers.
+struct FileSource {
+    FileSource(const QString &path, const ZipArchive::Progress *report, qint64 *bytesDone, const qint64 *bytesTotal,
+               bool *stop)
+        : file(path), size(QFileInfo(path).size()), modified(QFileInfo(path).lastModified().toSecsSinceEpoch()),
+          progress(report), done(bytesDone), total(bytesTotal), cancelled(stop)
+    {
+        zip_error_init(&error);
+    }
+    ~FileSource() { zip_error_fini(&error); }
+
+    QFile file;
+    qint64 size;
+    qint64 modified;
+    const ZipArchive::Progress *progress;
+    qint64 *done;
+    const qint64 *total;
+    bool *cancelled;
+    zip_error_t error;
+};
+
+zip_int64_t fileSourceCallback(void *state, void *data, zip_uint64_t length, zip_source_cmd_t command)
+{
+    auto *source = static_cast<FileSource *>(state);
+    switch (command) {
+    case ZIP_SOURCE_OPEN:
+        if (!source->file.open(QIODevice::ReadOnly)) {
+            zip_error_set(&source->error, ZIP_ER_OPEN, errno);
+            return -1;
+        }
+        return 0;
+    case ZIP_SOURCE_READ: {
+        if (*source->progress && !(*source->progress)(*source->done, *source->total)) *source->cancelled = true;
+        if (*source->cancelled) {
+            zip_error_set(&source->error, ZIP_ER_CANCELLED, 0);
+            return -1;
+        }
+        const qint64 n = source->file.read(static_cast<char *>(data), qint64(length));
+        if (n < 0) {
+            zip_error_set(&source->error, ZIP_ER_READ, EIO);
+            return -1;
+        }
+        *source->done += n;
+        return n;
+    }
+    case ZIP_SOURCE_CLOSE:
+        source->file.close();
+        return 0;
+    case ZIP_SOURCE_STAT: {
+        auto *st = static_cast<zip_stat_t *>(data);
+        zip_stat_init(st);
+        st->size = zip_uint64_t(source->size);
+        st->mtime = time_t(source->modified);
+        st->valid = ZIP_STAT_SIZE | ZIP_STAT_MTIME;
+        return sizeof(zip_stat_t);
+    }
+    case ZIP_SOURCE_ERROR:
+        return zip_error_to_data(&source->error, data, length);
+    case ZIP_SOURCE_FREE:
+        delete source;
+        return 0;
+    case ZIP_SOURCE_SUPPORTS:
+        return zip_source_make_command_bitmap(ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE, ZIP_SOURCE_STAT,
+                                              ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE, -1);
+    default:
+        zip_error_set(&source->error, ZIP_ER_OPNOTSUPP, 0);
+        return -1;
+    }
 }
 
 } // namespace
@@ -168,14 +244,19 @@ bool ZipArchive::addFile(const QString &entryName, const QString &filePath)
     probe.close();
     zip_error_t error;
     zip_error_init(&error);
-    zip_source_t *source = zip_source_file_create(QFile::encodeName(filePath).constData(), 0, -1, &error);
+    auto *reader = new FileSource(filePath, &m_progress, &m_progressDone, &m_progressTotal, &m_cancelledWriting);
+    zip_source_t *source = zip_source_function_create(fileSourceCallback, reader, &error);
     if (!source) {
+        delete reader;
         const int code = zip_error_code_zip(&error);
         zip_error_fini(&error);
         return failFromLibzip(code, QStringLiteral("cannot read \"%1\"").arg(filePath));
     }
     zip_error_fini(&error);
-    return addSource(entryName, source);
+    const qint64 size = reader->size;
+    if (!addSource(entryName, source)) return false;
+    m_progressTotal += size;
+    return true;
 }
 
 bool ZipArchive::addData(const QString &entryName, const QByteArray &data)
@@ -224,10 +305,16 @@ bool ZipArchive::close()
         m_archive = nullptr;
         return true;
     }
+    // The files are read (and counted) as close() writes them.
+    m_progressDone = 0;
     if (zip_close(m_archive) != 0) {
-        const int code = zip_error_code_zip(zip_get_error(m_archive));
+        zip_error_t *error = zip_get_error(m_archive);
+        const int code = zip_error_code_zip(error);
+        const bool full = zip_error_code_system(error) == ENOSPC;
         zip_discard(m_archive);
         m_archive = nullptr;
+        if (m_cancelledWriting) return fail(ErrorKind::Cancelled, QStringLiteral("cancelled"));
+        if (full) return fail(ErrorKind::NoSpace, QStringLiteral("no space left to write \"%1\"").arg(m_path));
         return failFromLibzip(code, QStringLiteral("cannot write \"%1\"").arg(m_path));
     }
     m_archive = nullptr;
@@ -370,32 +457,53 @@ bool ZipArchive::extractEntry(int index, const QString &destinationPath)
     if (!out.open(QIODevice::WriteOnly))
         return fail(ErrorKind::WriteFailed, QStringLiteral("cannot write \"%1\"").arg(destinationPath));
     bool writeFailed = false;
+    bool cancelled = false;
     int code = ZIP_ER_OK;
     const bool ok = readEntryBlocks(
         m_archive, index, m_password,
         [&](const char *bytes, qint64 n) {
             writeFailed = out.write(bytes, n) != n;
-            return !writeFailed;
+            if (writeFailed) return false;
+            m_progressDone += n;
+            cancelled = m_progress && !m_progress(m_progressDone, m_progressTotal);
+            return !cancelled;
         },
         &code);
     if (!ok) {
+        const bool full = out.error() == QFileDevice::ResourceError;
         out.cancelWriting();
+        if (cancelled) return fail(ErrorKind::Cancelled, QStringLiteral("cancelled"));
+        if (writeFailed && full)
+            return fail(ErrorKind::NoSpace, QStringLiteral("no space left to write \"%1\"").arg(destinationPath));
         if (writeFailed) return fail(ErrorKind::WriteFailed, QStringLiteral("cannot write \"%1\"").arg(destinationPath));
         return failToRead(code, QStringLiteral("cannot extract entry %1").arg(index));
     }
-    if (!out.commit()) return fail(ErrorKind::WriteFailed, QStringLiteral("cannot write \"%1\"").arg(destinationPath));
+    if (!out.commit()) {
+        if (out.error() == QFileDevice::ResourceError)
+            return fail(ErrorKind::NoSpace, QStringLiteral("no space left to write \"%1\"").arg(destinationPath));
+        return fail(ErrorKind::WriteFailed, QStringLiteral("cannot write \"%1\"").arg(destinationPath));
+    }
     return true;
 }
 
 QStringList ZipArchive::extractFlat(const QString &folder)
 {
     QStringList written;
+    m_failedEntries.clear();
+    m_lastError = ErrorKind::None;
+    m_errorString.clear();
     const QDir dir(folder);
     if (!dir.exists()) {
         fail(ErrorKind::WriteFailed, QStringLiteral("no folder \"%1\"").arg(folder));
         return written;
     }
-    for (const Entry &item : entries()) {
+    const QList<Entry> all = entries();
+    m_progressDone = 0;
+    m_progressTotal = 0;
+    for (const Entry &item : all) {
+        if (isPlainFileName(item.name)) m_progressTotal += item.size;
+    }
+    for (const Entry &item : all) {
         if (!isPlainFileName(item.name)) continue;
         const QString target = dir.filePath(item.name);
         const QFileInfo targetInfo(target);
@@ -405,7 +513,14 @@ QStringList ZipArchive::extractFlat(const QString &folder)
             continue;
         if (extractEntry(item.index, target)) {
             if (!written.contains(item.name)) written.append(item.name);
+            continue;
         }
+        // The folder's disk or the caller ends the whole extraction; an
+        // entry that cannot be read ends only itself.
+        if (m_lastError == ErrorKind::Cancelled || m_lastError == ErrorKind::NoSpace
+            || m_lastError == ErrorKind::WriteFailed)
+            return written;
+        m_failedEntries.insert(item.name, m_lastError);
     }
     return written;
 }

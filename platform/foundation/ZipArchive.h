@@ -22,10 +22,12 @@
 // One archive object belongs to one thread at a time.
 
 #include <QtCore/QByteArray>
+#include <QtCore/QHash>
 #include <QtCore/QList>
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -44,7 +46,15 @@ public:
         ReadFailed,      // the archive or a file to add cannot be read
         WriteFailed,     // the destination cannot be written
         InvalidArgument, // an empty or duplicate entry name, a closed archive ...
+        NoSpace,         // the disk being written is full
+        Cancelled,       // the progress callback asked to stop
     };
+
+    // Told while entries are extracted (bytes written of the bytes to
+    // extract) and while close() writes the archive (bytes of the added
+    // files read of their sizes); returning false stops the work, which then fails with
+    // Cancelled and leaves no file. Called on the archive's thread.
+    using Progress = std::function<bool(qint64 done, qint64 total)>;
 
     struct Entry {
         int index = -1;
@@ -89,8 +99,14 @@ public:
     // Extracts every entry with a plain file name into `folder` (which must
     // exist); other entries are skipped. Returns the names written, in
     // archive order; a name met twice is replaced by its later entry when
-    // that one reads correctly.
+    // that one reads correctly. An entry that cannot be read (wrong
+    // password, damage) is skipped and noted in failedEntries(); a full
+    // disk, a folder that cannot be written or a cancel stops the whole
+    // extraction there (lastError() says which).
     QStringList extractFlat(const QString &folder);
+    // The entries the last extractFlat() could not read, by name.
+    QHash<QString, ErrorKind> failedEntries() const { return m_failedEntries; }
+    void setProgress(Progress progress) { m_progress = std::move(progress); }
     // The sum of the declared sizes of the entries.
     qint64 declaredSize() const;
 
@@ -116,6 +132,11 @@ private:
     int m_entryCount = 0;
     ErrorKind m_lastError = ErrorKind::None;
     QString m_errorString;
+    Progress m_progress;
+    bool m_cancelledWriting = false;
+    qint64 m_progressDone = 0;
+    qint64 m_progressTotal = 0;
+    QHash<QString, ErrorKind> m_failedEntries;
 };
 
 } // namespace platform

@@ -29,4 +29,17 @@ print('\n'.join(sorted(out)))
     return QString::fromUtf8(result.out).trimmed();
 }
 
+bool damageStoredProjectFile(const QString &archive)
+{
+    return quiblet::test::runPython(QStringLiteral(R"PY(
+import sys
+data = bytearray(open(sys.argv[1], 'rb').read())
+at = data.find(b'<plist') + 20
+data[at] ^= 0x01
+open(sys.argv[1], 'wb').write(bytes(data))
+)PY"),
+                                    {archive})
+        .ok();
+}
+
 } // namespace modeltest

@@ -82,4 +82,8 @@ public:
 // "key[i].sub=type".
 QString plistTypes(const QString &path);
 
+// Flips one bit of the project file stored (not compressed) in a ZIP
+// archive, so that its CRC no longer checks; false when Python fails.
+bool damageStoredProjectFile(const QString &archive);
+
 } // namespace modeltest

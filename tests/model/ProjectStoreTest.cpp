@@ -5,12 +5,14 @@
 #include "app/model/sources/SourceProjectContext.h"
 #include "app/model/store/OVQuibletManager.h"
 #include "app/model/store/ProjectPackage.h"
+#include "platform/foundation/FileJob.h"
 #include "platform/foundation/FolderAccess.h"
 #include "platform/foundation/PropertyList.h"
 #include "platform/foundation/RecentDocuments.h"
 #include "platform/foundation/StandardFolders.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/foundation/Uuid.h"
+#include "tests/model/ModelTestSupport.h"
 #include "tests/support/ExternalTool.h"
 #include "tests/support/TempHome.h"
 
@@ -222,10 +224,18 @@ TEST_F(ProjectStoreTest, SettingTheCurrentProjectSavesTheOneLeftAndTellsObserver
                                    QStringLiteral("changed B")}));
     EXPECT_EQ(platform::UserDefaults::standard().stringForKey(QStringLiteral("lastOpenProject")), QStringLiteral("B"));
 
-    // The autosave writes the current project.
+    // The autosave writes the current project when it needs a save, in
+    // the background; otherwise it does nothing.
     QFile::remove(b->projectPath() + QStringLiteral("/quiblet.plist"));
-    store->autoSave();
+    EXPECT_FALSE(store->autoSave());
+    EXPECT_FALSE(QFileInfo::exists(b->projectPath() + QStringLiteral("/quiblet.plist")));
+    b->setNeedSave(true);
+    const auto save = store->autoSave();
+    ASSERT_TRUE(save);
+    save->waitForFinished();
+    EXPECT_TRUE(save->error().isNull());
     EXPECT_TRUE(QFileInfo::exists(b->projectPath() + QStringLiteral("/quiblet.plist")));
+    EXPECT_FALSE(b->isNeedSave());
 }
 
 TEST_F(ProjectStoreTest, DeletingChoosesTheNextCurrentProject)
@@ -328,7 +338,7 @@ TEST_F(ProjectStoreTest, PackageRoundTripPointsSourcesIntoTheNewProject)
     const QString writtenId = trip->projectID();
 
     write(outside(QStringLiteral("out.qbp")), "an older package");
-    ASSERT_TRUE(ProjectPackage::exportDocumentToFilePath(*trip, outside(QStringLiteral("out.zip"))));
+    ASSERT_TRUE(ProjectPackage::exportDocumentToFilePath(*trip, outside(QStringLiteral("out.zip"))).isNull());
     const QString package = outside(QStringLiteral("out.qbp"));
     EXPECT_FALSE(QFileInfo::exists(outside(QStringLiteral("out.zip"))));
     const auto test = runTool(QStringLiteral("unzip"), {QStringLiteral("-P"), kPassword, QStringLiteral("-t"), package});
@@ -412,15 +422,7 @@ TEST_F(ProjectStoreTest, ImportsArchivesOfOtherWritersAndNeverOverwritesAProject
     ASSERT_TRUE(runTool(QStringLiteral("zip"), {QStringLiteral("-q"), QStringLiteral("-j"), QStringLiteral("-0"), damaged,
                                                 folder + QStringLiteral("/quiblet.plist")})
                     .ok());
-    ASSERT_TRUE(quiblet::test::runPython(QStringLiteral(R"PY(
-import sys
-data = bytearray(open(sys.argv[1], 'rb').read())
-at = data.find(b'<plist') + 20
-data[at] ^= 0x01
-open(sys.argv[1], 'wb').write(bytes(data))
-)PY"),
-                                         {damaged})
-                    .ok());
+    ASSERT_TRUE(modeltest::damageStoredProjectFile(damaged));
     for (const QString &bad : {nested, damaged, folder + QStringLiteral("/clip.mov"), outside(QStringLiteral("missing.qbp"))}) {
         EXPECT_FALSE(store->importDocumentFromZipPath(bad)) << bad.toStdString();
     }

@@ -155,6 +155,18 @@ TEST_F(SourceKinds, GifFrames)
     EXPECT_TRUE(animated->isGif());
     EXPECT_EQ(animated->gifcount(), 10);
     EXPECT_NEAR(animated->gifDuration(), 1.0, 1e-9);
+    // The frames are decoded in the background when first shown, and
+    // handed over on the main thread.
+    EXPECT_FALSE(animated->hasGifFrames());
+    int changes = 0;
+    QObject::connect(animated.get(), &OVImageSource::imageChanged, [&] { ++changes; });
+    EXPECT_TRUE(animated->gifWithAspect(0.5).isNull());
+    for (int i = 0; i < 400 && !animated->hasGifFrames(); ++i) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QThread::msleep(5);
+    }
+    ASSERT_TRUE(animated->hasGifFrames());
+    EXPECT_GE(changes, 1);
     struct Row {
         double aspect;
         int frame;

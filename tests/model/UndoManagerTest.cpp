@@ -423,6 +423,58 @@ TEST_F(UndoManagerTest, ProjectNoticesCarryTheProjectAndTrackNoticesTheTrack)
     EXPECT_EQ(data[1].value<ProjectPtr>(), project);
 }
 
+TEST_F(UndoManagerTest, UndoAndRedoMarkTheirProjectModified)
+{
+    // Size, colour and speed: the last only posts (the workspace applies
+    // it), yet the project needs a save all the same.
+    const struct {
+        const char *name;
+        std::function<void(UndoManagerTest &)> edit;
+    } rows[] = {
+        {"size",
+         [](UndoManagerTest &t) {
+             t.undoManager->backupProjectSize(t.project);
+             t.project->setVideoSize(QSizeF(640, 480));
+         }},
+        {"colour",
+         [](UndoManagerTest &t) {
+             t.undoManager->backupProjectColor(t.project);
+             t.project->setBackgroundColor(Qt::red);
+         }},
+        {"speed",
+         [](UndoManagerTest &t) {
+             t.undoManager->backupVideoClipSpeedWithVideoSource(t.named("A"));
+             t.videoOf("A").setSpeed(2);
+         }},
+        {"keyframes",
+         [](UndoManagerTest &t) {
+             t.undoManager->backupKeyFrames({}, t.named("A"), QStringLiteral("Opacity"));
+         }},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        row.edit(*this);
+        closeGroup();
+        for (const bool undo : {true, false}) {
+            ASSERT_TRUE(project->save());
+            project->setModifiedVersion(QStringLiteral("100"));
+            ASSERT_FALSE(project->isNeedSave());
+            if (undo) undoManager->undo();
+            else undoManager->redo();
+            EXPECT_TRUE(project->isNeedSave()) << (undo ? "undo" : "redo");
+            EXPECT_GT(project->modifiedVersion().toLongLong(), 100) << (undo ? "undo" : "redo");
+            // The save writes the renewed version.
+            ASSERT_TRUE(project->save());
+            EXPECT_GT(platform::PropertyList::readFile(project->projectPath() + QStringLiteral("/quiblet.plist"))
+                          .toMap()
+                          .value(QStringLiteral("modifiedVersion"))
+                          .toString()
+                          .toLongLong(),
+                      100);
+        }
+    }
+}
+
 TEST_F(UndoManagerTest, RemovalRecordedTwiceIsOneStepAndRedoRemovesAgain)
 {
     const SourcePtr b = named("B");

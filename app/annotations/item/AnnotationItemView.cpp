@@ -94,6 +94,12 @@ void AnnotationItemView::buildChildren()
     if (m_kind == KindPicture) {
         m_imageView = new AnnotationItemImageView(source(), this);
         m_imageView->setFlag(ItemStacksBehindParent);
+        // An animation's frames are decoded in the background after the
+        // item first asks for them.
+        if (auto *picture = dynamic_cast<OVImageSource *>(source().get()))
+            connect(picture, &OVImageSource::imageChanged, this, [this, picture] {
+                if (picture->isGif()) setCurrentTime(m_currentTime);
+            });
     }
     if (m_kind == KindSketch) {
         auto sketch = std::dynamic_pointer_cast<OVImageSource>(source());

@@ -1,19 +1,14 @@
 #pragma once
-// Whether a dropped picture file may be decoded, judged from its header
-// alone (QImageReader's size and frame count, nothing decoded): a readable
-// header, both sides from 1 to 16384 pixels, at most 64 megapixels, and
-// for an animation at most 512 MiB of 32-bit frames in all (a GIF counted
-// at the size of its logical screen). Any thread.
+// The picture size limits of dropped files: those of the platform layer,
+// which the model applies to animated pictures too.
 
-#include <QtCore/QString>
-#include <QtCore/QtGlobal>
+#include "platform/foundation/PictureSizeGuard.h"
 
 namespace annotations {
 
-inline constexpr qint64 kMaximumPictureSide = 16384;
-inline constexpr qint64 kMaximumPicturePixels = 64LL * 1024 * 1024;
-inline constexpr qint64 kMaximumAnimationBytes = 512LL * 1024 * 1024;
-
-bool isPictureSizeAcceptable(const QString &path);
+using platform::isPictureSizeAcceptable;
+using platform::kMaximumAnimationBytes;
+using platform::kMaximumPicturePixels;
+using platform::kMaximumPictureSide;
 
 } // namespace annotations

@@ -4,13 +4,16 @@
 
 #include "app/model/document/DocumentProjectContext.h"
 #include "app/model/document/ProjectFileCodec.h"
+#include "app/model/document/ProjectFileKeys.h"
 #include "app/model/document/ProjectFolderFiles.h"
+#include "app/model/document/ProjectSaveSnapshot.h"
 #include "app/model/document/VideoDataUndoRecorder.h"
 #include "app/model/sources/Model.h"
 #include "app/model/sources/OVImageSource.h"
 #include "app/model/sources/OVSource.h"
 #include "app/model/sources/StoredValue.h"
 #include "platform/foundation/BackgroundBatch.h"
+#include "platform/foundation/FileJob.h"
 #include "platform/foundation/GeometryText.h"
 #include "platform/foundation/NotificationCenter.h"
 
@@ -26,27 +29,22 @@
 #include <optional>
 
 #include <dirent.h>
+#include <sys/stat.h>
 
 
 namespace {
 
 Q_LOGGING_CATEGORY(lcDocument, "quiblet.model.document")
 
-const QString kProjectFileName = QStringLiteral("quiblet.plist");
-const QString kSyncStatusNotification = QStringLiteral("SyncStatusNotification");
+using namespace ProjectFileKeys;
 
-const QString kSources = QStringLiteral("sources");
-const QString kOrbits = QStringLiteral("orbits");
-const QString kFrameRate = QStringLiteral("frameRate");
-const QString kVideoCreatSizeType = QStringLiteral("videoCreatSizeType");
-const QString kVideoSize = QStringLiteral("videoSize");
-const QString kScale = QStringLiteral("scale");
-const QString kBackgroundColor = QStringLiteral("backgroundColor");
-const QString kPlayDuration = QStringLiteral("playDuration");
-const QString kProjectId = QStringLiteral("projectId");
-const QString kModifiedVersion = QStringLiteral("modifiedVersion");
-const QString kSourcesLibrary = QStringLiteral("sourcesLibrary");
+const QString kSyncStatusNotification = QStringLiteral("SyncStatusNotification");
 const QString kFilePath = QStringLiteral("filePath");
+const QString kTypeKey = QStringLiteral("type");
+const QString kImageTypeKey = QStringLiteral("imageType");
+constexpr qint64 kVideoType = 1;
+constexpr qint64 kPictureType = 2;
+constexpr qint64 kTrackPicture = 2;
 
 const QString kDefaultBackground = QStringLiteral("#CCCCCC");
 constexpr int64_t kDefaultFrameRate = 24;
@@ -89,9 +87,52 @@ std::optional<QSet<QString>> fileNamesInFolder(const QString &folderPath)
     return names;
 }
 
+// The whole file, or nothing when it cannot be read.
+QByteArray readWholeFile(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return file.readAll();
+}
+
+// The medium of the first track clip of a project file (a video, or a
+// picture on a track), for the cover of a listed project.
+QString firstClipPath(const QVariantMap &dict)
+{
+    const QVariantList sources = dict.value(kSources).toList();
+    for (const QVariant &entry : sources) {
+        const QVariantMap record = entry.toMap();
+        const qint64 type = StoredValue::integerValue(record.value(kTypeKey));
+        if (type == kVideoType || (type == kPictureType && StoredValue::integerValue(record.value(kImageTypeKey)) == kTrackPicture))
+            return StoredValue::stringValue(record.value(kFilePath));
+    }
+    return {};
+}
+
 } // namespace
 
+VideoDataManager::FileIdentity VideoDataManager::identityOf(const QString &path)
+{
+    struct stat info {};
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
+        return {};
+    return {qint64(info.st_size), qint64(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec,
+            quint64(info.st_ino)};
+}
+
+QString VideoDataManager::versionNow()
+{
+    const double seconds = double(QDateTime::currentMSecsSinceEpoch()) / 1000.0;
+    return QString::asprintf("%.0f", seconds);
+}
+
 VideoDataManager::VideoDataManager(const QString &folderPath, QObject *parent)
+    : VideoDataManager(folderPath, Load::Contents, parent)
+{
+}
+
+VideoDataManager::VideoDataManager(const QString &folderPath, Load load, QObject *parent)
     : QObject(parent)
     , m_projectContext(std::make_shared<DocumentProjectContext>(*this))
 {
@@ -100,12 +141,21 @@ VideoDataManager::VideoDataManager(const QString &folderPath, QObject *parent)
     m_projectPath = path;
 
     const QString filePath = QDir(m_projectPath).filePath(kProjectFileName);
-    const QVariant root = ProjectFileCodec::readFile(filePath);
+    const QByteArray bytes = readWholeFile(filePath);
+    const QVariant root = bytes.isEmpty() ? QVariant() : ProjectFileCodec::readData(bytes);
     if (root.typeId() == QMetaType::QVariantMap) {
-        m_fileSizeHint = QFileInfo(filePath).size();
-        fetchDataWithDict(root.toMap());
-        // Saves cut short by a killed process left their temporaries.
-        ProjectFolderFiles::removeInterruptedSaves(m_projectPath);
+        m_fileSizeHint = bytes.size();
+        const QVariantMap dict = root.toMap();
+        fillSettings(dict);
+        if (load == Load::Contents) {
+            fillContents(dict);
+            noteFileOnDisk(bytes);
+            // Saves cut short by a killed process left their temporaries.
+            ProjectFolderFiles::removeInterruptedSaves(m_projectPath);
+        } else {
+            m_mediaActive = false;
+            m_listingCoverPath = firstClipPath(dict);
+        }
     } else {
         if (QFileInfo::exists(filePath)) {
             m_unreadableFile = true;
@@ -113,6 +163,7 @@ VideoDataManager::VideoDataManager(const QString &folderPath, QObject *parent)
                                   << "cannot be read; it is kept aside at the next save.";
         }
         setupNewProject();
+        m_mediaActive = load == Load::Contents;
     }
     if (m_projectID.isEmpty())
         m_projectID = randomProjectID();
@@ -120,11 +171,109 @@ VideoDataManager::VideoDataManager(const QString &folderPath, QObject *parent)
 
 VideoDataManager::~VideoDataManager() = default;
 
-void VideoDataManager::setupNewProject()
+void VideoDataManager::ensureContentsLoaded() const
+{
+    // The contents are a cache of the project file: reading them changes
+    // nothing a caller can see but the lists.
+    if (!m_contentsLoaded && !m_loadingContents)
+        const_cast<VideoDataManager *>(this)->loadContents();
+}
+
+void VideoDataManager::loadContents()
+{
+    m_loadingContents = true;
+    const QString filePath = QDir(m_projectPath).filePath(kProjectFileName);
+    const QByteArray bytes = m_unreadableFile ? QByteArray() : readWholeFile(filePath);
+    const QVariant root = bytes.isEmpty() ? QVariant() : ProjectFileCodec::readData(bytes);
+    if (root.typeId() == QMetaType::QVariantMap) {
+        m_fileSizeHint = bytes.size();
+        fillContents(root.toMap());
+        noteFileOnDisk(bytes);
+        ProjectFolderFiles::removeInterruptedSaves(m_projectPath);
+    } else {
+        setupNewLists();
+    }
+    m_contentsLoaded = true;
+    m_loadingContents = false;
+}
+
+void VideoDataManager::openContents()
+{
+    m_mediaActive = true;
+    ensureContentsLoaded();
+    startMediaWork();
+}
+
+void VideoDataManager::startMediaWork()
+{
+    for (const auto &source : m_allSources)
+        source->startMediaWork();
+}
+
+bool VideoDataManager::closeContents()
+{
+    m_mediaActive = false;
+    if (!m_contentsLoaded || m_needSave || m_syncStatus != 0 || m_syncModel || runningSave())
+        return false;
+    m_allSources.clear();
+    m_annotationsAry.clear();
+    m_videoMaterialAry.clear();
+    m_transitionsOfMaterial.clear();
+    m_orbits.clear();
+    m_sourceLibraryAry.clear();
+    m_videoInfo.clear();
+    m_currentSource.reset();
+    m_movePrepared = false;
+    m_preparedClip.reset();
+    m_preparedStarts.clear();
+    m_fileBytes.clear();
+    m_fileIdentity = {};
+    m_contentsLoaded = false;
+    return true;
+}
+
+QString VideoDataManager::coverSourcePath() const
+{
+    if (!m_contentsLoaded)
+        return m_listingCoverPath;
+    return m_videoMaterialAry.empty() ? QString() : m_videoMaterialAry.front()->filePath();
+}
+
+void VideoDataManager::setNeedSave(bool needSave)
+{
+    m_needSave = needSave;
+    if (needSave)
+        ++m_changeCount;
+}
+
+void VideoDataManager::markModified()
+{
+    setNeedSave(true);
+    m_modifiedVersion = versionNow();
+}
+
+void VideoDataManager::noteFileOnDisk(const QByteArray &bytes)
+{
+    m_fileBytes = bytes;
+    m_fileIdentity = identityOf(QDir(m_projectPath).filePath(kProjectFileName));
+}
+
+bool VideoDataManager::isFileOnDiskUnchanged() const
+{
+    return m_fileIdentity.size >= 0 && identityOf(QDir(m_projectPath).filePath(kProjectFileName)) == m_fileIdentity;
+}
+
+void VideoDataManager::setupNewLists()
 {
     m_videoInfo.clear();
     m_orbits.clear();
     m_orbits.push_back(std::make_shared<OrbitProperty>());
+    m_contentsLoaded = true;
+}
+
+void VideoDataManager::setupNewProject()
+{
+    setupNewLists();
     m_frameRate = kDefaultFrameRate;
     m_scale = kDefaultScale;
     m_videoSize = QSizeF(1920, 1080);
@@ -137,8 +286,9 @@ void VideoDataManager::setupNewProject()
 
 bool VideoDataManager::update()
 {
-    const QVariant root
-        = ProjectFileCodec::readFile(QDir(m_projectPath).filePath(kProjectFileName));
+    waitForSave();
+    const QByteArray bytes = readWholeFile(QDir(m_projectPath).filePath(kProjectFileName));
+    const QVariant root = bytes.isEmpty() ? QVariant() : ProjectFileCodec::readData(bytes);
     if (root.typeId() != QMetaType::QVariantMap)
         return false;
     m_allSources.clear();
@@ -146,13 +296,24 @@ bool VideoDataManager::update()
     m_annotationsAry.clear();
     m_orbits.clear();
     fetchDataWithDict(root.toMap());
+    noteFileOnDisk(bytes);
+    m_fileSizeHint = bytes.size();
     m_unreadableFile = false;
+    if (m_mediaActive)
+        startMediaWork();
     emit sourcesReloaded();
     return true;
 }
 
 void VideoDataManager::fetchDataWithDict(const QVariantMap &dict)
 {
+    fillContents(dict);
+    fillSettings(dict);
+}
+
+void VideoDataManager::fillContents(const QVariantMap &dict)
+{
+    m_contentsLoaded = true;
     m_videoInfo = dict;
 
     // The paths already listed, so that loading a large project stays linear.
@@ -173,8 +334,11 @@ void VideoDataManager::fetchDataWithDict(const QVariantMap &dict)
     };
 
     // The pictures of all sources start loading together once the lists
-    // are filled.
+    // are filled; a project that is only read starts none.
     const platform::BackgroundBatch pictureLoads;
+    std::optional<OVSource::MediaDeferral> deferral;
+    if (!m_mediaActive)
+        deferral.emplace();
     const std::optional<QSet<QString>> folderNames = fileNamesInFolder(m_projectPath);
     const QVariantList sources = dict.value(kSources).toList();
     m_allSources.reserve(m_allSources.size() + size_t(sources.size()));
@@ -202,7 +366,10 @@ void VideoDataManager::fetchDataWithDict(const QVariantMap &dict)
     for (const QVariant &entry : orbits)
         m_orbits.push_back(std::make_shared<OrbitProperty>(entry.toMap()));
     ensureTracksForClips();
+}
 
+void VideoDataManager::fillSettings(const QVariantMap &dict)
+{
     // Older or foreign files may lack these; a rate or scale of 0 would
     // divide later, so they read as the new-project values.
     m_frameRate = StoredValue::integerValue(dict.value(kFrameRate));
@@ -258,75 +425,47 @@ bool VideoDataManager::moveUnreadableFileAside()
     return true;
 }
 
-bool VideoDataManager::save()
+bool VideoDataManager::save(platform::Error *error)
 {
-    if (m_unreadableFile && !moveUnreadableFileAside())
-        return false;
+    waitForSave();
+    ProjectSaveSnapshot snapshot(*this);
+    const platform::Error result
+        = platform::FileJob::run([&snapshot](platform::FileJob::Control &control) { return snapshot.write(control); });
+    snapshot.finish(result);
+    if (error)
+        *error = result;
+    return result.isNull();
+}
 
-    QString modifiedVersion = m_modifiedVersion;
-    if (m_needSave) {
-        const double seconds = double(QDateTime::currentMSecsSinceEpoch()) / 1000.0;
-        modifiedVersion = QString::asprintf("%.0f", seconds);
-    }
+std::shared_ptr<platform::FileJob> VideoDataManager::saveInBackground(std::function<void(const platform::Error &)> done)
+{
+    waitForSave();
+    auto snapshot = std::make_shared<ProjectSaveSnapshot>(*this);
+    m_saveJob = platform::FileJob::start(
+        [snapshot](platform::FileJob::Control &control) { return snapshot->write(control); }, this,
+        [this, snapshot, done = std::move(done)](const platform::Error &error) {
+            snapshot->finish(error);
+            m_saveJob.reset();
+            if (done)
+                done(error);
+        });
+    return m_saveJob;
+}
 
-    QVariantList sources;
-    sources.reserve(qsizetype(m_annotationsAry.size() + m_videoMaterialAry.size()));
-    for (const auto &source : m_annotationsAry) {
-        sources.append(source->sourceInfoWithScale(m_scale, m_projectPath));
-        // A sketch whose picture could not be written fails the save: the
-        // project stays marked as changed and its file as it was.
-        const auto *picture = dynamic_cast<const OVImageSource *>(source.get());
-        if (picture && picture->isPictureWriteFailed()) {
-            qCWarning(lcDocument) << "Cannot write the sketch picture of" << source->sourceID();
-            return false;
-        }
-    }
-    for (const auto &source : m_videoMaterialAry)
-        sources.append(source->sourceInfoWithScale(m_scale, m_projectPath));
+std::shared_ptr<platform::FileJob> VideoDataManager::runningSave() const
+{
+    return m_saveJob && !m_saveJob->isFinished() ? m_saveJob : nullptr;
+}
 
-    QVariantList orbits;
-    for (const auto &orbit : m_orbits)
-        orbits.append(orbit->orbitInfo());
-
-    QVariantMap info = m_videoInfo;
-    info.insert(kSources, sources);
-    info.insert(kOrbits, orbits);
-    info.insert(kFrameRate, QString::number(m_frameRate));
-    info.insert(kVideoCreatSizeType, QString::number(uint32_t(m_videoCreatSizeType)));
-    info.insert(kVideoSize, platform::stringFromSize(m_videoSize));
-    info.insert(kScale, double(m_scale));
-    const QString background = Model::hexStringWithAlphaColor(m_backgroundColor);
-    if (background.isEmpty())
-        info.remove(kBackgroundColor);
-    else
-        info.insert(kBackgroundColor, background);
-    info.insert(kPlayDuration, m_playDuration);
-    info.insert(kProjectId, m_projectID);
-    if (modifiedVersion.isEmpty())
-        info.remove(kModifiedVersion);
-    else
-        info.insert(kModifiedVersion, modifiedVersion);
-    info.insert(kSourcesLibrary, m_sourceLibraryAry);
-
-    const QString filePath = QDir(m_projectPath).filePath(kProjectFileName);
-    if (!ProjectFileCodec::writeFile(filePath, info, m_fileSizeHint)) {
-        qCWarning(lcDocument) << "Cannot write the project file in" << m_projectPath;
-        return false;
-    }
-    m_videoInfo = std::move(info);
-    // The sources are written anew from the list at every save; holding
-    // their records here too would keep the sources from rewriting them in
-    // place.
-    m_videoInfo.remove(kSources);
-    m_modifiedVersion = modifiedVersion;
-    m_fileSizeHint = QFileInfo(filePath).size();
-    postSyncStatus();
-    m_needSave = false;
-    return true;
+void VideoDataManager::waitForSave()
+{
+    if (const std::shared_ptr<platform::FileJob> job = runningSave())
+        job->waitForFinished();
 }
 
 void VideoDataManager::addToLibrary(const QString &filePath)
 {
+    ensureContentsLoaded();
     if (filePath.isEmpty())
         return;
     for (const QVariant &entry : std::as_const(m_sourceLibraryAry)) {
@@ -389,6 +528,7 @@ void VideoDataManager::postSyncStatus()
 
 void VideoDataManager::setOrbits(const OrbitList &orbits)
 {
+    ensureContentsLoaded();
     m_orbits = orbits;
     emit orbitsChanged();
 }

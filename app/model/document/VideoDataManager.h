@@ -8,6 +8,25 @@
 // (everything else, in layer order). The clip order of a track is its clips
 // sorted stably by start time; transition positions count in that order.
 //
+// Listing and contents: a document made for a list of projects (Load::
+// Listing) reads only the project file's settings (name, dates, size,
+// frame rate, background, play length, project id and version, and the
+// medium of its first track clip for a cover); its sources, tracks and
+// media library (its contents) are read when the project is opened
+// (openContents) or when anybody asks for them, and a project that stops
+// being edited may drop them again (closeContents). Sources of a project
+// that is only read start no media work: pictures and sounds wait for
+// openContents. A document made with Load::Contents reads everything at
+// once and starts its media work as it reads.
+//
+// Saving writes a sketch's picture only when it changed since its last
+// write, and the project file only when its bytes differ from the file on
+// disk, which must still be the one last read or written: saving an
+// unchanged project leaves every file untouched. save() does it all on the
+// calling thread; saveInBackground() encodes and writes on a file-work
+// worker from a snapshot taken at its start, the project file after every
+// picture write succeeded. Both run the same code.
+//
 // Ownership: the document owns its tracks and shares its sources
 // (shared_ptr) with the views and the undo manager. The project store owns
 // the documents. Main thread only; observers of the change signals are
@@ -26,11 +45,18 @@
 #include <QtGui/QImage>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
+namespace platform {
+class FileJob;
+struct Error;
+}
+
 class DocumentProjectContext;
 class OrvoCloudProjectSync;
+class ProjectSaveSnapshot;
 class OVSource;
 class VideoDataUndoRecorder;
 
@@ -47,12 +73,32 @@ public:
     using OrbitList = std::vector<std::shared_ptr<OrbitProperty>>;
     using TransitionList = OrbitProperty::TransitionList;
 
+    // How much of the project file the constructor reads.
+    enum class Load { Contents, Listing };
+
     // Loads the project in the folder (initDataWithPath:). A folder without a
     // readable project file gives a new project with the defaults; a file that
     // exists but cannot be read is moved aside (with a time stamp in its name)
     // before the first save replaces it. Never fails.
     explicit VideoDataManager(const QString &folderPath, QObject *parent = nullptr);
+    VideoDataManager(const QString &folderPath, Load load, QObject *parent = nullptr);
     ~VideoDataManager() override;
+
+    // ---- Listing and contents (VideoDataManager.cpp) ----
+    bool isContentsLoaded() const { return m_contentsLoaded; }
+    // Reads the contents when they are not in memory (logically const:
+    // every accessor of the contents calls it).
+    void ensureContentsLoaded() const;
+    // The project is the one being edited: contents read, and every source
+    // starts the media work it put off.
+    void openContents();
+    // The project is no longer edited: its sources start no more media
+    // work, and the contents are dropped when nothing would be lost (no
+    // unsaved change, no transfer or save under way). True when dropped.
+    bool closeContents();
+    // The medium of the first track clip, the project's cover in lists;
+    // empty without track clips.
+    QString coverSourcePath() const;
 
     // ---- Project file (VideoDataManager.cpp) ----
     // Reads the project file again; when it can be read the lists are
@@ -61,12 +107,24 @@ public:
     // Fills the document from a project-file dictionary; the lists are
     // expected to be empty.
     void fetchDataWithDict(const QVariantMap &dict);
-    // Writes the project file atomically and posts "SyncStatusNotification".
-    // On failure the need-save flag stays, nothing is posted and false is
-    // returned.
-    bool save();
-    void setNeedSave(bool needSave) { m_needSave = needSave; }
+    // Writes the changed sketch pictures, then the project file when it
+    // changed, atomically, and posts "SyncStatusNotification". On failure
+    // the need-save flag stays, nothing is posted and false is returned
+    // (`error`, when given, says why). Waits for a background save first.
+    bool save(platform::Error *error = nullptr);
+    // The same save with the file work on a worker: the pictures are
+    // encoded from shared copies of the state at the call, the project file
+    // is written after they all were. `done` runs on the main thread with
+    // the result; the need-save flag is cleared only when nothing changed
+    // meanwhile. A save already running is waited for first.
+    std::shared_ptr<platform::FileJob> saveInBackground(std::function<void(const platform::Error &)> done = {});
+    // The background save under way, if any.
+    std::shared_ptr<platform::FileJob> runningSave() const;
+    void setNeedSave(bool needSave);
     bool isNeedSave() const { return m_needSave; }
+    // The project changed outside the editors' own marking (an undo or a
+    // redo): it needs a save, and its modified version is renewed now.
+    void markModified();
     // Adds {"filePath": path} unless an equal path is listed already.
     void addToLibrary(const QString &filePath);
     static QString randomProjectID();
@@ -190,11 +248,28 @@ public:
     // The lists are read-only: they change only through the operations
     // above and the setters below, the paths that editors record for undo
     // (backup... first, then the operation) and that post the notices.
-    const SourceList &annotationsAry() const { return m_annotationsAry; }
-    const SourceList &videoMaterialAry() const { return m_videoMaterialAry; }
+    // Each reads the contents first when they are not in memory.
+    const SourceList &annotationsAry() const
+    {
+        ensureContentsLoaded();
+        return m_annotationsAry;
+    }
+    const SourceList &videoMaterialAry() const
+    {
+        ensureContentsLoaded();
+        return m_videoMaterialAry;
+    }
     const TransitionList &transitionsOfMaterial() const { return m_transitionsOfMaterial; }
-    const SourceList &allSources() const { return m_allSources; }
-    const OrbitList &orbits() const { return m_orbits; }
+    const SourceList &allSources() const
+    {
+        ensureContentsLoaded();
+        return m_allSources;
+    }
+    const OrbitList &orbits() const
+    {
+        ensureContentsLoaded();
+        return m_orbits;
+    }
     void setOrbits(const OrbitList &orbits);
     double playDuration() const { return m_playDuration; }
     void setPlayDuration(double seconds);
@@ -215,8 +290,16 @@ public:
     void setCurrentTime(double seconds);
     SourcePtr currentSource() const { return m_currentSource; }
     void setCurrentSource(const SourcePtr &source);
-    const QVariantList &sourceLibraryAry() const { return m_sourceLibraryAry; }
-    const QVariantMap &videoInfo() const { return m_videoInfo; }
+    const QVariantList &sourceLibraryAry() const
+    {
+        ensureContentsLoaded();
+        return m_sourceLibraryAry;
+    }
+    const QVariantMap &videoInfo() const
+    {
+        ensureContentsLoaded();
+        return m_videoInfo;
+    }
     float scale() const { return m_scale; }
     void setScale(float scale) { m_scale = scale; }
     QString projectID() const { return m_projectID; }
@@ -240,6 +323,20 @@ signals:
     void sourcesReloaded();
 
 private:
+    friend class ProjectSaveSnapshot;
+
+    void readListing();
+    void loadContents();
+    void fillContents(const QVariantMap &dict);
+    void fillSettings(const QVariantMap &dict);
+    void startMediaWork();
+    void setupNewLists();
+    void waitForSave();
+    struct FileIdentity;
+    static FileIdentity identityOf(const QString &path);
+    static QString versionNow();
+    void noteFileOnDisk(const QByteArray &bytes);
+    bool isFileOnDiskUnchanged() const;
     void setupNewProject();
     void rebuildLists();
     void ensureTracksForClips();
@@ -292,6 +389,27 @@ private:
 
     // Size of the project file when last read or written.
     qint64 m_fileSizeHint = 0;
+
+    // Listing and contents.
+    bool m_contentsLoaded = false;
+    bool m_mediaActive = true;
+    bool m_loadingContents = false;
+    QString m_listingCoverPath;
+    // The project file as last read or written, and the identity of the
+    // file on disk then (size, change time, inode): a save whose bytes are
+    // the same leaves it alone while the disk still holds it.
+    QByteArray m_fileBytes;
+    struct FileIdentity {
+        qint64 size = -1;
+        qint64 modifiedNs = 0;
+        quint64 inode = 0;
+        bool operator==(const FileIdentity &) const = default;
+    };
+    FileIdentity m_fileIdentity;
+    // Counts every marking as changed, so a background save knows whether
+    // the project changed while it ran.
+    quint64 m_changeCount = 0;
+    std::shared_ptr<platform::FileJob> m_saveJob;
 
     // The project file existed but could not be read: it is moved aside
     // before the next write.

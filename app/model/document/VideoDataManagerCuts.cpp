@@ -107,6 +107,7 @@ void splitTransitions(OrbitProperty &orbit, int64_t p, double x, double rest)
 
 VideoDataManager::SourcePtr VideoDataManager::bladeSource(const SourcePtr &source, double time)
 {
+    ensureContentsLoaded();
     if (!source || indexIn(m_allSources, source) < 0 || !(time > 0.0) || !(time < source->duration()))
         return nullptr;
     const bool clip = source && source->isTrackClip();
@@ -151,6 +152,9 @@ VideoDataManager::SourcePtr VideoDataManager::bladeSource(const SourcePtr &sourc
 
 bool VideoDataManager::removeSource(const SourcePtr &source)
 {
+    ensureContentsLoaded();
+    // A background save may be writing the sketch's picture.
+    waitForSave();
     if (!source || indexIn(m_allSources, source) < 0)
         return false;
     setNeedSave(true);
@@ -213,6 +217,7 @@ void VideoDataManager::deleteFileInsideProject(const QString &path) const
 
 bool VideoDataManager::replaceOriginalSource(const SourcePtr &oldSource, const SourcePtr &newSource)
 {
+    ensureContentsLoaded();
     const qsizetype at = indexIn(m_allSources, oldSource);
     if (!newSource || at < 0 || oldSource == newSource)
         return false;
@@ -253,6 +258,7 @@ bool VideoDataManager::replaceOriginalSource(const SourcePtr &oldSource, const S
 
 void VideoDataManager::keyFramesWithSource(const SourcePtr &source, int64_t location, int64_t length)
 {
+    ensureContentsLoaded();
     if (!source || source->sourceType() == kAudioType || !source->parameter())
         return;
     const float first = float(location);

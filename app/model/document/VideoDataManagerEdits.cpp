@@ -69,6 +69,7 @@ void shiftPositions(OrbitTransition &transition, int64_t by)
 
 void VideoDataManager::addSource(const SourcePtr &source)
 {
+    ensureContentsLoaded();
     if (!source)
         return;
     if (source->isTrackClip()) {
@@ -84,6 +85,7 @@ void VideoDataManager::addSource(const SourcePtr &source)
 
 void VideoDataManager::insertSource(const SourcePtr &source, qsizetype index, int32_t relativeType)
 {
+    ensureContentsLoaded();
     if (!source)
         return;
     source->setProjectContext(m_projectContext);
@@ -150,6 +152,7 @@ void VideoDataManager::placeClipInTrack(const SourcePtr &clip)
 
 void VideoDataManager::orbitInsertVideoMaterial(const SourcePtr &clip, qsizetype index)
 {
+    ensureContentsLoaded();
     if (!clip)
         return;
     const int64_t track = clip->orbitIndex();
@@ -163,6 +166,7 @@ void VideoDataManager::orbitInsertVideoMaterial(const SourcePtr &clip, qsizetype
 
 void VideoDataManager::moveAnnotationFromIndex(qsizetype from, qsizetype to, int32_t relativeType)
 {
+    ensureContentsLoaded();
     if (relativeType == 0) {
         if (from < 0 || from >= qsizetype(m_allSources.size()))
             return;
@@ -192,6 +196,7 @@ void VideoDataManager::moveAnnotationFromIndex(qsizetype from, qsizetype to, int
 
 void VideoDataManager::moveAnnotation(const SourcePtr &source, qsizetype to, int32_t relativeType)
 {
+    ensureContentsLoaded();
     const qsizetype from = relativeType == 0 ? indexIn(m_allSources, source) : indexIn(m_annotationsAry, source);
     if (from < 0)
         return;
@@ -220,6 +225,7 @@ void VideoDataManager::restorePreparedMove(OrbitProperty &orbit, qsizetype posit
 
 void VideoDataManager::willMoveVideoMaterial(const SourcePtr &clip)
 {
+    ensureContentsLoaded();
     // A preparation that no move followed is undone first.
     if (m_movePrepared) {
         const SourcePtr pending = m_preparedClip.lock();
@@ -260,6 +266,7 @@ void VideoDataManager::willMoveVideoMaterial(const SourcePtr &clip)
 
 void VideoDataManager::moveVideoMaterialFromSource(const SourcePtr &clip, qsizetype toIndex, int64_t toOrbit)
 {
+    ensureContentsLoaded();
     if (!clip || indexIn(m_videoMaterialAry, clip) < 0)
         return;
     if (!m_movePrepared || m_preparedClip.lock() != clip)
@@ -341,6 +348,7 @@ void VideoDataManager::moveVideoMaterialFromSource(const SourcePtr &clip, qsizet
 
 void VideoDataManager::updateStartTime(double startTime, double duration, const SourcePtr &source)
 {
+    ensureContentsLoaded();
     if (!source)
         return;
     if (!(source && source->isTrackClip())) {
@@ -363,6 +371,7 @@ void VideoDataManager::updateStartTime(double startTime, double duration, const 
 
 VideoDataManager::SourcePtr VideoDataManager::nextSourceWithSource(const SourcePtr &source) const
 {
+    ensureContentsLoaded();
     if (!source)
         return nullptr;
     const SourceList list = (source && source->isTrackClip())
@@ -376,6 +385,7 @@ VideoDataManager::SourcePtr VideoDataManager::nextSourceWithSource(const SourceP
 
 VideoDataManager::SourcePtr VideoDataManager::previousSourceWithSource(const SourcePtr &source) const
 {
+    ensureContentsLoaded();
     if (!source)
         return nullptr;
     const SourceList list = (source && source->isTrackClip())
@@ -389,5 +399,6 @@ VideoDataManager::SourcePtr VideoDataManager::previousSourceWithSource(const Sou
 
 double VideoDataManager::videoMeterialLength() const
 {
+    ensureContentsLoaded();
     return m_videoMaterialAry.empty() ? 0.0 : endOf(*m_videoMaterialAry.back());
 }

@@ -54,11 +54,13 @@ bool VideoDataManager::enableOnlyHeadTransition(int32_t type)
 
 void VideoDataManager::addOrbit()
 {
+    ensureContentsLoaded();
     m_orbits.push_back(std::make_shared<OrbitProperty>());
 }
 
 void VideoDataManager::insertOrbitWithIndex(int64_t index)
 {
+    ensureContentsLoaded();
     index = std::clamp<int64_t>(index, 0, int64_t(m_orbits.size()));
     m_orbits.insert(m_orbits.begin() + index, std::make_shared<OrbitProperty>());
     for (const auto &clip : m_videoMaterialAry) {
@@ -75,12 +77,14 @@ bool VideoDataManager::hasOrbit(const std::shared_ptr<OrbitProperty> &orbit) con
 bool VideoDataManager::addTransition(const std::shared_ptr<OrbitProperty> &orbit,
                                      const std::shared_ptr<OrbitTransition> &transition)
 {
+    ensureContentsLoaded();
     return hasOrbit(orbit) && orbit->addTransition(transition);
 }
 
 bool VideoDataManager::restoreTransition(const std::shared_ptr<OrbitProperty> &orbit,
                                          const std::shared_ptr<OrbitTransition> &transition)
 {
+    ensureContentsLoaded();
     if (!hasOrbit(orbit) || !transition)
         return false;
     orbit->appendTransition(transition);
@@ -90,6 +94,7 @@ bool VideoDataManager::restoreTransition(const std::shared_ptr<OrbitProperty> &o
 bool VideoDataManager::removeTransition(const std::shared_ptr<OrbitProperty> &orbit,
                                         const std::shared_ptr<OrbitTransition> &transition)
 {
+    ensureContentsLoaded();
     if (!hasOrbit(orbit))
         return false;
     orbit->removeTransition(transition);
@@ -98,6 +103,7 @@ bool VideoDataManager::removeTransition(const std::shared_ptr<OrbitProperty> &or
 
 VideoDataManager::SourceList VideoDataManager::materialsWithOrbitIndex(int64_t index) const
 {
+    ensureContentsLoaded();
     SourceList clips;
     for (const auto &clip : m_videoMaterialAry) {
         if (clip->orbitIndex() == index)
@@ -117,6 +123,7 @@ qsizetype VideoDataManager::positionInOrder(const SourceList &order, const Sourc
 
 QVariantMap VideoDataManager::transitionInfoWithSource(const SourcePtr &source) const
 {
+    ensureContentsLoaded();
     if (!source)
         return {};
     const OrbitProperty *orbit = orbitAt(source->orbitIndex());
@@ -179,6 +186,7 @@ void VideoDataManager::refreshSummaries(const SourceList &order)
 
 void VideoDataManager::transitionSourceStartTime()
 {
+    ensureContentsLoaded();
     for (int64_t track = 0; track < int64_t(m_orbits.size()); ++track) {
         const SourceList order = materialsWithOrbitIndex(track);
         double t = 0.0;
@@ -201,6 +209,7 @@ void VideoDataManager::transitionSourceStartTime()
 
 void VideoDataManager::resetPlayDuration()
 {
+    ensureContentsLoaded();
     setNeedSave(true);
 
     // The latest end of any visible track (its clips' end less the overlap

@@ -7,6 +7,7 @@
 #include "app/model/sources/SourceMediaServices.h"
 #include "app/model/sources/StoredValue.h"
 #include "platform/foundation/BackgroundBatch.h"
+#include "platform/foundation/Error.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
@@ -35,7 +36,7 @@ const OVImageSource &asImage(const OVSource &source)
 
 QImage loadPicture(const QString &path)
 {
-    return Model::imageCompressionWithFilePath(path, kLoadSize);
+    return SourceMediaServices::shared().pictureImage(path, kLoadSize);
 }
 
 // The picture scaled by the larger of the two factors that make it cover
@@ -48,18 +49,6 @@ QImage coverScaled(const QImage &picture, double width, double height)
                                                            picture.height() * double(factor)));
 }
 
-// Writes the picture's TIFF encoding atomically.
-bool writeTiff(const QImage &picture, const QString &path)
-{
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) return false;
-    QImageWriter writer(&file, "tiff");
-    if (!writer.write(picture)) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
-}
 
 } // namespace
 
@@ -94,9 +83,9 @@ void OVImageSource::constructWithFilePath(const QString &path)
 {
     OVSource::constructWithFilePath(path);
     if (QFileInfo(path).suffix() == kGifExtension) {
+        // The length is known at once; the frames are decoded when shown.
         m_isGif = true;
         m_gifDuration = durationForGifPath(path);
-        gifImageArrayForGifPath(path);
     } else {
         m_isGif = false;
     }
@@ -108,12 +97,27 @@ void OVImageSource::constructWithFilePath(const QString &path)
 
 void OVImageSource::setFilePath(const QString &path)
 {
+    if (path != filePath()) forgetGifFrames();
     storeFilePath(path);
+    if (isMediaDeferred()) {
+        // The project is only being read: the picture waits for its
+        // project to open, or for someone to ask for it.
+        ++m_imageGeneration;
+        m_loadPending = true;
+        return;
+    }
     loadImageInBackground();
+}
+
+void OVImageSource::startMediaWork()
+{
+    if (m_loadPending && m_image.isNull() && !filePath().isEmpty()) loadImageInBackground();
+    m_loadPending = false;
 }
 
 void OVImageSource::loadImageInBackground()
 {
+    m_loadPending = false;
     const quint64 generation = ++m_imageGeneration;
     const QString path = filePath();
     platform::BackgroundBatch::dispatchThenMain(
@@ -132,28 +136,81 @@ void OVImageSource::readSourceInfo(const QVariantMap &info)
     m_imageType = qint32(StoredValue::integerValue(info.value(kImageType)));
     m_isGif = StoredValue::boolValue(info.value(kIsGif));
     m_gifDuration = StoredValue::narrowedDouble(info.value(kGifDuration));
-    if (m_isGif) readGifFrames();
+    // A stored sketch's file holds the picture it will load.
+    if (m_imageType == ImageSketch) {
+        m_writtenGeneration = m_pictureGeneration;
+        m_writtenPath = filePath();
+    }
 }
 
-void OVImageSource::readGifFrames()
+void OVImageSource::forgetGifFrames()
 {
-    SourceMediaServices &media = SourceMediaServices::shared();
-    m_gifcount = media.gifFrameCount(filePath());
-    m_gifImageArray = media.gifFrames(filePath());
+    m_gifImageArray.clear();
+    m_gifFrames = GifFrames::NotDecoded;
+}
+
+void OVImageSource::decodeGifFramesInBackground()
+{
+    m_gifFrames = GifFrames::Decoding;
+    const QString path = filePath();
+    platform::BackgroundBatch::dispatchThenMain(
+        this, [path] { return SourceMediaServices::shared().gifFrames(path); },
+        [this, path](QList<QImage> frames) {
+            // The path changed meanwhile, or the frames were decoded here.
+            if (path != filePath() || m_gifFrames != GifFrames::Decoding) return;
+            setGifImageArray(frames);
+            emit imageChanged();
+        });
+}
+
+std::optional<OVImageSource::PictureWrite> OVImageSource::pictureWriteFor(const QString &projectPath)
+{
+    if (m_imageType != ImageSketch || projectPath.isEmpty()) return std::nullopt;
+    // The sketch's picture lives in the project folder under its
+    // identifier; an identifier that is no plain name is replaced.
+    if (!StoredValue::isPlainFileName(sourceID() + kSketchExtension)) setSourceID(getUniqueStrByUUID());
+    const QString path = QDir(projectPath).filePath(sourceID() + kSketchExtension);
+    // The picture in memory is the newest: no reload from the file.
+    storeFilePath(path);
+    if (m_image.isNull() || m_inFlightGeneration) return std::nullopt;
+    if (m_writtenGeneration == m_pictureGeneration && m_writtenPath == path && QFileInfo::exists(path))
+        return std::nullopt;
+    m_inFlightGeneration = m_pictureGeneration;
+    m_pictureWriteFailed = false;
+    return PictureWrite{m_image, path, m_pictureGeneration};
+}
+
+platform::Error OVImageSource::writePicture(const PictureWrite &write)
+{
+    using Kind = platform::Error::Kind;
+    QSaveFile file(write.path);
+    if (!file.open(QIODevice::WriteOnly))
+        return platform::Error::make(Kind::WriteFailed, QStringLiteral("cannot write \"%1\"").arg(write.path));
+    QImageWriter writer(&file, "tiff");
+    const bool encoded = writer.write(write.picture);
+    if (encoded && file.commit()) return {};
+    const bool full = file.error() == QFileDevice::ResourceError;
+    file.cancelWriting();
+    if (full)
+        return platform::Error::make(Kind::NoSpace, QStringLiteral("no space left to write \"%1\"").arg(write.path));
+    return platform::Error::make(Kind::WriteFailed, QStringLiteral("cannot write \"%1\"").arg(write.path));
+}
+
+void OVImageSource::pictureWriteEnded(const PictureWrite &write, bool written)
+{
+    if (m_inFlightGeneration == write.generation) m_inFlightGeneration.reset();
+    m_pictureWriteFailed = !written;
+    if (!written) return;
+    m_writtenGeneration = write.generation;
+    m_writtenPath = write.path;
 }
 
 QVariantMap OVImageSource::sourceInfoWithScale(float scale, const QString &projectPath)
 {
-    if (m_imageType == ImageSketch && !projectPath.isEmpty()) {
-        // The sketch's picture lives in the project folder under its
-        // identifier; an identifier that is no plain name is replaced.
-        if (!StoredValue::isPlainFileName(sourceID() + kSketchExtension)) setSourceID(getUniqueStrByUUID());
-        const QString path = QDir(projectPath).filePath(sourceID() + kSketchExtension);
-        // The picture in memory is the newest: no reload from the file.
-        storeFilePath(path);
-        const QImage picture = m_image;
-        m_pictureWriteFailed = !picture.isNull() && !writeTiff(picture, path);
-    }
+    // A lone record writes its changed picture here; the project writes its
+    // sketches' pictures before it asks for their records.
+    if (const std::optional<PictureWrite> write = pictureWriteFor(projectPath))
+        pictureWriteEnded(*write, writePicture(*write).isNull());
     return OVSource::sourceInfoWithScale(scale, projectPath);
 }
 
@@ -186,8 +243,7 @@ bool OVImageSource::readCoder(const SourceCoder &coder)
     m_imageType = qint32(imageType.value_or(0));
     m_isGif = isGif.value_or(false);
     m_gifDuration = double(float(gifDuration.value_or(0)));
-    // The frames are not carried: decode them again so the picture animates.
-    if (m_isGif) readGifFrames();
+    // The frames are not carried: they are decoded again when shown.
     return true;
 }
 
@@ -222,6 +278,7 @@ std::shared_ptr<OVSource> OVImageSource::copy() const
     if (m_isGif) {
         duplicate->m_gifcount = m_gifcount;
         duplicate->m_gifImageArray = m_gifImageArray;
+        if (m_gifFrames == GifFrames::Decoded) duplicate->m_gifFrames = GifFrames::Decoded;
     }
     return duplicate;
 }
@@ -266,6 +323,8 @@ void OVImageSource::setImage(const QImage &value)
     m_image = value;
     m_thumbnailImage = QImage();
     ++m_imageGeneration;
+    ++m_pictureGeneration;
+    m_loadPending = false;
     emit imageChanged();
 }
 
@@ -291,7 +350,20 @@ double OVImageSource::durationForGifPath(const QString &path)
 
 void OVImageSource::gifImageArrayForGifPath(const QString &path)
 {
-    m_gifImageArray = SourceMediaServices::shared().gifFrames(path);
+    setGifImageArray(SourceMediaServices::shared().gifFrames(path));
+}
+
+const QList<QImage> &OVImageSource::gifImageArray()
+{
+    if (m_isGif && m_gifFrames != GifFrames::Decoded && !filePath().isEmpty()) gifImageArrayForGifPath(filePath());
+    return m_gifImageArray;
+}
+
+void OVImageSource::setGifImageArray(const QList<QImage> &value)
+{
+    m_gifImageArray = value;
+    m_gifcount = value.size();
+    m_gifFrames = GifFrames::Decoded;
 }
 
 double OVImageSource::gifImageDeleyTime(const QString &path, qint64 index)
@@ -299,8 +371,9 @@ double OVImageSource::gifImageDeleyTime(const QString &path, qint64 index)
     return SourceMediaServices::shared().gifFrameDelay(path, index);
 }
 
-QImage OVImageSource::gifWithAspect(double aspect) const
+QImage OVImageSource::gifWithAspect(double aspect)
 {
+    if (m_isGif && m_gifFrames == GifFrames::NotDecoded && !filePath().isEmpty()) decodeGifFramesInBackground();
     if (m_gifImageArray.isEmpty()) return {};
     const double position = double(m_gifcount) * aspect;
     const qint64 index = std::isfinite(position) && position > -1 ? qint64(position) : 0;

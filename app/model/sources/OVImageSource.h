@@ -1,9 +1,14 @@
 #pragma once
 // A picture (type 2): a picture on a track (imageType 2), a sketch drawn in
 // the editor (imageType 1), or a picture or sticker over the video (0).
-// Pictures are loaded in the background when the path is set and on first
-// use otherwise; a sketch's picture is saved into the project folder as
-// "<sourceID>.png" (TIFF data) at every save. Main thread only.
+// Pictures are loaded in the background when the path is set (or, for a
+// record of a project that is only read, when its project is opened:
+// startMediaWork) and on first use otherwise. The frames of an animated
+// picture are decoded in the background when they are first shown
+// (gifWithAspect), on the calling thread when asked for as a list.
+// A sketch's picture is saved into the project folder as "<sourceID>.png"
+// (TIFF data) only when it changed since it was last written: every new
+// picture (setImage) is a new picture generation. Main thread only.
 
 #include "app/model/sources/OVSource.h"
 
@@ -11,6 +16,11 @@
 #include <QtGui/QImage>
 
 #include <memory>
+#include <optional>
+
+namespace platform {
+struct Error;
+}
 
 class SourceFactory;
 
@@ -57,8 +67,32 @@ public:
     void gifImageArrayForGifPath(const QString &path);
     // One frame's delay in seconds.
     double gifImageDeleyTime(const QString &path, qint64 index);
-    // The frame shown at a fraction 0..1 of the animation; null without frames.
-    QImage gifWithAspect(double aspect) const;
+    // The frame shown at a fraction 0..1 of the animation; null without
+    // frames. The first call for an animation whose frames are not decoded
+    // starts decoding them in the background and answers null; imageChanged
+    // tells when they are there.
+    QImage gifWithAspect(double aspect);
+
+    // ---- The sketch's picture file ----
+    // One write of a sketch's picture: a shared copy of the picture, where
+    // it goes and the generation it is.
+    struct PictureWrite {
+        QImage picture;
+        QString path;
+        quint64 generation = 0;
+    };
+    // The write a save of the project in `projectPath` needs for this
+    // sketch: none when it is no sketch, has no picture, or its file there
+    // holds this generation already (or is being written). Points the
+    // source at its file "<sourceID>.png" in the folder.
+    std::optional<PictureWrite> pictureWriteFor(const QString &projectPath);
+    // Writes the picture's TIFF encoding atomically; any thread.
+    static platform::Error writePicture(const PictureWrite &write);
+    // Tells the source how a write it handed out ended.
+    void pictureWriteEnded(const PictureWrite &write, bool written);
+    // The generation of the picture in memory; a new picture counts up.
+    quint64 pictureGeneration() const { return m_pictureGeneration; }
+    void startMediaWork() override;
 
     qint32 imageType() const { return m_imageType; }
     // Whether the last save could not write the sketch's picture file.
@@ -70,8 +104,11 @@ public:
     void setGifcount(qint64 value) { m_gifcount = value; }
     double gifDuration() const { return m_gifDuration; }
     void setGifDuration(double value) { m_gifDuration = value; }
-    const QList<QImage> &gifImageArray() const { return m_gifImageArray; }
-    void setGifImageArray(const QList<QImage> &value) { m_gifImageArray = value; }
+    // The decoded frames; an animation decodes them here when it has not yet.
+    const QList<QImage> &gifImageArray();
+    void setGifImageArray(const QList<QImage> &value);
+    // Whether the frames are decoded (or the picture is no animation).
+    bool hasGifFrames() const { return !m_isGif || m_gifFrames == GifFrames::Decoded; }
 
 signals:
     void imageChanged();
@@ -86,8 +123,11 @@ protected:
     std::shared_ptr<OVSource> makeSameKind() const override;
 
 private:
+    enum class GifFrames { NotDecoded, Decoding, Decoded };
+
     void loadImageInBackground();
-    void readGifFrames();
+    void decodeGifFramesInBackground();
+    void forgetGifFrames();
 
     qint32 m_imageType = 0;
     QImage m_image;
@@ -100,4 +140,13 @@ private:
     // only when it is unchanged at hand-over.
     quint64 m_imageGeneration = 0;
     bool m_pictureWriteFailed = false;
+    // A load put off while media work was deferred.
+    bool m_loadPending = false;
+    GifFrames m_gifFrames = GifFrames::NotDecoded;
+    // Sketch pictures: the generation in memory, the one in the file at
+    // m_writtenPath, and the one a write handed out is writing.
+    quint64 m_pictureGeneration = 1;
+    quint64 m_writtenGeneration = 0;
+    QString m_writtenPath;
+    std::optional<quint64> m_inFlightGeneration;
 };

@@ -102,6 +102,27 @@ private:
 OVSource::OVSource() = default;
 OVSource::~OVSource() = default;
 
+namespace {
+thread_local int mediaDeferrals = 0;
+} // namespace
+
+OVSource::MediaDeferral::MediaDeferral()
+{
+    ++mediaDeferrals;
+}
+
+OVSource::MediaDeferral::~MediaDeferral()
+{
+    --mediaDeferrals;
+}
+
+bool OVSource::isMediaDeferred()
+{
+    return mediaDeferrals > 0;
+}
+
+void OVSource::startMediaWork() {}
+
 // --- Construction ---------------------------------------------------------
 
 std::shared_ptr<OVSource> OVSource::init()

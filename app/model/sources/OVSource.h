@@ -130,6 +130,22 @@ public:
     static float precisionTime(float time);
     static QString getUniqueStrByUUID();
 
+    // While a MediaDeferral lives on this thread, records that are made or
+    // given a path start no media work of their own (picture loads, sound
+    // extraction): a project that is only listed or read decodes nothing.
+    // startMediaWork() starts what a record put off, once its project is
+    // the one being edited.
+    class MediaDeferral {
+    public:
+        MediaDeferral();
+        ~MediaDeferral();
+        MediaDeferral(const MediaDeferral &) = delete;
+        MediaDeferral &operator=(const MediaDeferral &) = delete;
+    };
+    static bool isMediaDeferred();
+    // Nothing in the base record; pictures load, videos extract their sound.
+    virtual void startMediaWork();
+
     // Sets the path through the kind's setter; pictures and videos reload.
     virtual void replaceSourceWithFilePath(const QString &path);
     // Nothing in the base record; pictures and videos reload their pictures.

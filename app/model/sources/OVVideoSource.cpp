@@ -242,16 +242,30 @@ void OVVideoSource::getAudioFilePath()
     const QString name = clip.dir().dirName() + QLatin1Char('_') + clip.completeBaseName() + QLatin1Char('_')
                          + QString::fromLatin1(pathHash);
     const QString audioPath = composeDir() + name + kComposeExtension;
-    if (QFileInfo::exists(audioPath)) {
-        m_audioFilePath = audioPath;
+    m_audioFilePath = audioPath;
+    m_extractionPending = false;
+    if (QFileInfo::exists(audioPath)) return;
+    // A project that is only being read extracts nothing before it opens.
+    if (isMediaDeferred()) {
+        m_extractionPending = true;
         return;
     }
-    if (!runningExtractions().contains(audioPath)) {
-        runningExtractions().insert(audioPath);
-        SourceMediaServices::shared().extractAudio(path, audioPath, nullptr,
-                                                   [audioPath] { runningExtractions().remove(audioPath); });
-    }
-    m_audioFilePath = audioPath;
+    startExtraction();
+}
+
+void OVVideoSource::startExtraction()
+{
+    const QString audioPath = m_audioFilePath;
+    m_extractionPending = false;
+    if (QFileInfo::exists(audioPath) || runningExtractions().contains(audioPath)) return;
+    runningExtractions().insert(audioPath);
+    SourceMediaServices::shared().extractAudio(filePath(), audioPath, nullptr,
+                                               [audioPath] { runningExtractions().remove(audioPath); });
+}
+
+void OVVideoSource::startMediaWork()
+{
+    if (m_extractionPending && !m_audioFilePath.isEmpty()) startExtraction();
 }
 
 QString OVVideoSource::composeDir()

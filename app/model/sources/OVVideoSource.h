@@ -43,6 +43,8 @@ public:
     // and starts the extraction when that file is missing (once per path at
     // a time).
     void getAudioFilePath();
+    // Starts the sound extraction put off while the project was only read.
+    void startMediaWork() override;
     // The folder of extracted clip audio, created when needed.
     static QString composeDir();
     // Hands over the first-frame thumbnail (at most 400 x 400), making it
@@ -83,7 +85,11 @@ protected:
     std::shared_ptr<OVSource> makeSameKind() const override;
 
 private:
+    void startExtraction();
+
     QString m_audioFilePath;
+    // The extraction waits for the project to open.
+    bool m_extractionPending = false;
     double m_speed = 0;
     bool m_isRewind = false;
     QVariantList m_thumbnailsArray;

@@ -1,6 +1,8 @@
 #include "app/model/sources/SourceMediaServices.h"
 
+#include "app/model/sources/Model.h"
 #include "platform/foundation/Dispatch.h"
+#include "platform/foundation/PictureSizeGuard.h"
 
 #include <QtCore/QFileInfo>
 #include <QtGui/QImageReader>
@@ -117,9 +119,17 @@ QList<double> SourceMediaServices::gifFrameDelays(const QString &path)
     return delays;
 }
 
+QImage SourceMediaServices::pictureImage(const QString &path, const QSizeF &size)
+{
+    return Model::imageCompressionWithFilePath(path, size);
+}
+
 QList<QImage> SourceMediaServices::gifFrames(const QString &path)
 {
     QList<QImage> frames;
+    // All frames stay in memory: an animation too large for the limits
+    // is not decoded at all.
+    if (!platform::isPictureSizeAcceptable(path)) return frames;
     QImageReader reader(path);
     while (reader.canRead()) {
         QImage frame = reader.read();

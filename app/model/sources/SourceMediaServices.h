@@ -76,6 +76,10 @@ public:
     virtual double audioDuration(const QString &path);
 
     // --- Pictures (Qt image readers by default) ---------------------------
+    // The picture of a file as the records keep it (upright; `size` is the
+    // size asked for, which the default reader does not shrink to); null
+    // when missing or unreadable.
+    virtual QImage pictureImage(const QString &path, const QSizeF &size);
     // Pixel size of the first image of a picture file; zero when unreadable.
     virtual QSize pictureSize(const QString &path);
     // Number of frames of an animated picture; 0 when unreadable.
@@ -84,6 +88,7 @@ public:
     virtual double gifFrameDelay(const QString &path, qint64 index);
     // The delays of all frames in file order, in seconds.
     virtual QList<double> gifFrameDelays(const QString &path);
-    // Every frame in file order at its pixel size; empty when unreadable.
+    // Every frame in file order at its pixel size; empty when unreadable or
+    // beyond the picture size limits (platform::isPictureSizeAcceptable).
     virtual QList<QImage> gifFrames(const QString &path);
 };

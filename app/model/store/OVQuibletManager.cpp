@@ -1,10 +1,14 @@
 #include "app/model/store/OVQuibletManager.h"
 
 #include "app/model/document/DocumentProjectContext.h"
+#include "app/model/document/ProjectFileCodec.h"
 #include "app/model/document/VideoDataManager.h"
 #include "app/model/sources/OVAudioSource.h"
 #include "app/model/sources/OVSource.h"
 #include "app/model/store/ProjectPackage.h"
+#include "app/model/store/ProjectStaging.h"
+#include "platform/foundation/Error.h"
+#include "platform/foundation/FileJob.h"
 #include "platform/foundation/FolderAccess.h"
 #include "platform/foundation/RecentDocuments.h"
 #include "platform/foundation/StandardFolders.h"
@@ -15,7 +19,6 @@
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
-#include <QtCore/QTemporaryDir>
 
 #include <algorithm>
 
@@ -42,26 +45,35 @@ bool entryExists(const QString &path)
     return info.exists() || info.isSymLink();
 }
 
-// Copies the folder's files and sub-folders (not symbolic links, and never
-// the destination itself); errors are skipped.
-void copyFolder(const QString &from, const QString &to, const QString &destinationRoot)
+using Kind = platform::Error::Kind;
+
+const QString kProjectFileName = QStringLiteral("quiblet.plist");
+const QString kProjectIdKey = QStringLiteral("projectId");
+
+// Gives the project file in `folder` a new project id (a copy must never
+// carry its original's). A folder without a readable project file has no
+// id to change.
+platform::Error setProjectId(const QString &folder, const QString &projectId)
 {
-    QDir().mkpath(to);
-    const QFileInfoList entries =
-        QDir(from).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
-    for (const QFileInfo &entry : entries) {
-        if (entry.isSymLink()) continue;
-        const QString target = QDir(to).filePath(entry.fileName());
-        if (entry.isDir()) {
-            if (entry.canonicalFilePath() == destinationRoot) continue;
-            copyFolder(entry.absoluteFilePath(), target, destinationRoot);
-        } else if (entry.isFile()) {
-            QFile::copy(entry.absoluteFilePath(), target);
-        }
-    }
+    const QString file = QDir(folder).filePath(kProjectFileName);
+    QVariantMap project = ProjectFileCodec::readFile(file).toMap();
+    if (project.isEmpty()) return {};
+    project.insert(kProjectIdKey, projectId);
+    if (!ProjectFileCodec::writeFile(file, project))
+        return platform::Error::make(Kind::WriteFailed, QStringLiteral("cannot write \"%1\"").arg(file));
+    return {};
 }
 
 } // namespace
+
+// File work that fills a staging folder on a worker, and the step on the
+// main thread that readies it for the rename into the projects folder.
+struct OVQuibletManager::StagedWork {
+    QString wantedName;
+    platform::Error refused;
+    std::function<platform::Error(const QString &staging, platform::FileJob::Control &control)> fill;
+    std::function<platform::Error(const QString &staging, const QString &destination)> beforeCommit;
+};
 
 OVQuibletManager &OVQuibletManager::defaultManager()
 {
@@ -94,12 +106,16 @@ void OVQuibletManager::loadProjects()
 {
     const QString folder = projectsDirectory();
     QDir().mkpath(folder);
+    // Imports and copies cut short by a killed process left their folders.
+    ProjectStaging::removeLeftovers(folder);
     const QString remembered = platform::UserDefaults::standard().stringForKey(kLastOpenProjectKey);
     ProjectPtr toOpen;
     const QFileInfoList entries =
         QDir(folder).entryInfoList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
     for (const QFileInfo &entry : entries) {
-        auto project = std::make_shared<VideoDataManager>(entry.absoluteFilePath());
+        if (ProjectStaging::isStagingName(entry.fileName())) continue;
+        // Only what the list shows is read now.
+        auto project = std::make_shared<VideoDataManager>(entry.absoluteFilePath(), VideoDataManager::Load::Listing);
         m_videoProjects.push_back(project);
         if (!toOpen && !remembered.isEmpty() && project->projectName() == remembered) toOpen = project;
     }
@@ -123,8 +139,13 @@ void OVQuibletManager::setCurrentVideo(const ProjectPtr &project)
     if (!project) return;
     emit currentVideoWillChange();
     // A deleted project is not saved: its folder is gone.
-    if (m_currentVideo && isListed(m_currentVideo)) m_currentVideo->save();
+    const ProjectPtr previous = m_currentVideo;
+    if (previous && isListed(previous)) previous->save();
     m_currentVideo = project;
+    // The project left keeps only its listing, when nothing would be lost;
+    // the new one reads its sources and starts their media work.
+    if (previous && previous != project) previous->closeContents();
+    m_currentVideo->openContents();
     m_currentVideo->projectContext()->setContentViewFrame(m_contentViewFrame);
     emit currentVideoChanged();
     platform::UserDefaults::standard().setObject(kLastOpenProjectKey, project->projectName());
@@ -147,63 +168,152 @@ OVQuibletManager::ProjectPtr OVQuibletManager::createNewProjectWithName(const QS
 
 OVQuibletManager::ProjectPtr OVQuibletManager::newProectWithName(const QString &name)
 {
-    if (!platform::ZipArchive::isPlainFileName(name)) return nullptr;
+    if (!platform::ZipArchive::isPlainFileName(name) || ProjectStaging::isStagingName(name)) return nullptr;
     const QString path = QDir(projectsDirectory()).filePath(name);
     QDir().mkpath(path);
-    auto project = std::make_shared<VideoDataManager>(path);
+    return listProject(path);
+}
+
+OVQuibletManager::ProjectPtr OVQuibletManager::listProject(const QString &folderPath)
+{
+    auto project = std::make_shared<VideoDataManager>(folderPath, VideoDataManager::Load::Listing);
     m_videoProjects.push_back(project);
-    platform::RecentDocuments::noteNewRecentDocumentPath(path);
+    platform::RecentDocuments::noteNewRecentDocumentPath(folderPath);
     return project;
 }
 
-QString OVQuibletManager::copyIntoProjectsFolder(const QString &folderPath)
+OVQuibletManager::StagedWork OVQuibletManager::folderWork(const QString &folderPath, const QString &newProjectId)
 {
+    StagedWork work;
     const QFileInfo source(folderPath);
-    if (!source.isDir()) return {};
-    QDir().mkpath(projectsDirectory());
-    const QString destination = projectFilePathWithName(wantedProjectName(source.absoluteFilePath()));
-    QDir().mkpath(destination);
-    copyFolder(source.absoluteFilePath(), destination, QFileInfo(destination).canonicalFilePath());
-    return destination;
+    if (!source.isDir())
+        work.refused = platform::Error::make(Kind::UnreadableFile, QStringLiteral("\"%1\" is no folder").arg(folderPath));
+    work.wantedName = wantedProjectName(source.absoluteFilePath());
+    const QString from = source.absoluteFilePath();
+    work.fill = [from, newProjectId](const QString &staging, platform::FileJob::Control &control) {
+        platform::Error error = ProjectStaging::copyFolder(from, staging, control);
+        if (error.isNull() && !newProjectId.isEmpty()) error = setProjectId(staging, newProjectId);
+        return error;
+    };
+    return work;
 }
 
-OVQuibletManager::ProjectPtr OVQuibletManager::importProjectWithPath(const QString &folderPath)
+OVQuibletManager::StagedWork OVQuibletManager::packageWork(const QString &packagePath)
 {
-    const QString destination = copyIntoProjectsFolder(folderPath);
-    return destination.isEmpty() ? nullptr : newProectWithName(QFileInfo(destination).fileName());
+    StagedWork work;
+    // The project is named after the package.
+    QString name = QFileInfo(packagePath).fileName();
+    const int dot = name.lastIndexOf(QLatin1Char('.'));
+    if (dot > 0) name.truncate(dot);
+    work.wantedName = platform::ZipArchive::isPlainFileName(name) ? name : kUntitledProjectName;
+    work.fill = [packagePath](const QString &staging, platform::FileJob::Control &control) {
+        return ProjectPackage::unpackPackage(packagePath, staging, control);
+    };
+    // The sources follow their files into the new folder before it is
+    // listed, so the project file on disk is right from the start.
+    work.beforeCommit = [](const QString &staging, const QString &destination) {
+        if (ProjectPackage::repointSources(staging, destination)) return platform::Error();
+        return platform::Error::make(Kind::DamagedArchive, QStringLiteral("the package's project file cannot be read"));
+    };
+    return work;
 }
 
-OVQuibletManager::ProjectPtr OVQuibletManager::importDocumentFromZipPath(const QString &packagePath)
+OVQuibletManager::ProjectPtr OVQuibletManager::runStaged(const StagedWork &work, platform::Error *error)
 {
-    // A private working folder for each import, removed on return; the
-    // folder inside it is named after the package, so the project is too.
-    QTemporaryDir work(QDir(QDir::tempPath()).filePath(QStringLiteral("quiblet-import-XXXXXX")));
-    if (!work.isValid()) return nullptr;
-    QString packageName = QFileInfo(packagePath).fileName();
-    const int dot = packageName.lastIndexOf(QLatin1Char('.'));
-    if (dot > 0) packageName.truncate(dot);
-    if (!platform::ZipArchive::isPlainFileName(packageName)) packageName = kUntitledProjectName;
-    const QString unpacked = QDir(work.path()).filePath(packageName);
-    if (!QDir().mkpath(unpacked) || !ProjectPackage::unpack(packagePath, unpacked)) return nullptr;
-
-    const QString destination = copyIntoProjectsFolder(unpacked);
-    if (destination.isEmpty()) return nullptr;
-    // The sources follow their files into the new folder before the project
-    // is read, so the project file on disk is right from the start.
-    ProjectPackage::repointSources(destination);
-    return newProectWithName(QFileInfo(destination).fileName());
+    platform::Error result = work.refused;
+    QString staging;
+    if (result.isNull()) staging = ProjectStaging::create(projectsDirectory(), &result);
+    if (result.isNull())
+        result = platform::FileJob::run(
+            [&](platform::FileJob::Control &control) { return work.fill(staging, control); });
+    return commitStaged(work, staging, result, error);
 }
 
-OVQuibletManager::ProjectPtr OVQuibletManager::copyVideoProject(const ProjectPtr &project)
+std::shared_ptr<platform::FileJob> OVQuibletManager::startStaged(const StagedWork &work, ProjectDone done)
 {
-    if (!project) return nullptr;
-    if (project->isNeedSave()) project->save();
-    ProjectPtr copy = importProjectWithPath(project->projectPath());
-    if (!copy) return nullptr;
-    // Written at once, so two folders never carry the same project id.
-    copy->resetProjectId();
-    copy->save();
-    return copy;
+    platform::Error refused = work.refused;
+    QString staging;
+    if (refused.isNull()) staging = ProjectStaging::create(projectsDirectory(), &refused);
+    return platform::FileJob::start(
+        [refused, staging, fill = work.fill](platform::FileJob::Control &control) {
+            if (!refused.isNull()) return refused;
+            return fill(staging, control);
+        },
+        this,
+        [this, work, staging, done = std::move(done)](const platform::Error &result) {
+            platform::Error error;
+            const ProjectPtr project = commitStaged(work, staging, result, &error);
+            if (done) done(project, error);
+        });
+}
+
+OVQuibletManager::ProjectPtr OVQuibletManager::commitStaged(const StagedWork &work, const QString &staging,
+                                                            platform::Error result, platform::Error *error)
+{
+    // On the main thread, so the free name stays free until the rename.
+    QString destination;
+    if (result.isNull()) {
+        destination = projectFilePathWithName(work.wantedName);
+        if (work.beforeCommit) result = work.beforeCommit(staging, destination);
+    }
+    if (result.isNull()) result = ProjectStaging::commit(staging, destination);
+    if (!result.isNull()) {
+        ProjectStaging::remove(staging);
+        if (error) *error = result;
+        return nullptr;
+    }
+    if (error) *error = {};
+    return listProject(destination);
+}
+
+OVQuibletManager::ProjectPtr OVQuibletManager::importProjectWithPath(const QString &folderPath, platform::Error *error)
+{
+    return runStaged(folderWork(folderPath), error);
+}
+
+std::shared_ptr<platform::FileJob> OVQuibletManager::startImportProject(const QString &folderPath, ProjectDone done)
+{
+    return startStaged(folderWork(folderPath), std::move(done));
+}
+
+OVQuibletManager::ProjectPtr OVQuibletManager::importDocumentFromZipPath(const QString &packagePath,
+                                                                         platform::Error *error)
+{
+    return runStaged(packageWork(packagePath), error);
+}
+
+std::shared_ptr<platform::FileJob> OVQuibletManager::startImportPackage(const QString &packagePath, ProjectDone done)
+{
+    return startStaged(packageWork(packagePath), std::move(done));
+}
+
+OVQuibletManager::ProjectPtr OVQuibletManager::copyVideoProject(const ProjectPtr &project, platform::Error *error)
+{
+    if (!project) {
+        if (error) *error = platform::Error::make(Kind::NotAProject, QStringLiteral("no project to copy"));
+        return nullptr;
+    }
+    platform::Error saved;
+    if (project->isNeedSave() && !project->save(&saved)) {
+        if (error) *error = saved;
+        return nullptr;
+    }
+    // The copy gets its own id in its project file, so two folders never
+    // carry the same project id.
+    return runStaged(folderWork(project->projectPath(), VideoDataManager::randomProjectID()), error);
+}
+
+std::shared_ptr<platform::FileJob> OVQuibletManager::startCopyProject(const ProjectPtr &project, ProjectDone done)
+{
+    StagedWork work;
+    if (!project) {
+        work.refused = platform::Error::make(Kind::NotAProject, QStringLiteral("no project to copy"));
+    } else if (project->isNeedSave() && !project->save(&work.refused)) {
+        // work.refused says why.
+    } else {
+        work = folderWork(project->projectPath(), VideoDataManager::randomProjectID());
+    }
+    return startStaged(work, std::move(done));
 }
 
 void OVQuibletManager::openVedioProjectWithPath(const QString &folderPath)
@@ -235,6 +345,8 @@ void OVQuibletManager::deleteVideoProject(const ProjectPtr &project)
     const auto it = std::find(m_videoProjects.begin(), m_videoProjects.end(), project);
     if (it == m_videoProjects.end()) return;
     const auto position = static_cast<std::size_t>(it - m_videoProjects.begin());
+    // A background save must not write into the folder as it goes.
+    if (const auto save = project->runningSave()) save->waitForFinished();
     removeProjectFolder(project->projectPath());
     m_videoProjects.erase(it);
     if (project == m_currentVideo && !m_videoProjects.empty())
@@ -254,9 +366,10 @@ QString OVQuibletManager::projectFilePathWithName(const QString &name) const
     return path;
 }
 
-void OVQuibletManager::autoSave()
+std::shared_ptr<platform::FileJob> OVQuibletManager::autoSave()
 {
-    if (m_currentVideo && isListed(m_currentVideo)) m_currentVideo->save();
+    if (!m_currentVideo || !isListed(m_currentVideo) || !m_currentVideo->isNeedSave()) return nullptr;
+    return m_currentVideo->saveInBackground();
 }
 
 void OVQuibletManager::checkSourceFilePathAccessPermissionsWithIndex(qsizetype index)

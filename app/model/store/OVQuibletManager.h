@@ -4,11 +4,22 @@
 // The projects folder is "Quiblet" in the Library folder ($XDG_DATA_HOME);
 // it holds one folder per project, named like the project, with the project
 // file "quiblet.plist", the sources' parameter files and sketch pictures and
-// the media copied into the project. The store loads every project folder
-// when it is made, keeps one project current (observable: currentVideoChanged
-// on every assignment), saves the current project when another becomes
-// current and every 60 seconds, and remembers the current project's name in
-// the user default "lastOpenProject".
+// the media copied into the project. The store lists every project folder
+// when it is made, reading only what a list shows of each (the project
+// file's settings: VideoDataManager::Load::Listing); a project's sources
+// are read when it becomes current or when someone asks for them, and are
+// dropped again when it stops being current with nothing unsaved. It keeps
+// one project current (observable: currentVideoChanged on every
+// assignment), saves the current project when another becomes current and,
+// when it needs it, every 60 seconds in the background, and remembers the
+// current project's name in the user default "lastOpenProject".
+//
+// Imports, copies and package imports are file work (platform::FileJob):
+// the start... calls run it on a worker with progress and cancel, staging
+// the new project in a hidden folder of the projects folder
+// (ProjectStaging) that becomes the project by one rename when all went
+// well; a cancel or a failure leaves the projects folder as it was. The
+// synchronous calls run the same work on the calling thread.
 //
 // The store owns the documents (shared with the views that show them).
 // Names of new projects must be plain file names; project folders are only
@@ -23,10 +34,16 @@
 #include <QtCore/QString>
 #include <QtCore/QTimer>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
 class VideoDataManager;
+
+namespace platform {
+class FileJob;
+struct Error;
+}
 
 class OVQuibletManager : public QObject {
     Q_OBJECT
@@ -64,17 +81,27 @@ public:
     // documents. Null when `name` is not a plain file name.
     ProjectPtr newProectWithName(const QString &name);
 
+    // How a start... call ends: the new project (listed, not current), or
+    // null with the reason. Runs once on the main thread.
+    using ProjectDone = std::function<void(const ProjectPtr &project, const platform::Error &error)>;
+
     // Copies a project folder from anywhere into the projects folder under a
-    // free name (its name without extension, then " 1", " 2" ...) and loads
-    // it; not made current. Null when `folderPath` is not a folder.
-    ProjectPtr importProjectWithPath(const QString &folderPath);
+    // free name (its name without extension, then " 1", " 2" ...) and lists
+    // it; not made current. Null when `folderPath` is not a folder or a file
+    // cannot be copied (`error` says why; nothing is left then).
+    ProjectPtr importProjectWithPath(const QString &folderPath, platform::Error *error = nullptr);
+    std::shared_ptr<platform::FileJob> startImportProject(const QString &folderPath, ProjectDone done);
     // Unpacks a project package (a ".qbp" or ".zip" file) into a new project,
     // every source pointed at its file in the new folder; not made current.
-    // Null when the archive cannot be read or has no top-level project file.
-    ProjectPtr importDocumentFromZipPath(const QString &packagePath);
+    // Null when the archive cannot be read or has no top-level project file;
+    // `error` tells a wrong password, a package too large, a full disk, a
+    // damaged archive and an unreadable file apart.
+    ProjectPtr importDocumentFromZipPath(const QString &packagePath, platform::Error *error = nullptr);
+    std::shared_ptr<platform::FileJob> startImportPackage(const QString &packagePath, ProjectDone done);
     // A copy of the project (saved first when it has unsaved changes) with a
-    // new project id, written at once; not made current.
-    ProjectPtr copyVideoProject(const ProjectPtr &project);
+    // new project id in its project file; not made current.
+    ProjectPtr copyVideoProject(const ProjectPtr &project, platform::Error *error = nullptr);
+    std::shared_ptr<platform::FileJob> startCopyProject(const ProjectPtr &project, ProjectDone done);
 
     // Makes current the first listed project whose projectPath equals the
     // path exactly; nothing happens when none does.
@@ -89,8 +116,9 @@ public:
     // A free path in the projects folder: the name, else "name 1", "name 2" ...
     QString projectFilePathWithName(const QString &name) const;
 
-    // Saves the current project (the 60-second timer calls it).
-    void autoSave();
+    // Saves the current project in the background when it needs a save
+    // (the 60-second timer calls it); the save under way, or null.
+    std::shared_ptr<platform::FileJob> autoSave();
 
     // The media access walk over the current project's sources and media
     // library from `index` on: a readable file goes on to the next entry; an
@@ -115,9 +143,17 @@ signals:
     void currentVideoChanged();
 
 private:
+    // Which work fills a staging folder, and what the new project is named.
+    struct StagedWork;
     void loadProjects();
     bool isListed(const ProjectPtr &project) const;
-    QString copyIntoProjectsFolder(const QString &folderPath);
+    ProjectPtr listProject(const QString &folderPath);
+    StagedWork folderWork(const QString &folderPath, const QString &newProjectId = {});
+    StagedWork packageWork(const QString &packagePath);
+    ProjectPtr runStaged(const StagedWork &work, platform::Error *error);
+    std::shared_ptr<platform::FileJob> startStaged(const StagedWork &work, ProjectDone done);
+    ProjectPtr commitStaged(const StagedWork &work, const QString &staging, platform::Error result,
+                            platform::Error *error);
     void removeProjectFolder(const QString &folderPath) const;
     void continueAccessWalk(quint64 walk, qsizetype index);
 

@@ -3,6 +3,7 @@
 #include "app/model/document/ProjectFolderFiles.h"
 #include "app/model/document/VideoDataManager.h"
 
+#include "platform/foundation/DiskSpace.h"
 #include "platform/foundation/PropertyList.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/foundation/ZipArchive.h"
@@ -11,9 +12,11 @@
 #include <QtCore/QFileInfo>
 #include <QtCore/QHash>
 #include <QtCore/QSet>
-#include <QtCore/QStorageInfo>
+#include <QtCore/QTemporaryFile>
 #include <QtCore/QVariantList>
 #include <QtCore/QVariantMap>
+
+#include <cstdio>
 
 using platform::PropertyList;
 using platform::ZipArchive;
@@ -86,6 +89,42 @@ private:
     QSet<QString> m_taken;
 };
 
+using Kind = platform::Error::Kind;
+
+// What a user can act on, for a failure of the archive layer.
+platform::Error archiveError(ZipArchive::ErrorKind kind, const QString &message)
+{
+    switch (kind) {
+    case ZipArchive::ErrorKind::None:
+        return {};
+    case ZipArchive::ErrorKind::NotFound:
+    case ZipArchive::ErrorKind::ReadFailed:
+        return platform::Error::make(Kind::UnreadableFile, message);
+    case ZipArchive::ErrorKind::NotAnArchive:
+    case ZipArchive::ErrorKind::Damaged:
+        return platform::Error::make(Kind::DamagedArchive, message);
+    case ZipArchive::ErrorKind::WrongPassword:
+        return platform::Error::make(Kind::WrongPassword, message);
+    case ZipArchive::ErrorKind::NoSpace:
+        return platform::Error::make(Kind::NoSpace, message);
+    case ZipArchive::ErrorKind::Cancelled:
+        return platform::Error::make(Kind::Cancelled, message);
+    case ZipArchive::ErrorKind::WriteFailed:
+    case ZipArchive::ErrorKind::InvalidArgument:
+        break;
+    }
+    return platform::Error::make(Kind::WriteFailed, message);
+}
+
+// Moves `from` onto `to` in one step, replacing a file there.
+bool replaceFile(const QString &from, const QString &to)
+{
+    return ::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
+}
+
+// The free space is looked at again after every this many bytes written.
+constexpr qint64 kSpaceCheckInterval = qint64(16) << 20;
+
 } // namespace
 
 QString ProjectPackage::passwordKey() { return kPasswordKey; }
@@ -109,10 +148,21 @@ QString ProjectPackage::packagePathForPath(const QString &path)
 
 QString ProjectPackage::writePackage(const QString &projectFolder, const QString &path)
 {
+    const QString packagePath = packagePathForPath(path);
+    if (packagePath.isEmpty()) return {};
+    const platform::Error error = platform::FileJob::run(
+        [&](platform::FileJob::Control &control) { return writePackageFile(projectFolder, packagePath, control); });
+    return error.isNull() ? packagePath : QString();
+}
+
+platform::Error ProjectPackage::writePackageFile(const QString &projectFolder, const QString &packagePath,
+                                                 platform::FileJob::Control &control)
+{
+    control.setPhase(QStringLiteral("Packing the project"));
     const QDir folder(projectFolder);
     QVariantMap project = PropertyList::readFile(folder.filePath(kProjectFileName)).toMap();
-    const QString packagePath = packagePathForPath(path);
-    if (project.isEmpty() || packagePath.isEmpty()) return {};
+    if (project.isEmpty())
+        return platform::Error::make(Kind::NotAProject, QStringLiteral("no readable project file in \"%1\"").arg(projectFolder));
 
     // 1. The files of the project folder under their own names.
     EntryNames names;
@@ -156,27 +206,75 @@ QString ProjectPackage::writePackage(const QString &projectFolder, const QString
     }
     if (projectChanged) project.insert(kSourcesKey, sources);
 
-    auto archive = ZipArchive::create(packagePath, password());
-    if (!archive) return {};
+    ZipArchive::ErrorKind createError = ZipArchive::ErrorKind::None;
+    auto archive = ZipArchive::create(packagePath, password(), &createError);
+    if (!archive) return archiveError(createError, QStringLiteral("cannot write \"%1\"").arg(packagePath));
     for (const auto &[entryName, filePath] : entries) {
+        if (control.isCancelled()) return platform::Error::make(Kind::Cancelled, QStringLiteral("cancelled"));
         if (entryName == kProjectFileName && projectChanged) {
             const QByteArray xml = PropertyList::xmlData(project);
-            if (xml.isEmpty() || !archive->addData(entryName, xml)) return {};
+            if (xml.isEmpty() || !archive->addData(entryName, xml))
+                return platform::Error::make(Kind::WriteFailed, QStringLiteral("cannot pack the project file"));
             continue;
         }
         // Files that cannot be read are left out; a source then shows its
         // medium as missing on the other computer.
-        if (!archive->addFile(entryName, filePath) && entryName == kProjectFileName) return {};
+        if (!archive->addFile(entryName, filePath) && entryName == kProjectFileName)
+            return platform::Error::make(Kind::UnreadableFile, QStringLiteral("cannot read \"%1\"").arg(filePath));
     }
-    return archive->close() ? packagePath : QString();
+    archive->setProgress([&control](qint64 done, qint64 total) {
+        control.setProgress(double(done) / double(total));
+        return !control.isCancelled();
+    });
+    if (!archive->close()) return archiveError(archive->lastError(), archive->errorString());
+    return {};
 }
 
-bool ProjectPackage::exportDocumentToFilePath(VideoDataManager &document, const QString &path)
+platform::Error ProjectPackage::exportDocumentToFilePath(VideoDataManager &document, const QString &path)
 {
     // A package that silently missed the latest changes would be worse
     // than none.
-    if (!document.save()) return false;
-    return !writePackage(document.projectPath(), path).isEmpty();
+    platform::Error error;
+    if (!document.save(&error)) return error;
+    const QString packagePath = packagePathForPath(path);
+    if (packagePath.isEmpty()) return platform::Error::make(Kind::WriteFailed, QStringLiteral("no package name in \"%1\"").arg(path));
+    return platform::FileJob::run(
+        [&](platform::FileJob::Control &control) { return writePackageFile(document.projectPath(), packagePath, control); });
+}
+
+std::shared_ptr<platform::FileJob> ProjectPackage::startExport(
+    VideoDataManager &document, const QString &path, QObject *context,
+    std::function<void(const QString &packagePath, const platform::Error &error)> done)
+{
+    platform::Error error;
+    const QString packagePath = packagePathForPath(path);
+    if (packagePath.isEmpty())
+        error = platform::Error::make(Kind::WriteFailed, QStringLiteral("no package name in \"%1\"").arg(path));
+    else
+        document.save(&error);
+    // The package is made under a hidden name in its folder (same disk)
+    // and renamed into place on the main thread when complete.
+    QString staged;
+    if (error.isNull()) {
+        QTemporaryFile reserve(QFileInfo(packagePath).dir().filePath(QStringLiteral(".quiblet-export-XXXXXX.qbp")));
+        reserve.setAutoRemove(false);
+        if (reserve.open()) staged = reserve.fileName();
+        else error = platform::Error::make(Kind::WriteFailed, QStringLiteral("cannot write in \"%1\"").arg(QFileInfo(packagePath).absolutePath()));
+    }
+    const QString projectFolder = document.projectPath();
+    return platform::FileJob::start(
+        [error, projectFolder, staged](platform::FileJob::Control &control) {
+            if (!error.isNull()) return error;
+            return writePackageFile(projectFolder, staged, control);
+        },
+        context,
+        [packagePath, staged, done = std::move(done)](const platform::Error &result) {
+            platform::Error end = result;
+            if (end.isNull() && !replaceFile(staged, packagePath))
+                end = platform::Error::make(Kind::WriteFailed, QStringLiteral("cannot write \"%1\"").arg(packagePath));
+            if (!staged.isEmpty()) QFile::remove(staged);
+            if (done) done(end.isNull() ? packagePath : QString(), end);
+        });
 }
 
 QString ProjectPackage::maxUnpackedSizeKey() { return kMaxUnpackedSizeKey; }
@@ -190,21 +288,67 @@ qint64 ProjectPackage::maxUnpackedSize()
 
 bool ProjectPackage::unpack(const QString &packagePath, const QString &folder)
 {
-    auto archive = ZipArchive::open(packagePath, password());
-    if (!archive) return false;
+    return platform::FileJob::run([&](platform::FileJob::Control &control) {
+               return unpackPackage(packagePath, folder, control);
+           }).isNull();
+}
+
+platform::Error ProjectPackage::unpackPackage(const QString &packagePath, const QString &folder,
+                                              platform::FileJob::Control &control)
+{
+    control.setPhase(QStringLiteral("Opening the package"));
+    ZipArchive::ErrorKind openError = ZipArchive::ErrorKind::None;
+    auto archive = ZipArchive::open(packagePath, password(), &openError);
+    if (!archive) return archiveError(openError, QStringLiteral("cannot open \"%1\"").arg(packagePath));
     // A small package may declare gigabytes: refuse it before writing
     // anything when it would not fit the limit or the disk.
     const qint64 declared = archive->declaredSize();
-    const QStorageInfo storage(folder);
-    if (declared > maxUnpackedSize() || !storage.isValid() || declared > storage.bytesAvailable()) return false;
+    if (declared > maxUnpackedSize())
+        return platform::Error::make(Kind::TooLarge, QStringLiteral("the package unpacks to %1 bytes, more than %2")
+                                                         .arg(declared)
+                                                         .arg(maxUnpackedSize()));
+    const qint64 available = platform::DiskSpace::bytesAvailable(folder);
+    if (available < 0 || declared > available)
+        return platform::Error::make(Kind::NoSpace, QStringLiteral("the package unpacks to %1 bytes, %2 are free")
+                                                        .arg(declared)
+                                                        .arg(available));
+    // The disk may fill meanwhile: what is left must still fit.
+    bool full = false;
+    qint64 nextCheck = kSpaceCheckInterval;
+    archive->setProgress([&](qint64 done, qint64 total) {
+        if (total > 0) control.setProgress(double(done) / double(total));
+        if (done >= nextCheck) {
+            nextCheck = done + kSpaceCheckInterval;
+            const qint64 free = platform::DiskSpace::bytesAvailable(folder);
+            full = free >= 0 && total - done > free;
+        }
+        return !full && !control.isCancelled();
+    });
+    control.setPhase(QStringLiteral("Unpacking the package"));
     // An entry that holds more than it declares is stopped there and, like
     // a damaged one, leaves no file.
-    return archive->extractFlat(folder).contains(kProjectFileName);
+    const QStringList written = archive->extractFlat(folder);
+    if (full) return platform::Error::make(Kind::NoSpace, QStringLiteral("the disk of \"%1\" is full").arg(folder));
+    switch (archive->lastError()) {
+    case ZipArchive::ErrorKind::Cancelled:
+    case ZipArchive::ErrorKind::NoSpace:
+    case ZipArchive::ErrorKind::WriteFailed:
+        return archiveError(archive->lastError(), archive->errorString());
+    default:
+        break;
+    }
+    if (written.contains(kProjectFileName)) return {};
+    const QHash<QString, ZipArchive::ErrorKind> failures = archive->failedEntries();
+    if (failures.contains(kProjectFileName))
+        return archiveError(failures.value(kProjectFileName),
+                            QStringLiteral("cannot read the project file of \"%1\"").arg(packagePath));
+    return platform::Error::make(Kind::NotAProject, QStringLiteral("\"%1\" holds no project").arg(packagePath));
 }
 
-bool ProjectPackage::repointSources(const QString &projectFolder)
+bool ProjectPackage::repointSources(const QString &projectFolder, const QString &finalFolder)
 {
     const QDir folder(projectFolder);
+    const QDir target(finalFolder.isEmpty() ? projectFolder : finalFolder);
     const QString projectFile = folder.filePath(kProjectFileName);
     QVariantMap project = PropertyList::readFile(projectFile).toMap();
     if (project.isEmpty()) return false;
@@ -217,7 +361,7 @@ bool ProjectPackage::repointSources(const QString &projectFolder)
             const QString filePath = record.value(key).toString();
             const QString name = lastComponent(filePath);
             if (!ZipArchive::isPlainFileName(name)) continue;
-            const QString moved = folder.filePath(name);
+            const QString moved = target.filePath(name);
             if (moved == filePath) continue;
             record.insert(key, moved);
             recordChanged = true;

@@ -111,6 +111,9 @@ OVUndoManager::OVUndoManager(QObject *parent)
 {
     m_manager->setLevelsOfUndo(kLevelsOfUndo);
     m_sourceUndoManager->setUndoManager(m_manager.get());
+    // Keyframe steps belong to their project like every other step.
+    m_sourceUndoManager->setStepRecorder(
+        [this](const void *target, std::function<void()> step) { record(std::move(step), target); });
 }
 
 OVUndoManager::~OVUndoManager()
@@ -132,22 +135,26 @@ OVUndoManager::ProjectPtr OVUndoManager::currentProject() const
     return OVQuibletManager::defaultManager().currentVideo();
 }
 
-void OVUndoManager::record(std::function<void()> step)
+void OVUndoManager::record(std::function<void()> step, const void *target)
 {
+    if (!target) target = this;
     const ProjectPtr project = currentProject();
     if (!project) {
-        m_manager->registerUndo(this, std::move(step));
+        m_manager->registerUndo(target, std::move(step));
         return;
     }
     // The step changes the project it was recorded for, and nothing once
     // that project is gone.
     const std::weak_ptr<VideoDataManager> owner = project;
-    m_manager->registerUndo(this, [this, owner, step = std::move(step)] {
+    m_manager->registerUndo(target, [this, owner, step = std::move(step)] {
         ProjectPtr stepProject = owner.lock();
         if (!stepProject) return;
         std::swap(m_stepProject, stepProject);
         step();
         std::swap(m_stepProject, stepProject);
+        // Whatever the step changed, the project now differs from its file:
+        // an undone state is saved, and its new version is uploaded.
+        stepProject->markModified();
     });
 }
 

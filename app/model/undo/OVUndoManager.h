@@ -13,8 +13,9 @@
 // history keeps 20 groups. The steps keep their sources, tracks and
 // transitions alive (shared_ptr). A step belongs to the project that was
 // open when it was recorded (`currentVideo` of the project store) and
-// changes that project; it holds it weakly, so a step of a project that is
-// gone does nothing.
+// changes that project and marks it modified (it needs a save and has a
+// new modified version), whatever kind of step it is; it holds the project
+// weakly, so a step of a project that is gone does nothing.
 //
 // `defaultManager()` makes the shared instance on first use: it gives
 // itself as undo recorder to the open project (and to each project the
@@ -158,7 +159,10 @@ public:
 private:
     // The project of the step being applied, else the open project.
     ProjectPtr currentProject() const;
-    void record(std::function<void()> step);
+    // Registers `step` for `target` (this when null) as a step of the
+    // current project: applied, it changes that project and marks it
+    // modified (markModified), and does nothing once the project is gone.
+    void record(std::function<void()> step, const void *target = nullptr);
 
     std::unique_ptr<platform::UndoManager> m_manager;
     std::unique_ptr<SourceUndoManager> m_sourceUndoManager;

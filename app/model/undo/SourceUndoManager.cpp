@@ -40,7 +40,9 @@ void SourceUndoManager::keyFrames(const QVariantList &records, const std::shared
     QVariantList copies;
     copies.reserve(records.size());
     for (const QVariant &record : records) copies.append(QVariant(record.toMap()));
-    m_undoManager->registerUndo(this, [this, source, copies, name] { undoSource(source, copies, name); });
+    std::function<void()> step = [this, source, copies, name] { undoSource(source, copies, name); };
+    if (m_stepRecorder) m_stepRecorder(this, std::move(step));
+    else m_undoManager->registerUndo(this, std::move(step));
 }
 
 void SourceUndoManager::undoSource(const std::shared_ptr<OVSource> &source, const QVariantList &records,

@@ -10,6 +10,7 @@
 #include <QtCore/QString>
 #include <QtCore/QVariantList>
 
+#include <functional>
 #include <memory>
 
 class OVSource;
@@ -27,6 +28,11 @@ public:
 
     platform::UndoManager *undoManager() const { return m_undoManager; }
     void setUndoManager(platform::UndoManager *manager) { m_undoManager = manager; }
+    // Registers the keyframe steps (with this object as target) on behalf
+    // of the owner, which ties them to their project; without one they go
+    // to the undo manager directly.
+    using StepRecorder = std::function<void(const void *target, std::function<void()> step)>;
+    void setStepRecorder(StepRecorder recorder) { m_stepRecorder = std::move(recorder); }
 
     // Records copies of the keyframe records as the state to
     // go back to for the list `name` of the source.
@@ -39,4 +45,5 @@ public:
 
 private:
     platform::UndoManager *m_undoManager = nullptr;
+    StepRecorder m_stepRecorder;
 };

@@ -10,6 +10,8 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
+
 using platform::ZipArchive;
 using quiblet::test::runPython;
 using quiblet::test::runTool;
@@ -422,3 +424,67 @@ open(sys.argv[1], 'wb').write(bytes(data))
     EXPECT_EQ(reader->extractFlat(out), whole);
     EXPECT_EQ(QDir(out).entryList(QDir::Files | QDir::Hidden), whole);
 }
+
+namespace {
+
+TEST_F(ZipArchiveTest, ProgressIsReportedAndACancelLeavesNoFile)
+{
+    // Writing: the progress rises to the end, and a cancel leaves neither
+    // the archive nor its temporary.
+    const QString big = writeFile(QStringLiteral("big.bin"), sampleContent(1).repeated(40));
+    const QString small = writeFile(QStringLiteral("small.txt"), "small");
+    {
+        auto writer = ZipArchive::create(path(QStringLiteral("stopped.zip")), kPassword);
+        ASSERT_TRUE(writer);
+        ASSERT_TRUE(writer->addFile(QStringLiteral("big.bin"), big));
+        writer->setProgress([](qint64 done, qint64) { return done < 300; });
+        EXPECT_FALSE(writer->close());
+        EXPECT_EQ(writer->lastError(), ZipArchive::ErrorKind::Cancelled);
+    }
+    EXPECT_EQ(allFiles(), (QStringList{QStringLiteral("big.bin"), QStringLiteral("small.txt")}));
+
+    // The bytes of the added files read, of their sizes.
+    const qint64 inputSize = QFileInfo(big).size() + 5;
+    QList<qint64> written;
+    auto writer = ZipArchive::create(path(QStringLiteral("whole.zip")), kPassword);
+    ASSERT_TRUE(writer->addFile(QStringLiteral("big.bin"), big));
+    ASSERT_TRUE(writer->addFile(QStringLiteral("small.txt"), small));
+    writer->setProgress([&](qint64 done, qint64 total) {
+        EXPECT_EQ(total, inputSize);
+        written.append(done);
+        return true;
+    });
+    ASSERT_TRUE(writer->close());
+    ASSERT_FALSE(written.isEmpty());
+    EXPECT_EQ(written.last(), inputSize);
+    EXPECT_TRUE(std::is_sorted(written.begin(), written.end()));
+    EXPECT_TRUE(runTool(QStringLiteral("unzip"), {QStringLiteral("-P"), kPassword, QStringLiteral("-tq"),
+                                                  path(QStringLiteral("whole.zip"))})
+                    .ok());
+
+    // Reading: bytes of the bytes to extract; a cancel midway stops the
+    // extraction there and leaves no part of the entry.
+    QDir().mkpath(path(QStringLiteral("out")));
+    auto reader = ZipArchive::open(path(QStringLiteral("whole.zip")), kPassword);
+    ASSERT_TRUE(reader);
+    const qint64 total = reader->declaredSize();
+    reader->setProgress([&](qint64 done, qint64 all) {
+        EXPECT_EQ(all, total);
+        return done < total / 2;
+    });
+    EXPECT_TRUE(reader->extractFlat(path(QStringLiteral("out"))).isEmpty());
+    EXPECT_EQ(reader->lastError(), ZipArchive::ErrorKind::Cancelled);
+    EXPECT_TRUE(QDir(path(QStringLiteral("out"))).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
+
+    qint64 last = 0;
+    reader->setProgress([&](qint64 done, qint64) {
+        EXPECT_GT(done, last);
+        last = done;
+        return true;
+    });
+    EXPECT_EQ(reader->extractFlat(path(QStringLiteral("out"))),
+              (QStringList{QStringLiteral("big.bin"), QStringLiteral("small.txt")}));
+    EXPECT_EQ(last, total);
+}
+
+} // namespace

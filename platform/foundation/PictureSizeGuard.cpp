@@ -1,11 +1,11 @@
-#include "app/annotations/layer/PictureSizeGuard.h"
+#include "platform/foundation/PictureSizeGuard.h"
 
 #include <QtCore/QFile>
 #include <QtGui/QImageReader>
 
 #include <algorithm>
 
-namespace annotations {
+namespace platform {
 
 namespace {
 
@@ -45,4 +45,4 @@ bool isPictureSizeAcceptable(const QString &path)
     return frames * width * height * 4 <= kMaximumAnimationBytes;
 }
 
-} // namespace annotations
+} // namespace platform

@@ -47,6 +47,9 @@ public:
     using OrbitList = std::vector<std::shared_ptr<OrbitProperty>>;
     using TransitionList = OrbitProperty::TransitionList;
 
+    // Posted when sources enter or leave the project.
+    static const QString kVideoSourcesVariation; // "VideoSourcesVariation"
+
     // Loads the project in the folder (initDataWithPath:). A folder without a
     // readable project file gives a new project with the defaults; a file that
     // exists but cannot be read is moved aside (with a time stamp in its name)

@@ -1,8 +1,8 @@
 #include "tests/annotations-panel/BrushPanelFixture.h"
 
 #include "app/annotations/panel/BrushColorTickerView.h"
-#include "app/annotations/textitem/SharedColorPanel.h"
 #include "app/model/editor/GeneralModel.h"
+#include "app/shell/widgets/SharedColorPanel.h"
 #include "platform/foundation/StandardFolders.h"
 
 #include <QtCore/QDir>

@@ -12,16 +12,16 @@
 #include "app/model/editor/GeneralModel.h"
 #include "app/model/sources/ClipMediaTime.h"
 #include "app/model/store/OVQuibletManager.h"
-#include "app/preview/PixovaTrackView.h"
 #include "app/preview/ClipSelection.h"
+#include "app/preview/PixovaTrackView.h"
 #include "app/preview/PlayPixovaView.h"
 #include "app/render/gpu/LookCatalog.h"
 #include "app/render/gpu/LookResources.h"
 #include "bench/preview/ReferenceProject.h"
 #include "tests/media/support/MediaSamples.h"
 #include "tests/preview-pane/PaneHarness.h"
-#include "tests/preview/SoundHarness.h"
 #include "tests/render-looks/LookTestSupport.h"
+#include "tests/sound/SoundHarness.h"
 
 #include <QtCore/QDir>
 #include <QtGui/QPainter>

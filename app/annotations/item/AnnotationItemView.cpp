@@ -30,7 +30,6 @@ const QString kToolText = QStringLiteral("Text");
 const QString kToolSketch = QStringLiteral("Sketch");
 const QString kToolHidden = QStringLiteral("Hidden");
 const QString kToolChange = QStringLiteral("kOpenAnnotationTypeChange");
-const QString kPressShortcuts = QStringLiteral("pressShortcuts");
 constexpr int kBrushColourDelayMs = 200;
 
 } // namespace
@@ -52,7 +51,7 @@ AnnotationItemView::AnnotationItemView(std::shared_ptr<OVSource> source, std::sh
                         &GeneralModel::currentBrushColorChanged, &GeneralModel::currentBrushOpacityChanged})
         connect(&model, signal, this, [this] { applyBrush(false); });
     platform::NotificationCenter::defaultCenter().addObserver(
-        this, kPressShortcuts, [this](const platform::Notification &notification) {
+        this, platform::ShortcutEvent::kNotification, [this](const platform::Notification &notification) {
             if (notification.object.canConvert<platform::ShortcutEvent>())
                 shortcutEvent(notification.object.value<platform::ShortcutEvent>());
         });

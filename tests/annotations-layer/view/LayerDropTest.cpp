@@ -8,7 +8,7 @@
 #include "app/model/sources/OVSource.h"
 #include "app/model/sources/SourceDragRecord.h"
 #include "app/model/sources/StickerDragRecord.h"
-#include "app/preview/AudioItem.h"
+#include "app/sound/AudioItem.h"
 #include "platform/foundation/PropertyList.h"
 #include "tests/annotations-layer/CraftedPictures.h"
 #include "tests/annotations-layer/view/LayerFixture.h"

@@ -1,5 +1,6 @@
 #include "tests/annotations-layer/view/LayerFixture.h"
 
+#include "app/annotations/textitem/AnnotationTextChildViews.h"
 #include "app/model/editor/GeneralModel.h"
 #include "app/model/sources/OVImageSource.h"
 #include "app/model/sources/OVTextSource.h"
@@ -49,7 +50,8 @@ void LayerFixture::SetUp()
     GeneralModel::shared().setOpenProject(m_project->projectContext());
     GeneralModel::shared().setOpenAnnotationType(QString());
     m_delegate = std::make_unique<RecordingLayerDelegate>(*m_project);
-    m_layer = std::make_unique<annotations::AnnotationView>(nullptr, &m_sound.engine());
+    m_layer = std::make_unique<annotations::AnnotationView>(nullptr, &m_sound.engine(),
+                                                       annotations::AnnotationTextChildViews::factory());
     m_layer->setDelegate(m_delegate.get());
     m_layer->resize(1040, 600);
     m_layer->setCanvasFrame(QRectF(40, 30, 960, 540));

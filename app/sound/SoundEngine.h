@@ -17,7 +17,7 @@
 // again. Position: frames played = frames written - frames the output
 // still queues, as of the last pump.
 
-#include "app/preview/SoundOutput.h"
+#include "app/sound/SoundOutput.h"
 #include "platform/media/AudioPlaybackDecoder.h"
 
 #include <QtCore/QString>

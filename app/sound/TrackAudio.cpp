@@ -1,9 +1,9 @@
-#include "app/preview/TrackAudio.h"
+#include "app/sound/TrackAudio.h"
 
+#include "app/model/sources/ClipMediaTime.h"
 #include "app/model/sources/OVSource.h"
 #include "app/model/sources/OVVideoSource.h"
-#include "app/preview/AudioItem.h"
-#include "app/model/sources/ClipMediaTime.h"
+#include "app/sound/AudioItem.h"
 
 TrackAudio::TrackAudio(SoundEngine *engine) : m_engine(engine) {}
 

@@ -1,8 +1,8 @@
-#include "app/preview/SoundEngine.h"
+#include "app/sound/SoundEngine.h"
 
-#include "app/preview/DeviceSoundOutput.h"
-#include "app/preview/NullSoundOutput.h"
-#include "app/preview/SoundVoice.h"
+#include "app/sound/DeviceSoundOutput.h"
+#include "app/sound/NullSoundOutput.h"
+#include "app/sound/SoundVoice.h"
 #include "platform/foundation/UserDefaults.h"
 
 #include <QtCore/QCoreApplication>

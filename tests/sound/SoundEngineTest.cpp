@@ -1,12 +1,12 @@
 // The sound engine itself: its own pumping thread, the choice of output,
 // and the fall-back when the device cannot play.
 
-#include "app/preview/AudioItem.h"
-#include "app/preview/NullSoundOutput.h"
-#include "app/preview/SoundEngine.h"
+#include "app/sound/AudioItem.h"
+#include "app/sound/NullSoundOutput.h"
+#include "app/sound/SoundEngine.h"
 #include "platform/foundation/UserDefaults.h"
 #include "tests/media/support/MediaSamples.h"
-#include "tests/preview/SoundHarness.h"
+#include "tests/sound/SoundHarness.h"
 
 #include <gtest/gtest.h>
 

@@ -2,13 +2,13 @@
 // sound starts in its medium, its pitch at other speeds, its volume, its
 // position, and the sources that stay silent.
 
+#include "app/model/sources/ClipMediaTime.h"
 #include "app/model/sources/OVAudioSource.h"
 #include "app/model/sources/OVSourceParameter.h"
 #include "app/model/sources/OVVideoSource.h"
-#include "app/preview/AudioItem.h"
-#include "app/model/sources/ClipMediaTime.h"
+#include "app/sound/AudioItem.h"
 #include "tests/media/support/MediaSamples.h"
-#include "tests/preview/SoundHarness.h"
+#include "tests/sound/SoundHarness.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "app/preview/DeviceSoundOutput.h"
+#include "app/sound/DeviceSoundOutput.h"
 
 #include <QtCore/QIODevice>
 #include <QtMultimedia/QAudioDevice>

@@ -1,4 +1,4 @@
-#include "app/annotations/textitem/SharedColorPanel.h"
+#include "app/shell/widgets/SharedColorPanel.h"
 
 #include "app/model/editor/GeneralModel.h"
 

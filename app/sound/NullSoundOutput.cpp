@@ -1,4 +1,4 @@
-#include "app/preview/NullSoundOutput.h"
+#include "app/sound/NullSoundOutput.h"
 
 #include <QtCore/QElapsedTimer>
 

@@ -4,8 +4,8 @@
 // device and no waiting. Also the test sounds (made with ffmpeg) and the
 // measurements taken of what the output received.
 
-#include "app/preview/NullSoundOutput.h"
-#include "app/preview/SoundEngine.h"
+#include "app/sound/NullSoundOutput.h"
+#include "app/sound/SoundEngine.h"
 
 #include <QtCore/QString>
 

@@ -4,7 +4,7 @@
 // takes 32-bit float frames, or 16-bit ones converted here when it has no
 // float format. Made, used and destroyed on the engine's pumping thread.
 
-#include "app/preview/SoundOutput.h"
+#include "app/sound/SoundOutput.h"
 
 #include <QtMultimedia/QAudioFormat>
 

@@ -1,4 +1,4 @@
-#include "tests/preview/SoundHarness.h"
+#include "tests/sound/SoundHarness.h"
 
 #include "tests/media/support/MediaSamples.h"
 

@@ -4,7 +4,7 @@
 #include "platform/media/AudioPlaybackDecoder.h"
 #include "platform/media/MediaError.h"
 #include "tests/media/support/MediaSamples.h"
-#include "tests/preview/SoundHarness.h"
+#include "tests/sound/SoundHarness.h"
 
 #include <QtCore/QFile>
 #include <QtCore/QStringList>

@@ -1,4 +1,4 @@
-#include "app/preview/SoundVoice.h"
+#include "app/sound/SoundVoice.h"
 
 #include <algorithm>
 

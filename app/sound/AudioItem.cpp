@@ -1,11 +1,11 @@
-#include "app/preview/AudioItem.h"
+#include "app/sound/AudioItem.h"
 
+#include "app/model/sources/ClipMediaTime.h"
 #include "app/model/sources/OVSource.h"
 #include "app/model/sources/OVSourceParameter.h"
 #include "app/model/sources/OVVideoSource.h"
-#include "app/model/sources/ClipMediaTime.h"
-#include "app/preview/SoundEngine.h"
-#include "app/preview/SoundVoice.h"
+#include "app/sound/SoundEngine.h"
+#include "app/sound/SoundVoice.h"
 
 #include <algorithm>
 

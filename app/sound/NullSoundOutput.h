@@ -7,7 +7,7 @@
 // clock's time passes unplayed. It can keep a copy of everything written
 // (captured()), so tests see exactly what a device would have played.
 
-#include "app/preview/SoundOutput.h"
+#include "app/sound/SoundOutput.h"
 
 #include <functional>
 #include <mutex>

@@ -3,9 +3,9 @@
 
 #include "app/model/sources/OVImageSource.h"
 #include "app/model/sources/OVVideoSource.h"
-#include "app/preview/AudioItem.h"
-#include "app/preview/TrackAudio.h"
-#include "tests/preview/SoundHarness.h"
+#include "app/sound/AudioItem.h"
+#include "app/sound/TrackAudio.h"
+#include "tests/sound/SoundHarness.h"
 
 #include <gtest/gtest.h>
 

@@ -51,5 +51,10 @@ room(app/annotations/panel    USES app/shell/widgets app/model/* platform/founda
 room(app/preview          USES app/annotations/* app/sound app/render/gpu app/render app/shell/widgets
                                app/model/* platform/foundation platform/media platform/gpu platform/ui)
 
+# The timeline: its pure functions <- the video tracks <- the container.
+room(app/timeline/scale   USES app/model/* platform/foundation)
+room(app/tracks           USES app/timeline/scale app/shell/widgets app/model/* platform/foundation)
+room(app/timeline/view    USES app/timeline/scale app/tracks app/shell/widgets app/model/* platform/foundation)
+
 # The executable's main: everything it puts together.
 room(app                  USES app/* platform/* strokara)

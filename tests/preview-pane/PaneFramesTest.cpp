@@ -22,6 +22,7 @@
 #include "tests/preview-pane/PaneHarness.h"
 #include "tests/render-looks/LookTestSupport.h"
 #include "tests/sound/SoundHarness.h"
+#include "tests/support/TestPaths.h"
 
 #include <QtCore/QDir>
 #include <QtGui/QPainter>
@@ -60,7 +61,7 @@ QImage dissolve(const QImage &a, const QImage &b, double x)
 
 bool saveScreenshot(const QImage &image, const QString &name)
 {
-    const QString folder = QStringLiteral(QUIBLET_SCREENSHOT_DIR);
+    const QString folder = quiblet::test::outputFolder("QUIBLET_SCREENSHOT_DIR");
     return QDir().mkpath(folder) && image.save(folder + QLatin1Char('/') + name + QStringLiteral(".png"));
 }
 

@@ -5,6 +5,7 @@
 #include "app/model/sources/OVImageSource.h"
 #include "app/model/sources/OVTextSource.h"
 #include "app/model/store/OVQuibletManager.h"
+#include "tests/support/TestPaths.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
@@ -120,8 +121,8 @@ std::shared_ptr<OVTextSource> LayerFixture::text(double start, double duration, 
 
 void LayerFixture::screenshot(const QString &name)
 {
-    QDir().mkpath(QStringLiteral(QUIBLET_SCREENSHOT_DIR));
-    m_layer->grab().save(QStringLiteral(QUIBLET_SCREENSHOT_DIR "/%1.png").arg(name));
+    QDir().mkpath(quiblet::test::outputFolder("QUIBLET_SCREENSHOT_DIR"));
+    m_layer->grab().save((quiblet::test::outputFolder("QUIBLET_SCREENSHOT_DIR") + QStringLiteral("/%1.png")).arg(name));
 }
 
 void LayerFixture::click(const QPointF &point, Qt::MouseButton button, Qt::KeyboardModifiers modifiers)

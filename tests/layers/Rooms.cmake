@@ -56,6 +56,11 @@ room(app/timeline/scale   USES app/model/* platform/foundation)
 room(app/tracks           USES app/timeline/scale app/shell/widgets app/model/* platform/foundation)
 room(app/timeline/view    USES app/timeline/scale app/tracks app/shell/widgets app/model/* platform/foundation)
 
+# The views of the cloud projects, on the sync, the member service and the
+# shared widgets; the workspace reaches them through the shell's links.
+room(app/cloud/views      USES app/cloud app/member app/shell/widgets app/shell/links app/model/*
+                               platform/foundation)
+
 # The export windows, and the shell's frame over everything below it; the
 # rooms built on top of the shell are reached through its links.
 room(app/export/windows   USES app/model/* platform/foundation)

@@ -90,8 +90,8 @@ TEST_F(ProjectListFixture, CloudStateAndTransferTextsWithTheRowHeights)
     ASSERT_NE(alpha, nullptr);
     EXPECT_EQ(m_list->tableView()->rowHeight(), 80);
     EXPECT_EQ(alpha->height(), 80);
-    EXPECT_FALSE(alpha->cloudStatusView()->isVisible());
-    EXPECT_FALSE(alpha->syncStatusView()->isVisible());
+    EXPECT_TRUE(!alpha->cloudStatusView() || !alpha->cloudStatusView()->isVisible());
+    EXPECT_TRUE(!alpha->syncStatusView() || !alpha->syncStatusView()->isVisible());
 
     GeneralModel::shared().setIsGetSyncCloudStatus(true);
     alpha = cellNamed(QStringLiteral("Alpha"));
@@ -121,7 +121,9 @@ TEST_F(ProjectListFixture, CloudStateAndTransferTextsWithTheRowHeights)
     EXPECT_FALSE(alpha->syncStatusView()->isVisible());
 
     GeneralModel::shared().setIsGetSyncCloudStatus(false);
-    EXPECT_EQ(cellNamed(QStringLiteral("Alpha"))->height(), 80);
+    alpha = cellNamed(QStringLiteral("Alpha"));
+    EXPECT_EQ(alpha->height(), 80);
+    EXPECT_FALSE(alpha->cloudStatusView()->isVisible());
 }
 
 TEST_F(ProjectListFixture, TheMoreMenuOffersUploadOnlyToAMember)

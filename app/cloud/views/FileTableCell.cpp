@@ -90,6 +90,12 @@ void FileTableCell::buildViews()
     m_editBtn->setAccessibleName(tr("More"));
     connect(m_editBtn, &QAbstractButton::clicked, this, &FileTableCell::editProject);
 
+}
+
+void FileTableCell::ensureStateBand()
+{
+    // Made only once the cloud list is known: until then rows have no band.
+    if (m_cloudStatusView) return;
     m_cloudStatusView = new QWidget(this);
     m_cloudStatusView->setObjectName(QStringLiteral("cloudStatusView"));
     m_cloudStatusIcon = new QLabel(m_cloudStatusView);
@@ -111,6 +117,18 @@ void FileTableCell::buildViews()
         "QPushButton { color: lightgray; border: 1px solid lightgray; border-radius: 5px; background: transparent; }"));
     connect(m_cancelBtn, &QAbstractButton::clicked, this, &FileTableCell::cancelSync);
     m_syncStatusView->hide();
+    layoutStateBand();
+}
+
+void FileTableCell::layoutStateBand()
+{
+    if (!m_cloudStatusView) return;
+    const QRect band(kMargin, 80, std::max(0, width() - 2 * kMargin), kStateBandHeight);
+    m_cloudStatusView->setGeometry(band);
+    m_cloudStatusLabel->setGeometry(22, 0, band.width() - 22, kStateBandHeight);
+    m_syncStatusView->setGeometry(band);
+    m_syncStatusLabel->setGeometry(0, 0, band.width() - 64, kStateBandHeight);
+    m_cancelBtn->setGeometry(band.width() - 58, 1, 58, kStateBandHeight - 2);
 }
 
 void FileTableCell::resizeEvent(QResizeEvent *event)
@@ -122,12 +140,7 @@ void FileTableCell::resizeEvent(QResizeEvent *event)
     m_dateLabel->setGeometry(kTextLeft, 32, textWidth, 16);
     m_durationLabel->setGeometry(kTextLeft, 50, textWidth, 16);
     m_editBtn->setGeometry(w - kMargin - kButtonSide, 8, kButtonSide, kButtonSide);
-    const QRect band(kMargin, 80, std::max(0, w - 2 * kMargin), kStateBandHeight);
-    m_cloudStatusView->setGeometry(band);
-    m_cloudStatusLabel->setGeometry(22, 0, band.width() - 22, kStateBandHeight);
-    m_syncStatusView->setGeometry(band);
-    m_syncStatusLabel->setGeometry(0, 0, band.width() - 64, kStateBandHeight);
-    m_cancelBtn->setGeometry(band.width() - 58, 1, 58, kStateBandHeight - 2);
+    layoutStateBand();
 }
 
 QRect FileTableCell::pictureRect() const
@@ -196,10 +209,13 @@ void FileTableCell::refreshCloudStatus()
 {
     if (!m_project) return;
     if (!GeneralModel::shared().isGetSyncCloudStatus()) {
-        m_syncStatusView->hide();
-        m_cloudStatusView->hide();
+        if (m_cloudStatusView) {
+            m_syncStatusView->hide();
+            m_cloudStatusView->hide();
+        }
         return;
     }
+    ensureStateBand();
     const int sync = m_project->syncStatus();
     m_cloudStatusView->setVisible(sync == 0);
     m_syncStatusView->setVisible(sync != 0);

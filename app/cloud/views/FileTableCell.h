@@ -85,6 +85,8 @@ public:
     QLabel *dateLabel() const { return m_dateLabel; }
     QLabel *durationLabel() const { return m_durationLabel; }
     StatusButton *editBtn() const { return m_editBtn; }
+    // The state band's views exist once the cloud list was known; null
+    // before.
     QWidget *cloudStatusView() const { return m_cloudStatusView; }
     QLabel *cloudStatusIcon() const { return m_cloudStatusIcon; }
     QLabel *cloudStatusLabel() const { return m_cloudStatusLabel; }
@@ -107,6 +109,8 @@ protected:
 
 private:
     void buildViews();
+    void ensureStateBand();
+    void layoutStateBand();
     void showName();
     void showDuration();
     void menuDidClose();

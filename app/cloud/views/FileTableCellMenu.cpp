@@ -148,7 +148,9 @@ void FileTableCell::uploadProject()
     m_editBtn->setEnabled(false);
     // The starter marks the project busy and undoes it when the job ends;
     // the row follows through the project's sync notices.
-    CloudProjectSyncStarter::startUpload(m_project, [](bool, const platform::Error &) {});
+    auto job = std::make_shared<OrvoCloudProjectSync>();
+    job->setMember(m_server.member());
+    CloudProjectSyncStarter::startUpload(m_project, {}, job);
 }
 
 void FileTableCell::startRename()

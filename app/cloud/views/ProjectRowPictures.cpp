@@ -23,12 +23,31 @@ QImage readScaled(const QString &path, QSize box)
     return reader.read();
 }
 
+// Row pictures decode two at a time, so the interface keeps a core of its
+// own while a screenful of them arrives.
+QThreadPool &decodePool()
+{
+    static QThreadPool *pool = [] {
+        auto *made = new QThreadPool;
+        made->setMaxThreadCount(2);
+        return made;
+    }();
+    return *pool;
+}
+
 } // namespace
 
 ProjectRowPictures::ProjectRowPictures(QSize size, QObject *parent)
     : QObject(parent)
     , m_size(size)
+    , m_alive(std::make_shared<std::atomic<bool>>(true))
 {
+}
+
+ProjectRowPictures::~ProjectRowPictures()
+{
+    // Decodes still queued for this list are skipped.
+    m_alive->store(false);
 }
 
 QImage ProjectRowPictures::picture(const VideoDataManager *project) const
@@ -51,7 +70,9 @@ void ProjectRowPictures::request(const std::shared_ptr<VideoDataManager> &projec
     if (Model::sourceTypeWithFilePath(medium) == OVSource::TypePicture) {
         QPointer<ProjectRowPictures> self(this);
         const QSize box = m_size;
-        QThreadPool::globalInstance()->start([self, key, medium, box] {
+        const std::shared_ptr<std::atomic<bool>> alive = m_alive;
+        decodePool().start([self, alive, key, medium, box] {
+            if (!alive->load()) return;
             const QImage image = readScaled(medium, box);
             QMetaObject::invokeMethod(qApp, [self, key, medium, image] {
                 if (self) self->deliver(key, medium, image);

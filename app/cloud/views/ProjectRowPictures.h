@@ -1,9 +1,9 @@
 #pragma once
 // The pictures of the project list's rows: each project's first track clip
 // made at row size, kept per project (and medium) while the list lives.
-// A picture clip is decoded on the global pool already scaled
-// (QImageReader::setScaledSize), a video clip's first frame comes from the
-// media services at row size; nothing full-size reaches the main thread and
+// A picture clip is decoded off the main thread (two at a time) already
+// scaled (QImageReader::setScaledSize), a video clip's first frame comes
+// from the media services at row size; nothing full-size reaches the main thread and
 // a project's contents are never read for its picture. Main thread.
 
 #include <QtCore/QHash>
@@ -11,6 +11,7 @@
 #include <QtCore/QSize>
 #include <QtGui/QImage>
 
+#include <atomic>
 #include <memory>
 
 class VideoDataManager;
@@ -20,6 +21,7 @@ class ProjectRowPictures : public QObject {
 
 public:
     explicit ProjectRowPictures(QSize size, QObject *parent = nullptr);
+    ~ProjectRowPictures() override;
 
     QSize pictureSize() const { return m_size; }
     // The project's picture when made for its current first clip; a null
@@ -47,4 +49,5 @@ private:
     QSize m_size;
     QHash<const VideoDataManager *, Entry> m_entries;
     int m_decodesStarted = 0;
+    std::shared_ptr<std::atomic<bool>> m_alive;
 };

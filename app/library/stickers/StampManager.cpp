@@ -225,7 +225,8 @@ void StampManager::downLoadStampContentDataWithIndex(qsizetype index, const Call
     const QDir folder(m_filePath + QLatin1Char('/') + pack->iden);
     // A folder already there: installed, or left empty (then fetched again);
     // a folder with files but no sticker fails.
-    if (folder.exists() && !folder.isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden)) return finish(true);
+    if (folder.exists() && !folder.isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden))
+        return platform::dispatchMain(this, [finish] { finish(true); });
     installPack(pack, finish);
 }
 

@@ -148,7 +148,9 @@ TEST(HttpClientFiles, TheReplyCapBoundsDeviceAndMemory)
         request.maxReplyBytes = row.cap;
         const HttpResponse response = HttpClient::perform(request);
         EXPECT_EQ(response.error.isNull(), row.fits);
-        if (!row.fits) EXPECT_EQ(response.error.code, HttpClient::kReplyTooLarge);
+        if (!row.fits) {
+            EXPECT_EQ(response.error.code, HttpClient::kReplyTooLarge);
+        }
         EXPECT_LE(device.data().size() + response.body.size(), row.cap);
     }
 }

@@ -57,5 +57,14 @@ room(app/timeline/scale   USES app/model/* platform/foundation)
 room(app/tracks           USES app/timeline/scale app/shell/widgets app/model/* platform/foundation)
 room(app/timeline/view    USES app/timeline/scale app/tracks app/shell/widgets app/model/* platform/foundation)
 
+# The export windows, and the shell's frame over everything below it; the
+# rooms built on top of the shell are reached through its links.
+room(app/export/windows   USES app/model/* platform/foundation)
+room(app/shell/links)
+room(app/shell/window)
+room(app/shell/tour       USES app/shell/window app/shell/widgets)
+room(app/shell/titlebar   USES app/shell/window app/shell/links app/shell/widgets app/export/windows
+                               app/model/* platform/foundation)
+
 # The executable's main: everything it puts together.
 room(app                  USES app/* platform/* strokara)

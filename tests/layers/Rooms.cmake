@@ -30,6 +30,7 @@ room(app/cloud            USES app/member app/model/* platform/foundation platfo
 room(app/sound            USES app/model/sources platform/foundation platform/media)
 room(app/render           USES app/model/sources platform/foundation platform/media)
 room(app/render/gpu       USES app/render app/model/sources platform/foundation platform/media platform/gpu)
+room(app/library/stickers USES platform/foundation platform/net)
 
 # The shared controls of every window.
 room(app/shell/widgets    USES app/model/editor platform/foundation platform/media)

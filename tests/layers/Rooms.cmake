@@ -55,6 +55,7 @@ room(app/preview          USES app/annotations/* app/sound app/render/gpu app/re
 # The timeline: its pure functions <- the video tracks <- the container.
 room(app/timeline/scale   USES app/model/* platform/foundation)
 room(app/tracks           USES app/timeline/scale app/shell/widgets app/model/* platform/foundation)
+room(app/tracks/dialogs   USES app/shell/widgets app/model/* platform/foundation)
 room(app/timeline/view    USES app/timeline/scale app/tracks app/shell/widgets app/model/* platform/foundation)
 
 # The views of the cloud projects, on the sync, the member service and the

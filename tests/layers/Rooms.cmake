@@ -69,7 +69,7 @@ room(app/cloud/views      USES app/cloud app/member app/shell/widgets app/shell/
 
 # The export windows, and the shell's frame over everything below it; the
 # rooms built on top of the shell are reached through its links.
-room(app/export/windows   USES app/model/* platform/foundation)
+room(app/export/windows   USES app/shell/widgets app/model/* platform/foundation)
 room(app/export/share     USES app/member platform/foundation platform/net)
 room(app/shell/links)
 room(app/shell/window)

@@ -61,15 +61,18 @@ void ExportWindowOpener::exportVideoWithData(const std::shared_ptr<VideoDataMana
     if (!m_exportProjectWindow) {
         auto *controller = new ExportSetWindowController;
         m_exportProjectWindow = controller;
-        // Each window forgets only itself: a replaced window closing later
-        // leaves the newer one in place.
+        // The export flow's end lets the window go; each window forgets
+        // only itself, so a replaced one finishing later leaves the newer
+        // one in place, and it is released after its callback.
         controller->setCompleteHandler([this, controller](bool) {
             if (m_exportProjectWindow == controller) m_exportProjectWindow = nullptr;
+            controller->window()->close();
             controller->deleteLater();
         });
     }
     ExportSetWindowController *controller = m_exportProjectWindow;
-    controller->setVideoData(project);
+    // A kept window keeps its choices; a new one starts from the project.
+    if (!controller->videoData()) controller->setVideoData(project);
     QWidget *window = controller->window();
     window->adjustSize();
     centre(window, mainWindow ? mainWindow->window() : programMainWindow());
@@ -81,7 +84,6 @@ void ExportWindowOpener::exportVideoWithData(const std::shared_ptr<VideoDataMana
 void ExportWindowOpener::replace(ExportSetWindowController *controller)
 {
     m_exportProjectWindow = nullptr;
-    // Closing runs the window's handler, which releases it later; it finds
-    // no window kept, or later a newer one, and leaves that in place.
     controller->window()->close();
+    controller->deleteLater();
 }

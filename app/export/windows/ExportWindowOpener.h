@@ -4,10 +4,11 @@
 // the opener observes) and the workspace's Share all come here, so one
 // request opens one window.
 //
-// The window last shown is kept and shown again while it is for the same
-// project and the project has not changed since (same modification
-// version); otherwise it is closed and a new one opens, centred on the main
-// window. Main thread only.
+// The window last shown is kept (also after Cancel) and shown again while
+// it is for the same project and the project has not changed since (same
+// modification version); otherwise it is closed and a new one opens,
+// centred on the main window. The end of its export flow lets it go.
+// Main thread only.
 
 #include "app/export/windows/ExportSetWindowController.h"
 
@@ -34,7 +35,7 @@ public:
     // opens nothing.
     void exportVideoWithData(const std::shared_ptr<VideoDataManager> &project, QWidget *mainWindow = nullptr);
 
-    // The window last shown, until it closes or is replaced.
+    // The window last shown, until its flow ends or it is replaced.
     ExportSetWindowController *exportProjectWindow() const { return m_exportProjectWindow; }
 
 private:

@@ -6,7 +6,7 @@
 #include "app/shell/widgets/PixelFont.h"
 #include "app/shell/widgets/WarnAlert.h"
 #include "app/tracks/dialogs/SourceLength.h"
-#include "app/tracks/dialogs/TimeText.h"
+#include "app/model/editor/TimeText.h"
 
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
@@ -64,7 +64,7 @@ bool DurationWindowController::applyDurationField()
 {
     const QString text = m_durationField->text();
     const float seconds = float(GeneralModel::secondsFromTimeString(text));
-    if (!tracks::isValidTimeText(text) || seconds < tracks::kMinimumLengthSeconds) {
+    if (!timetext::isValid(text) || seconds < timetext::kMinimumLengthSeconds) {
         m_isCorrect = false;
         WarnAlert::alertWithMessageText(tr("Incorrect time format or incorrect FPS format."), tr("OK"), QString(),
                                         QString(), QString(), this, nullptr);

@@ -6,7 +6,7 @@
 #include "app/shell/widgets/PixelFont.h"
 #include "app/shell/widgets/WarnAlert.h"
 #include "app/tracks/dialogs/SourceLength.h"
-#include "app/tracks/dialogs/TimeText.h"
+#include "app/model/editor/TimeText.h"
 
 #include <QtCore/QRegularExpression>
 #include <QtWidgets/QGridLayout>
@@ -108,7 +108,7 @@ bool SpeedWindowController::applyDurationField()
     if (!m_source) return false;
     const QString text = m_durationField->text();
     const float length = float(GeneralModel::secondsFromTimeString(text));
-    if (!tracks::isValidTimeText(text) || length < tracks::kMinimumLengthSeconds) {
+    if (!timetext::isValid(text) || length < timetext::kMinimumLengthSeconds) {
         refuse(tr("Incorrect time format or incorrect FPS format."));
         return false;
     }

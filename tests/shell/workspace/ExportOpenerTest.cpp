@@ -114,10 +114,16 @@ TEST_F(ExportOpener, AReplacedWindowClosingLaterKeepsTheNewest)
     EXPECT_EQ(m_opener->exportProjectWindow(), newest);
     EXPECT_TRUE(newest->window()->isVisible());
 
-    // The newest closing by itself is forgotten, and released only after
-    // its close.
+    // Cancel only closes the newest: it is kept for the next export of the
+    // unchanged project, with its choices.
     QPointer<ExportSetWindowController> newestGuard = newest;
-    newest->window()->close();
+    newest->cancelAction();
+    EXPECT_EQ(m_opener->exportProjectWindow(), newest);
+    m_opener->exportVideoWithData(m_second);
+    EXPECT_EQ(m_opener->exportProjectWindow(), newest);
+    EXPECT_TRUE(newest->window()->isVisible());
+    // The end of its export flow forgets it, released after the callback.
+    newest->flowDidComplete();
     EXPECT_EQ(m_opener->exportProjectWindow(), nullptr);
     EXPECT_TRUE(newestGuard);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -141,8 +147,7 @@ TEST_F(ExportOpener, OneWindowPerNotificationAndTheExportButtonOpensTheCurrentPr
     QTest::mouseClick(bar.exportBtn(), Qt::LeftButton);
     EXPECT_EQ(opener.exportProjectWindow()->videoData(), m_first);
     EXPECT_EQ(shownWindows(), 1);
-    opener.exportProjectWindow()->window()->close();
-    OVQuibletManager::defaultManager().setCurrentVideo(nullptr);
+    opener.exportProjectWindow()->flowDidComplete();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(shownWindows(), 0);
 }

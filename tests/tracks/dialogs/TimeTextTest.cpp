@@ -1,7 +1,7 @@
 // Which lengths the dialogs take as time text, row by row against Python's
 // re.fullmatch of the same pattern with the 10-character rule.
 
-#include "app/tracks/dialogs/TimeText.h"
+#include "app/model/editor/TimeText.h"
 #include "tests/support/ExternalTool.h"
 
 #include <QtCore/QStringList>
@@ -28,7 +28,7 @@ TEST(TimeText, AgreesWithPythonsFullMatchAndTheLengthRule)
     const QStringList verdicts = QString::fromUtf8(python.out).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     ASSERT_EQ(verdicts.size(), rows.size());
     for (int i = 0; i < rows.size(); ++i)
-        EXPECT_EQ(tracks::isValidTimeText(rows[i]), verdicts[i] == QLatin1String("1")) << rows[i].toStdString();
-    EXPECT_TRUE(tracks::isValidTimeText(QStringLiteral("00:00:05x5")));
-    EXPECT_FALSE(tracks::isValidTimeText(QStringLiteral("00:00:05.55")));
+        EXPECT_EQ(timetext::isValid(rows[i]), verdicts[i] == QLatin1String("1")) << rows[i].toStdString();
+    EXPECT_TRUE(timetext::isValid(QStringLiteral("00:00:05x5")));
+    EXPECT_FALSE(timetext::isValid(QStringLiteral("00:00:05.55")));
 }

@@ -1,14 +1,14 @@
-#include "app/tracks/dialogs/TimeText.h"
+#include "app/model/editor/TimeText.h"
 
 #include <QtCore/QRegularExpression>
 
-namespace tracks {
+namespace timetext {
 
-bool isValidTimeText(const QString &text)
+bool isValid(const QString &text)
 {
     static const QRegularExpression pattern(
         QRegularExpression::anchoredPattern(QStringLiteral("[0-9][0-9]+:+[0-5][0-9]+:[0-5][0-9]+(.+[0-9]|)")));
     return text.size() <= 10 && pattern.match(text).hasMatch();
 }
 
-} // namespace tracks
+} // namespace timetext

@@ -6,12 +6,12 @@
 
 #include <QtCore/QString>
 
-namespace tracks {
+namespace timetext {
 
-bool isValidTimeText(const QString &text);
+bool isValid(const QString &text);
 
-// The shortest length a dialog accepts: a layer or clip shorter than a
+// The shortest length the dialogs accept: a layer or clip shorter than a
 // tenth of a second would have no frame to show.
 inline constexpr double kMinimumLengthSeconds = 0.1;
 
-} // namespace tracks
+} // namespace timetext

@@ -62,6 +62,8 @@ void PixovaViewSet::load(const std::shared_ptr<OVSource> &clip)
 {
     if (!m_view || !clip) return;
     release();
+    // The clip's box before its first frame draws.
+    m_view->setSourceSize(clip->baseFrame().size());
     const int filterType = filterTypeOf(*clip);
     if (clip->sourceType() == OVSource::TypeVideo) {
         m_view->setIsProcessImage(false);
@@ -75,7 +77,6 @@ void PixovaViewSet::load(const std::shared_ptr<OVSource> &clip)
         m_view->setIsProcessImage(true);
         m_manager->setupWithImage(picture->image(), filterType, clip);
     }
-    m_view->setSourceSize(clip->baseFrame().size());
     m_view->setSource(clip);
 }
 

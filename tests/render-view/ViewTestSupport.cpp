@@ -19,6 +19,12 @@ QImage drawPicture(const std::shared_ptr<VAPixovaView> &view, const QImage &pict
     return view->cgImage();
 }
 
+QImage redrawn(const std::shared_ptr<VAPixovaView> &view)
+{
+    view->redraw();
+    return view->cgImage();
+}
+
 Color premultipliedAt(const QImage &image, int x, int y)
 {
     const QRgb pixel = image.convertToFormat(QImage::Format_ARGB32_Premultiplied).pixel(x, y);

@@ -83,7 +83,6 @@ bool VAPixovaView::commonInit()
         bindOwnContext();
         m_displayProgram = programForFragmentShader(fragmentShaderStringForTransitionType(0));
     });
-    setFillMode(1);
     return true;
 }
 
@@ -151,7 +150,9 @@ VAPixovaView::DrawSettings VAPixovaView::drawSettings() const
     DrawSettings settings = m_settings;
     settings.transitionType = m_transitionType;
     settings.pixels = (m_hasSuperview ? QSizeF(m_recordedPixels) : QSizeF(m_frameSize)).toSize();
-    settings.imageVertices = m_imageVertices;
+    const QSizeF input = PixovaViewGeometry::rotatedSize(settings.frameSize, settings.inputRotation);
+    settings.imageVertices =
+        PixovaViewGeometry::imageVertices(QSizeF(settings.pixels), input, settings.sourceSize, settings.fillMode, {});
     return settings;
 }
 
@@ -169,16 +170,10 @@ void VAPixovaView::setLookupTable(const QImage &table, float intensity)
     m_settings.lookupIntensity = intensity;
 }
 
-void VAPixovaView::setFillMode(int mode)
-{
-    m_fillMode = mode;
-    recalculateViewGeometry();
-}
-
-std::array<float, 8> VAPixovaView::imageVertices() const
+QSizeF VAPixovaView::inputImageSize() const
 {
     std::lock_guard lock(m_mutex);
-    return m_imageVertices;
+    return PixovaViewGeometry::rotatedSize(m_settings.frameSize, m_settings.inputRotation);
 }
 
 QSizeF VAPixovaView::sizeInPixels() const
@@ -189,11 +184,8 @@ QSizeF VAPixovaView::sizeInPixels() const
 
 void VAPixovaView::setHasSuperview(bool shown)
 {
-    {
-        std::lock_guard lock(m_mutex);
-        m_hasSuperview = shown;
-    }
-    recalculateViewGeometry();
+    std::lock_guard lock(m_mutex);
+    m_hasSuperview = shown;
 }
 
 void VAPixovaView::reshape(QSize pixels)
@@ -203,34 +195,17 @@ void VAPixovaView::reshape(QSize pixels)
         if (pixels == m_recordedPixels) return;
         m_recordedPixels = pixels;
     }
-    recalculateViewGeometry();
     const std::weak_ptr<VAPixovaView> weak = weak_from_this();
     QTimer::singleShot(0, QCoreApplication::instance(), [weak] {
         if (const auto view = weak.lock()) view->redraw();
     });
 }
 
-void VAPixovaView::recalculateViewGeometry()
-{
-    const QSizeF pixels = sizeInPixels();
-    std::lock_guard lock(m_mutex);
-    if (m_inputImageSize.width() >= 1 && m_inputImageSize.height() >= 1 && m_sourceSize.width() >= 1 &&
-        m_sourceSize.height() >= 1)
-        m_inputImageSize = m_sourceSize;
-    m_imageVertices =
-        PixovaViewGeometry::imageVertices(pixels, m_inputImageSize, m_sourceSize, m_fillMode, m_imageVertices);
-}
-
 void VAPixovaView::setInputSize(QSize size, int)
 {
     if (size.width() < 1 || size.height() < 1) return;
-    const QSizeF rotated = PixovaViewGeometry::rotatedSize(QSizeF(size), inputRotation());
-    {
-        std::lock_guard lock(m_mutex);
-        if (rotated == m_inputImageSize) return;
-        m_inputImageSize = rotated;
-    }
-    recalculateViewGeometry();
+    std::lock_guard lock(m_mutex);
+    m_settings.frameSize = QSizeF(size);
 }
 
 void VAPixovaView::setInputFramebuffer(const std::shared_ptr<PixovaFramebuffer> &framebuffer, int)

@@ -82,6 +82,13 @@ public:
         int interfaceOrientation = 0;
         int inputRotation = 0;
         QSize pixels;
+        // The geometry's inputs: the owner's placed size (drives the fit
+        // when both sides are 1 or more), the incoming frames' own size
+        // (before the input rotation) and the fill mode; imageVertices is
+        // worked out from them and the pixels.
+        QSizeF sourceSize;
+        QSizeF frameSize;
+        int fillMode = 1;
         std::array<float, 8> imageVertices{};
         // The lookup table's cache key (0: no lookup) and its intensity.
         qint64 lookupTable = 0;
@@ -117,15 +124,18 @@ public:
     void setIsExport(bool isExport) { m_isExport = isExport; }
     bool isExport() const { return m_isExport; }
 
-    // Geometry: the owner's placed size drives the fit when both sides are 1 or more.
-    void setSourceSize(QSizeF size) { m_sourceSize = size; }
-    QSizeF sourceSize() const { return m_sourceSize; }
-    void setFillMode(int mode);
-    int fillMode() const { return m_fillMode; }
+    // Geometry: the owner's placed size drives the fit when both sides are
+    // 1 or more. Every draw lays the frame by the values of its moment,
+    // whatever the order they changed in.
+    void setSourceSize(QSizeF size) { setSetting(&DrawSettings::sourceSize, size); }
+    QSizeF sourceSize() const { return setting(&DrawSettings::sourceSize); }
+    void setFillMode(int mode) { setSetting(&DrawSettings::fillMode, mode); }
+    int fillMode() const { return setting(&DrawSettings::fillMode); }
     void setInputRotation(int mode) { setSetting(&DrawSettings::inputRotation, mode); }
     int inputRotation() const { return setting(&DrawSettings::inputRotation); }
-    QSizeF inputImageSize() const { return m_inputImageSize; }
-    std::array<float, 8> imageVertices() const;
+    // The incoming frames' size after the input rotation; empty before the first frame.
+    QSizeF inputImageSize() const;
+    std::array<float, 8> imageVertices() const { return drawSettings().imageVertices; }
     // The drawable size: the widget's pixel size while shown in one, else the frame size.
     QSizeF sizeInPixels() const;
     // The widget's pixel size (shown), or none (offscreen again).
@@ -182,7 +192,6 @@ private:
     void bindOwnContext();
     // Processing queue: the cached program of the fragment shader in this context, linked; null on failure.
     std::shared_ptr<platform::gpu::PixovaGLProgram> programForFragmentShader(const QString &fragmentShader);
-    void recalculateViewGeometry();
     template <typename T>
     void setSetting(T DrawSettings::*field, T value)
     {
@@ -219,20 +228,17 @@ private:
     qint64 m_uploadedLookupTable = 0;
     std::shared_ptr<platform::gpu::PixovaFramebuffer> m_lookedUpFramebuffer;
     std::shared_ptr<OVSource> m_source;
-    // Guarded by m_mutex; drawSettings fills in the transition type, the
+    // Guarded by m_mutex, as are the frame size, the recorded pixels and
+    // the superview flag; drawSettings fills in the transition type, the
     // pixels and the image vertices.
     DrawSettings m_settings;
     double m_widthAspect = 0;
     bool m_isExport = false;
     quint64 m_orbitIndex = 0;
 
-    int m_fillMode = 1;
     QSize m_frameSize;
     QSize m_recordedPixels;
     bool m_hasSuperview = false;
-    QSizeF m_inputImageSize;
-    QSizeF m_sourceSize;
-    std::array<float, 8> m_imageVertices{};
 
     std::shared_ptr<platform::gpu::PixovaFramebuffer> m_inputFramebuffer;
     std::shared_ptr<platform::gpu::PixovaFramebuffer> m_displayFramebuffer;

@@ -19,9 +19,16 @@ QImage drawPicture(const std::shared_ptr<VAPixovaView> &view, const QImage &pict
     return view->cgImage();
 }
 
+void redrawAndWait(VAPixovaView &view)
+{
+    QSemaphore drawn;
+    view.redraw([&drawn] { drawn.release(); });
+    drawn.acquire();
+}
+
 QImage redrawn(const std::shared_ptr<VAPixovaView> &view)
 {
-    view->redraw();
+    redrawAndWait(*view);
     return view->cgImage();
 }
 

@@ -23,9 +23,14 @@
 // (codes 1 and 2) are turned when the frame enters the chain
 // (VAPixovaPicture::uprightFrame), so nothing turns twice.
 //
-// Made with create(); setters run on the owner's thread, the GL work
-// synchronously on the processing queue.
+// Made with create() on the main thread, which makes the view's context
+// there. Setters run on the owner's thread and never wait for the GPU: a
+// transition switch readies its program on the processing queue, a redraw
+// (also the one after a resize) is queued there, each with an optional
+// completion called on the queue once done; the frames a chain sends draw
+// on the queue. Every draw uses the settings of one moment.
 
+#include "app/render/gpu/TransitionRules.h"
 #include "platform/gpu/PixovaInput.h"
 
 #include <QtCore/QPointF>
@@ -56,9 +61,10 @@ public:
     // The shader source of a transition type; 0 and unknown types give the display shader.
     static QString fragmentShaderStringForTransitionType(int type);
 
-    // Switches the transition program; returns when it is ready. The same
-    // type again does nothing.
-    void setTransitionType(int type);
+    // Switches the transition type the next draw uses and returns at once:
+    // the type's program is readied on the processing queue (a draw that
+    // comes first builds it itself), then `ready` is called there.
+    void setTransitionType(int type, std::function<void()> ready = {});
     quint64 transitionType() const { return m_transitionType; }
     // Readies the program of a transition type the view will switch to
     // soon, without switching: it is linked in the view's context and drawn
@@ -67,8 +73,9 @@ public:
     // frame that needs it. Returns at once; the work runs on the
     // processing queue. Nothing for type 0 or an unknown type.
     void prepareTransitionType(int type);
-    // Whether a program for the current transition type is ready.
-    bool hasTransitionProgram() const { return m_transitionProgram != nullptr; }
+    // Whether a transition program for the current type is ready: none for
+    // type 0 (waits for the queue).
+    bool hasTransitionProgram() const;
 
     // Everything a draw depends on besides the input frame: two draws of
     // the same frame with equal settings give the same picture.
@@ -175,8 +182,10 @@ public:
     // Called on the processing queue after every draw.
     void setFrameDrawnHandler(std::function<void()> handler);
 
-    // Draws the held input frame again (after a resize or a change of settings).
-    void redraw();
+    // Draws the held input frame again with the settings of the moment it
+    // draws (after a resize or a change of settings): queued on the
+    // processing queue, then `drawn` is called there. Returns at once.
+    void redraw(std::function<void()> drawn = {});
 
     void newFrameReadyAtTime(double frameTime, int textureIndex) override;
     void setInputFramebuffer(const std::shared_ptr<platform::gpu::PixovaFramebuffer> &framebuffer,
@@ -188,8 +197,12 @@ public:
 private:
     explicit VAPixovaView(QSize frameSize);
     bool commonInit();
-    // Processing queue: points the processing context at this view's context and makes it current.
-    void bindOwnContext();
+    // Processing queue: makes the view's own context current.
+    bool bindOwnContext();
+    // Processing queue: the program a draw of the transition type uses
+    // (the display program for 0 and unknown types), linked when first
+    // needed; null when it does not link.
+    const std::shared_ptr<platform::gpu::PixovaGLProgram> &programForType(quint64 type);
     // Processing queue: the cached program of the fragment shader in this context, linked; null on failure.
     std::shared_ptr<platform::gpu::PixovaGLProgram> programForFragmentShader(const QString &fragmentShader);
     template <typename T>
@@ -218,8 +231,9 @@ private:
 
     std::shared_ptr<platform::gpu::PixovaOpenGLContext> m_context;
     std::atomic<quint64> m_transitionType{0};
-    std::shared_ptr<platform::gpu::PixovaGLProgram> m_transitionProgram;
-    std::shared_ptr<platform::gpu::PixovaGLProgram> m_displayProgram;
+    // Processing queue only: the program of each transition type (0: the
+    // display program), linked when first needed.
+    std::array<std::shared_ptr<platform::gpu::PixovaGLProgram>, TransitionRules::kTypeCount> m_programs;
     // The display shader with the lookup, and the lookup's own pass;
     // linked when first needed.
     std::shared_ptr<platform::gpu::PixovaGLProgram> m_displayLookupProgram;

@@ -2,11 +2,14 @@
 #include "app/model/document/VideoDataManager.h"
 #include "app/model/editor/GeneralModel.h"
 #include "app/model/store/OVQuibletManager.h"
+#include "app/export/windows/ExportWindowOpener.h"
 #include "app/render/FFmpegSourceMediaServices.h"
+#include "app/shell/titlebar/TitleBarView.h"
 #include "platform/foundation/HeapTuning.h"
 
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QMainWindow>
+#include <QtWidgets/QVBoxLayout>
 
 int main(int argc, char *argv[])
 {
@@ -30,8 +33,22 @@ int main(int argc, char *argv[])
     QObject::connect(&store, &OVQuibletManager::currentVideoChanged, &GeneralModel::shared(), followOpenProject);
     followOpenProject();
 
+    // Export requests from anywhere open their window through the opener.
+    ExportWindowOpener::shared();
+
     QMainWindow window;
     window.setWindowTitle(QStringLiteral("Quiblet"));
+    auto *central = new QWidget(&window);
+    central->setObjectName(QStringLiteral("centralWidget"));
+    auto *column = new QVBoxLayout(central);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(new TitleBarView(central));
+    column->addStretch(1);
+    window.setCentralWidget(central);
+    QPalette palette = window.palette();
+    palette.setColor(QPalette::Window, Qt::black);
+    window.setPalette(palette);
     window.resize(1280, 800);
     window.show();
     return app.exec();

@@ -145,6 +145,11 @@ public:
     // The system time zone changed: register again.
     void systemTimeZoneDidChanged();
 
+protected:
+    // QObject's event hook of the same name stays reachable beside the
+    // action dispatch's.
+    using QObject::customEvent;
+
 private:
     void fetchList(bool retryErrors, bool reportTransport);
     void finishFetch(const QByteArray &reply, const platform::Error &error, bool retryErrors, bool reportTransport);

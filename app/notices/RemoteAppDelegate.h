@@ -70,6 +70,10 @@ public:
     void openWithParam(const QVariantMap &notice);
 
 protected:
+    // QObject's event hook of the same name stays reachable beside the
+    // notice hooks above.
+    using QObject::customEvent;
+
     // Opens the https page a user default names; false when it names none.
     static bool openPageSetting(const QString &key);
 

@@ -5,9 +5,13 @@
 #include "app/model/sources/KeyValuesModel.h"
 #include "app/model/sources/OVImageSource.h"
 #include "app/model/sources/OVSource.h"
+#include "app/model/sources/OVSourceParameter.h"
+#include "app/model/undo/OVUndoManager.h"
+#include "app/model/undo/SourceUndoManager.h"
 #include "app/preview/ClipAutoFit.h"
 #include "app/preview/ClipSelectionHost.h"
 #include "app/preview/ClipStillFrame.h"
+#include "app/preview/FilterCellItem.h"
 #include "app/preview/ItemBox.h"
 #include "app/preview/PlayItemView.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -20,14 +24,8 @@
 
 namespace {
 
-const QString kSoureModifyParameter = QStringLiteral("SoureModifyParameter");
-const QString kUndoManagerNotification = QStringLiteral("UndoManagerNotification");
-const QString kSelectedItem = QStringLiteral("selectedItem");
 const QString kName = QStringLiteral("name");
 const QString kState = QStringLiteral("state");
-const QString kAction = QStringLiteral("action");
-// The action of a keyframe step undone or redone, as the undo manager posts it.
-const QString kKeyFrames = QStringLiteral("keyFrames");
 const QString kOpacity = QStringLiteral("Opacity");
 const QString kIsSupportFilter = QStringLiteral("isSupportFilter");
 constexpr qint32 kVideoType = 1;
@@ -50,17 +48,18 @@ ClipSelection::ClipSelection(ClipSelectionHost &host, std::shared_ptr<VideoDataM
     , m_orbitIndex(orbitIndex)
 {
     auto &center = platform::NotificationCenter::defaultCenter();
-    center.addObserver(this, kSoureModifyParameter, [this](const platform::Notification &note) {
+    center.addObserver(this, OVSourceParameter::kModifyNotification, [this](const platform::Notification &note) {
         if (isOverlayShown())
             parameterChanged(note.object.toMap());
     });
-    center.addObserver(this, kUndoManagerNotification, [this](const platform::Notification &note) {
-        if (note.object.toMap().value(kAction).toString() != kKeyFrames)
+    center.addObserver(this, OVUndoManager::kNotification, [this](const platform::Notification &note) {
+        const QString action = note.object.toMap().value(OVUndoManager::kActionKey).toString();
+        if (action != SourceUndoManager::kKeyFramesAction)
             return;
         m_host.reloadData();
         m_host.updateVideoWithTime(m_host.currentTime(), false, false);
     });
-    center.addObserver(this, kSelectedItem, [this](const platform::Notification &) {
+    center.addObserver(this, FilterCellItem::kSelectedItemNotification, [this](const platform::Notification &) {
         if (isOverlayShown())
             lookChanged();
     });

@@ -20,10 +20,6 @@
 
 namespace {
 
-const QString kSelectedItem = QStringLiteral("selectedItem");
-const QString kUndoManagerNotification = QStringLiteral("UndoManagerNotification");
-const QString kAction = QStringLiteral("action");
-const QString kData = QStringLiteral("data");
 const QString kFilterAction = QStringLiteral("filter");
 const QString kImageKey = QStringLiteral("image");
 const QColor kHighlightColor(34, 255, 166);
@@ -35,6 +31,8 @@ QString borderStyle(const QColor &color)
 }
 
 } // namespace
+
+const QString FilterCellItem::kSelectedItemNotification = QStringLiteral("selectedItem");
 
 FilterCellItem::FilterCellItem(FilterListView *list, QWidget *parent)
     : QFrame(parent)
@@ -60,17 +58,18 @@ FilterCellItem::FilterCellItem(FilterListView *list, QWidget *parent)
     connect(&m_timer, &QTimer::timeout, this, &FilterCellItem::timerAction);
 
     auto &center = platform::NotificationCenter::defaultCenter();
-    center.addObserver(this, kSelectedItem, [this](const platform::Notification &notification) {
+    center.addObserver(this, kSelectedItemNotification, [this](const platform::Notification &notification) {
         setHighlighted(notification.object.canConvert<LookEntry>()
                        && notification.object.value<LookEntry>() == m_entry);
     });
-    center.addObserver(this, kUndoManagerNotification, [this](const platform::Notification &notification) {
+    center.addObserver(this, OVUndoManager::kNotification, [this](const platform::Notification &notification) {
         const QVariantMap notice = notification.object.toMap();
-        if (notice.value(kAction).toString() != kFilterAction)
+        if (notice.value(OVUndoManager::kActionKey).toString() != kFilterAction)
             return;
-        const auto clip = notice.value(kData).value<std::shared_ptr<OVSource>>();
+        const auto clip = notice.value(OVUndoManager::kDataKey).value<std::shared_ptr<OVSource>>();
         if (clip && clip->parameter() && clip->parameter()->filterType() == m_index)
-            platform::NotificationCenter::defaultCenter().postNotification(kSelectedItem, QVariant::fromValue(m_entry));
+            platform::NotificationCenter::defaultCenter().postNotification(kSelectedItemNotification,
+                                                                           QVariant::fromValue(m_entry));
     });
 }
 
@@ -149,7 +148,8 @@ void FilterCellItem::applyLook()
     }
     parameter->setFilterType(m_index);
     clip->saveParameterWithProjectPath(project->projectPath());
-    platform::NotificationCenter::defaultCenter().postNotification(kSelectedItem, QVariant::fromValue(m_entry));
+    platform::NotificationCenter::defaultCenter().postNotification(kSelectedItemNotification,
+                                                                   QVariant::fromValue(m_entry));
 }
 
 void FilterCellItem::startDrag(const QPoint &position)

@@ -26,6 +26,8 @@ class FilterCellItem : public QFrame {
 public:
     // The preview's frame interval (seconds).
     static constexpr double kPreviewInterval = 1.0 / 12.0;
+    // Posted with the look entry applied (a `LookEntry`).
+    static const QString kSelectedItemNotification; // "selectedItem"
 
     explicit FilterCellItem(FilterListView *list, QWidget *parent = nullptr);
     ~FilterCellItem() override;

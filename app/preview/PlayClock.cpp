@@ -2,8 +2,8 @@
 
 #include "app/model/sources/ClipMediaTime.h"
 #include "app/model/sources/OVSource.h"
-#include "app/preview/AudioItem.h"
-#include "app/preview/NullSoundOutput.h"
+#include "app/sound/AudioItem.h"
+#include "app/sound/NullSoundOutput.h"
 
 #include <chrono>
 #include <cmath>

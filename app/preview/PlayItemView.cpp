@@ -22,7 +22,6 @@
 
 namespace {
 
-const QString kPressShortcuts = QStringLiteral("pressShortcuts");
 const QString kFilterSource = QStringLiteral("FilterSource");
 const QString kWillRightSeletedViewer = QStringLiteral("willRightSeletedViewerNotification");
 const QString kSourceKey = QStringLiteral("source");
@@ -39,7 +38,7 @@ PlayItemView::PlayItemView(std::shared_ptr<OVSource> clip, std::shared_ptr<Video
     setFlag(QGraphicsItem::ItemIsFocusable);
     m_coverView->setFlag(QGraphicsItem::ItemStacksBehindParent);
     platform::NotificationCenter::defaultCenter().addObserver(
-        this, kPressShortcuts, [this](const platform::Notification &notification) {
+        this, platform::ShortcutEvent::kNotification, [this](const platform::Notification &notification) {
             if (notification.object.canConvert<platform::ShortcutEvent>())
                 shortcutEvent(notification.object.value<platform::ShortcutEvent>());
         });
@@ -47,7 +46,7 @@ PlayItemView::PlayItemView(std::shared_ptr<OVSource> clip, std::shared_ptr<Video
 
 PlayItemView::~PlayItemView()
 {
-    platform::NotificationCenter::defaultCenter().removeObserver(this, kPressShortcuts);
+    platform::NotificationCenter::defaultCenter().removeObserver(this, platform::ShortcutEvent::kNotification);
 }
 
 void PlayItemView::setContentImage(const QImage &image)

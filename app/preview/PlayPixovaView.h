@@ -47,7 +47,7 @@
 
 #include "app/preview/ClipSelectionHost.h"
 #include "app/preview/PixovaViewSet.h"
-#include "app/preview/TrackAudio.h"
+#include "app/sound/TrackAudio.h"
 
 #include <QtCore/QEvent>
 #include <QtCore/QPointF>

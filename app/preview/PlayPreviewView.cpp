@@ -2,6 +2,7 @@
 
 #include "app/annotations/item/AnnotationItemBaseView.h"
 #include "app/annotations/item/AnnotationView.h"
+#include "app/annotations/textitem/AnnotationTextChildViews.h"
 #include "app/model/document/VideoDataManager.h"
 #include "app/model/editor/GeneralModel.h"
 #include "app/model/sources/Model.h"
@@ -32,7 +33,6 @@ const QString PlayPreviewView::kMenuBackground = QStringLiteral("Background");
 
 namespace {
 
-const QString kVideoSourcesVariation = QStringLiteral("VideoSourcesVariation");
 const QString kOrbitVariation = QStringLiteral("OrbitVariation");
 const QString kUpdatePreview = QStringLiteral("UpdatePreview");
 const QString kReplaceSourceNotification = QStringLiteral("ReplaceSourceNotification");
@@ -118,7 +118,8 @@ void PlayPreviewView::showPreview()
     m_playView = new PlayView(m_factory, this);
     m_playView->setGeometry(rect());
     m_playView->setDelegate(this);
-    m_annotationView = new annotations::AnnotationView(this, m_engine);
+    m_annotationView =
+        new annotations::AnnotationView(this, m_engine, annotations::AnnotationTextChildViews::factory());
     m_annotationView->setGeometry(rect());
     m_annotationView->setDelegate(this);
     m_annotationView->setCanvasFrame(m_canvas);
@@ -168,7 +169,7 @@ QColorDialog *PlayPreviewView::colorPanel()
 void PlayPreviewView::observeNotifications()
 {
     platform::NotificationCenter &center = platform::NotificationCenter::defaultCenter();
-    center.addObserver(this, kVideoSourcesVariation,
+    center.addObserver(this, VideoDataManager::kVideoSourcesVariation,
                        [this](const platform::Notification &note) { sourcesVariationChange(note.object); });
     center.addObserver(this, kOrbitVariation,
                        [this](const platform::Notification &note) { orbitVariationNotification(note.object); });
@@ -190,7 +191,7 @@ void PlayPreviewView::postVariation(const QString &operation, const SourcePtr &s
     // The pane never handles its own record.
     forgetNotifications();
     platform::NotificationCenter::defaultCenter().postNotification(
-        kVideoSourcesVariation,
+        VideoDataManager::kVideoSourcesVariation,
         QVariantMap{{kOperation, operation}, {kSources, QVariantList{QVariant::fromValue(source)}}});
     observeNotifications();
 }

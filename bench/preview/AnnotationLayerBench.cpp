@@ -26,14 +26,14 @@
 #include "app/model/sources/OVSourceParameter.h"
 #include "app/model/sources/OVTextSource.h"
 #include "app/model/store/OVQuibletManager.h"
-#include "app/preview/NullSoundOutput.h"
 #include "app/preview/PixovaTrackView.h"
 #include "app/preview/PlayPreviewView.h"
 #include "app/preview/PlayPreviewViewDelegate.h"
-#include "app/preview/SoundEngine.h"
+#include "app/sound/NullSoundOutput.h"
+#include "app/sound/SoundEngine.h"
 #include "bench/preview/BenchApplication.h"
-#include "bench/preview/ReferenceProject.h"
 #include "bench/preview/RealPlayCount.h"
+#include "bench/preview/ReferenceProject.h"
 #include "platform/foundation/HeapTuning.h"
 
 #include <QtCore/QDir>

@@ -18,13 +18,13 @@
 #include "app/model/document/VideoDataManager.h"
 #include "app/model/editor/GeneralModel.h"
 #include "app/model/store/OVQuibletManager.h"
-#include "app/preview/NullSoundOutput.h"
 #include "app/preview/PixovaTrackView.h"
 #include "app/preview/PlayPreviewView.h"
-#include "app/preview/SoundEngine.h"
+#include "app/sound/NullSoundOutput.h"
+#include "app/sound/SoundEngine.h"
 #include "bench/preview/BenchApplication.h"
-#include "bench/preview/ReferenceProject.h"
 #include "bench/preview/RealPlayCount.h"
+#include "bench/preview/ReferenceProject.h"
 #include "platform/foundation/HeapTuning.h"
 
 #include <QtCore/QEventLoop>

@@ -9,11 +9,11 @@
 // compose, under Xvfb on llvmpipe).
 
 #include "app/model/sources/OVVideoSource.h"
-#include "app/preview/AudioItem.h"
-#include "app/preview/NullSoundOutput.h"
 #include "app/preview/PlayPixovaView.h"
-#include "app/preview/SoundEngine.h"
 #include "app/preview/TrackWalk.h"
+#include "app/sound/AudioItem.h"
+#include "app/sound/NullSoundOutput.h"
+#include "app/sound/SoundEngine.h"
 #include "bench/preview/BenchApplication.h"
 #include "platform/media/AudioPlaybackDecoder.h"
 #include "platform/media/VideoFrameSeeker.h"

@@ -15,6 +15,7 @@
 #include "strokara/render/ESLineRender.h"
 
 #include "platform/foundation/HeapTuning.h"
+#include "platform/foundation/StandardFolders.h"
 
 #include <QtGui/QGuiApplication>
 
@@ -123,7 +124,7 @@ int main(int argc, char **argv)
     const bool retainHeap = takeRetainFlag(argc, argv);
     if (retainHeap) platform::retainFreedHeapForDrawing();
     QGuiApplication app(argc, argv);
-    strokara::ResourceLocator::setRootDirectory(QStringLiteral(QUIBLET_RESOURCES_DIR));
+    strokara::ResourceLocator::setRootDirectory(platform::StandardFolders::resourcesDirectory());
     benchmark::Initialize(&argc, argv);
     benchmark::AddCustomContext("freed_heap", retainHeap ? "retained" : "glibc default");
     benchmark::RunSpecifiedBenchmarks();

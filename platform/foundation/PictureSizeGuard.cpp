@@ -45,4 +45,11 @@ bool isPictureSizeAcceptable(const QString &path)
     return frames * width * height * 4 <= kMaximumAnimationBytes;
 }
 
+bool isPictureUsable(const QString &path)
+{
+    if (!isPictureSizeAcceptable(path)) return false;
+    QImageReader reader(path);
+    return !reader.read().isNull();
+}
+
 } // namespace platform

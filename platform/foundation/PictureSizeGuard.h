@@ -16,5 +16,9 @@ inline constexpr qint64 kMaximumPicturePixels = 64LL * 1024 * 1024;
 inline constexpr qint64 kMaximumAnimationBytes = 512LL * 1024 * 1024;
 
 bool isPictureSizeAcceptable(const QString &path);
+// Whether a picture file may become a source: acceptable by its header and
+// its (first) picture decodes whole, so a file cut short is refused before
+// anything is added.
+bool isPictureUsable(const QString &path);
 
 } // namespace platform

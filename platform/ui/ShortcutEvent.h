@@ -13,6 +13,9 @@ namespace platform {
 struct ShortcutEvent {
     enum Kind { KeyRelease, ModifierChange };
 
+    // The notification that carries the record.
+    static inline const QString kNotification = QStringLiteral("pressShortcuts");
+
     int key = 0;                          // Qt::Key
     int keyCode = -1;                     // the mac-style virtual key code where one is known
     Qt::KeyboardModifiers modifiers = {}; // after the event

@@ -1,9 +1,10 @@
 #include "tests/annotations-panel/BrushPanelFixture.h"
 
 #include "app/annotations/panel/BrushColorTickerView.h"
-#include "app/annotations/textitem/SharedColorPanel.h"
 #include "app/model/editor/GeneralModel.h"
+#include "app/shell/widgets/SharedColorPanel.h"
 #include "platform/foundation/StandardFolders.h"
+#include "tests/support/TestPaths.h"
 
 #include <QtCore/QDir>
 #include <QtTest/QTest>
@@ -15,7 +16,7 @@ namespace annotations::test {
 
 void BrushPanelFixture::SetUp()
 {
-    platform::StandardFolders::setResourcesDirectory(QStringLiteral(QUIBLET_SOURCE_DIR "/resources"));
+    platform::StandardFolders::setResourcesDirectory(quiblet::test::sourcePath(QStringLiteral("resources")));
     resetBrush();
 }
 

@@ -75,7 +75,7 @@ protected:
     {
         m_source = makeTextSource(text, style, QRectF(200, 200, 900, 300), 60);
         m_project->addSource(m_source);
-        m_item = AnnotationItemView::create(m_source, m_project, context);
+        m_item = AnnotationItemView::create(m_source, m_project, context, AnnotationTextChildViews::factory());
         m_item->setLayer(QRectF(100, 60, 960, 540), kLayerHeight);
         m_item->setDelegate(&m_recorder);
         m_scene.addItem(m_item);
@@ -146,7 +146,8 @@ TEST_F(TextItemWithViews, EachContextMakesItsViews)
                            Row{AnnotationItemView::Export, false, true}}) {
         SCOPED_TRACE(row.context);
         auto source = makeTextSource(QStringLiteral("Hello"), 0, QRectF(200, 200, 900, 300));
-        std::unique_ptr<AnnotationItemView> item(AnnotationItemView::create(source, m_project, row.context));
+        std::unique_ptr<AnnotationItemView> item(
+            AnnotationItemView::create(source, m_project, row.context, AnnotationTextChildViews::factory()));
         auto *children = dynamic_cast<AnnotationTextChildViews *>(item->textChildren());
         ASSERT_NE(children, nullptr);
         ASSERT_NE(children->animationTextView(), nullptr);
@@ -160,7 +161,8 @@ TEST_F(TextItemWithViews, EachContextMakesItsViews)
     }
     // Other kinds keep no text children at all.
     auto picture = OVSource::init();
-    std::unique_ptr<AnnotationItemView> other(AnnotationItemView::create(picture, m_project, 0));
+    std::unique_ptr<AnnotationItemView> other(
+        AnnotationItemView::create(picture, m_project, 0, AnnotationTextChildViews::factory()));
     EXPECT_EQ(other->textChildren(), nullptr);
 }
 

@@ -1,5 +1,4 @@
 #include "app/annotations/textitem/AnimatedTextItem.h"
-#include "app/annotations/textitem/SharedColorPanel.h"
 #include "app/annotations/textitem/TextParameterView.h"
 #include "app/model/document/VideoDataManager.h"
 #include "app/model/editor/GeneralModel.h"
@@ -9,6 +8,7 @@
 #include "app/model/undo/OVUndoManager.h"
 #include "app/shell/widgets/InputField.h"
 #include "app/shell/widgets/NSColorField.h"
+#include "app/shell/widgets/SharedColorPanel.h"
 #include "app/shell/widgets/StatusButton.h"
 #include "app/shell/widgets/ToolMenuView.h"
 #include "platform/foundation/TextFontLookup.h"

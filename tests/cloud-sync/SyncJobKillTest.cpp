@@ -14,6 +14,7 @@
 #include "platform/foundation/UserDefaults.h"
 
 #include "tests/support/ExternalTool.h"
+#include "tests/support/TestPaths.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QJsonDocument>
@@ -40,7 +41,7 @@ protected:
         reply("POST", "/api/v2/verification/sign_in_member", signInReply(account(), "ACCESS-C", "REFRESH-C"));
         QProcess child;
         child.setProcessChannelMode(QProcess::ForwardedChannels);
-        child.start(QStringLiteral(QUIBLET_SYNC_CHILD), {jobPath});
+        child.start(quiblet::test::siblingExecutable(QStringLiteral("cloud_sync_child")), {jobPath});
         if (!child.waitForStarted()) return false;
         const bool held = waitFor(
             [&] {

@@ -1,5 +1,6 @@
 #include "platform/net/AwsSignatureV4.h"
 #include "tests/support/ExternalTool.h"
+#include "tests/support/TestPaths.h"
 
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
@@ -248,7 +249,7 @@ TEST(AwsSignatureV4, AgreesWithBotocore)
     for (const BotocoreCase &row : cases) input.append(caseAsJson(row, time));
 
     const auto result = quiblet::test::runTool(
-        quiblet::test::systemPython(), {QStringLiteral(QUIBLET_SOURCE_DIR "/tests/cloud/botocore_sign.py")},
+        quiblet::test::systemPython(), {quiblet::test::sourcePath(QStringLiteral("tests/cloud/botocore_sign.py"))},
         QJsonDocument(input).toJson());
     ASSERT_TRUE(result.ok()) << result.err.toStdString();
     const QJsonArray answers = QJsonDocument::fromJson(result.out).array();

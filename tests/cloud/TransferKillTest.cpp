@@ -6,6 +6,7 @@
 #include "app/cloud/TransferStaging.h"
 
 #include "tests/cloud/StorageFixture.h"
+#include "tests/support/TestPaths.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QElapsedTimer>
@@ -73,7 +74,7 @@ TEST_F(TransferStorage, AKilledDownloadLeavesWholeTargetsAndTheRerunTakesTheStag
 
     QProcess child;
     child.setProcessChannelMode(QProcess::ForwardedChannels);
-    child.start(QStringLiteral(QUIBLET_TRANSFER_CHILD),
+    child.start(quiblet::test::siblingExecutable(QStringLiteral("cloud_transfer_child")),
                 {writeChildJob(m_dir.filePath(QStringLiteral("job.json")), m_proxy.clientSettings(), caches, targets)});
     ASSERT_TRUE(child.waitForStarted());
     const QString heldPartial = TransferStaging::partialPath(TransferStaging::cachePathWithDirectory(caches, heldKey));

@@ -8,11 +8,11 @@ RequestOutcome RequestOutcome::run(const std::function<void(RequestServer::Compl
 {
     auto outcome = std::make_shared<RequestOutcome>();
     const qint64 started = QDateTime::currentMSecsSinceEpoch();
-    start([outcome, started](std::shared_ptr<RSFormDataRequest> request, const platform::Error &error) {
+    start([outcome, started](std::shared_ptr<RSFormDataRequest> received, const platform::Error &failure) {
         outcome->completed = true;
         outcome->onMainThread = QThread::currentThread() == QCoreApplication::instance()->thread();
-        outcome->request = std::move(request);
-        outcome->error = error;
+        outcome->request = std::move(received);
+        outcome->error = failure;
         outcome->elapsedMs = QDateTime::currentMSecsSinceEpoch() - started;
     });
     const QDeadlineTimer deadline(timeoutMs);

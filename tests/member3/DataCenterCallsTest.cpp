@@ -11,6 +11,7 @@
 #include "app/member/StoredAccounts.h"
 
 #include "platform/foundation/NotificationCenter.h"
+#include "tests/support/TestPaths.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDeadlineTimer>
@@ -288,7 +289,7 @@ TEST_F(DataCenterCalls3, ObjectListGivesUpAtItsThousandthPageAndLeavesOutAnEmpty
 {
     const QString path = dc("/app_files/object_list");
     const QJsonObject loaded = m_service.command(
-        {{"cmd", "mode"}, {"path", QStringLiteral(QUIBLET_SOURCE_DIR "/tests/member3/endless_object_list.py")}});
+        {{"cmd", "mode"}, {"path", quiblet::test::sourcePath(QStringLiteral("tests/member3/endless_object_list.py"))}});
     ASSERT_TRUE(loaded.value("ok").toBool());
     MemberOutcome outcome;
     m_member->listObjectsOfCloudItem(QString(), outcome.handler());

@@ -154,6 +154,15 @@ TEST_F(SourceRecord, FactoriesFollowTheMediaType)
     EXPECT_EQ(image->exportSize(), QSizeF(40, 20));
     EXPECT_TRUE(image->isTrackClip());
     EXPECT_EQ(image->image().size(), QSize(40, 20));
+    // A picture whose pixels do not decode (cut after its header) makes no
+    // source at all.
+    QFile whole(png);
+    ASSERT_TRUE(whole.open(QIODevice::ReadOnly));
+    const QString cut = touch(QStringLiteral("a/cut.png"));
+    QFile cutFile(cut);
+    ASSERT_TRUE(cutFile.open(QIODevice::WriteOnly) && cutFile.write(whole.read(100)) == 100);
+    cutFile.close();
+    EXPECT_EQ(OVSource::sourceWithFilePath(cut), nullptr);
 
     const QString mp3 = touch(QStringLiteral("a/s.mp3"));
     media->audioDurations.insert(mp3, 12.379);

@@ -1,6 +1,7 @@
 #include "tests/notices/NoticeServiceFixture.h"
 
 #include "platform/foundation/UserDefaults.h"
+#include "tests/support/TestPaths.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDeadlineTimer>
@@ -27,7 +28,7 @@ void spin(int milliseconds)
 
 void NoticeServiceFixture::SetUp()
 {
-    qputenv("QUIBLET_FAKE_SERVICE_HANDLERS", QUIBLET_SOURCE_DIR "/tests/support/fake_notice_service.py");
+    qputenv("QUIBLET_FAKE_SERVICE_HANDLERS", quiblet::test::sourcePath(QStringLiteral("tests/support/fake_notice_service.py")).toLocal8Bit());
     m_service = std::make_unique<FakeService>();
     ASSERT_TRUE(m_service->isRunning());
     auto &defaults = platform::UserDefaults::standard();

@@ -3,6 +3,7 @@
 #include "app/model/sources/OVSourceParameter.h"
 #include "app/render/gpu/VAPixovaView.h"
 #include "tests/media/support/MediaSamples.h"
+#include "tests/support/TestPaths.h"
 
 #include <QtCore/QDir>
 #include <QtGui/QPainter>
@@ -145,7 +146,7 @@ QImage TrackWindow::composite()
 
 bool TrackWindow::saveScreenshot(const QImage &image, const QString &name)
 {
-    const QString folder = QStringLiteral(QUIBLET_SCREENSHOT_DIR);
+    const QString folder = quiblet::test::outputFolder("QUIBLET_SCREENSHOT_DIR");
     return QDir().mkpath(folder) && image.save(folder + QLatin1Char('/') + name + QStringLiteral(".png"));
 }
 

@@ -5,13 +5,13 @@
 // playing a shown track.
 
 #include "tests/preview-frames/FrameTestSupport.h"
-#include "tests/preview/SoundHarness.h"
+#include "tests/sound/SoundHarness.h"
 
 #include "app/model/sources/ClipMediaTime.h"
-#include "app/preview/AudioItem.h"
 #include "app/preview/ClipFramePlayer.h"
 #include "app/preview/PixovaViewSet.h"
 #include "app/render/gpu/VAPixovaViewWidget.h"
+#include "app/sound/AudioItem.h"
 
 #include <gtest/gtest.h>
 

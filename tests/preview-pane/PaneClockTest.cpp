@@ -5,9 +5,9 @@
 
 #include "app/annotations/item/AnnotationView.h"
 #include "app/model/sources/OVSource.h"
-#include "app/preview/AudioItem.h"
+#include "app/sound/AudioItem.h"
 #include "tests/preview-pane/PaneHarness.h"
-#include "tests/preview/SoundHarness.h"
+#include "tests/sound/SoundHarness.h"
 
 #include <QtTest/QTest>
 

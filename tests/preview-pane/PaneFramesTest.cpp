@@ -12,16 +12,17 @@
 #include "app/model/editor/GeneralModel.h"
 #include "app/model/sources/ClipMediaTime.h"
 #include "app/model/store/OVQuibletManager.h"
-#include "app/preview/PixovaTrackView.h"
 #include "app/preview/ClipSelection.h"
+#include "app/preview/PixovaTrackView.h"
 #include "app/preview/PlayPixovaView.h"
 #include "app/render/gpu/LookCatalog.h"
 #include "app/render/gpu/LookResources.h"
 #include "bench/preview/ReferenceProject.h"
 #include "tests/media/support/MediaSamples.h"
 #include "tests/preview-pane/PaneHarness.h"
-#include "tests/preview/SoundHarness.h"
 #include "tests/render-looks/LookTestSupport.h"
+#include "tests/sound/SoundHarness.h"
+#include "tests/support/TestPaths.h"
 
 #include <QtCore/QDir>
 #include <QtGui/QPainter>
@@ -60,7 +61,7 @@ QImage dissolve(const QImage &a, const QImage &b, double x)
 
 bool saveScreenshot(const QImage &image, const QString &name)
 {
-    const QString folder = QStringLiteral(QUIBLET_SCREENSHOT_DIR);
+    const QString folder = quiblet::test::outputFolder("QUIBLET_SCREENSHOT_DIR");
     return QDir().mkpath(folder) && image.save(folder + QLatin1Char('/') + name + QStringLiteral(".png"));
 }
 

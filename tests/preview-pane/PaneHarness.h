@@ -7,10 +7,10 @@
 #include "app/model/document/VideoDataManager.h"
 #include "app/preview/PlayPreviewView.h"
 #include "app/preview/PlayPreviewViewDelegate.h"
-#include "app/preview/SoundEngine.h"
+#include "app/sound/SoundEngine.h"
 #include "tests/model/ProjectBuilder.h"
 #include "tests/preview-pane/FakeTrackView.h"
-#include "tests/preview/SoundHarness.h"
+#include "tests/sound/SoundHarness.h"
 
 #include <QtCore/QString>
 

@@ -4,10 +4,10 @@
 // ticking inside a nested event loop.
 
 #include "app/model/sources/OVSource.h"
-#include "app/preview/AudioItem.h"
-#include "app/preview/NullSoundOutput.h"
 #include "app/preview/PlayClock.h"
-#include "app/preview/SoundEngine.h"
+#include "app/sound/AudioItem.h"
+#include "app/sound/NullSoundOutput.h"
+#include "app/sound/SoundEngine.h"
 #include "tests/model/ProjectBuilder.h"
 
 #include <QtCore/QEventLoop>

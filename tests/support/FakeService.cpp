@@ -1,6 +1,7 @@
 #include "tests/support/FakeService.h"
 
 #include "tests/support/ExternalTool.h"
+#include "tests/support/TestPaths.h"
 
 #include <QtCore/QJsonDocument>
 
@@ -23,7 +24,7 @@ QJsonObject readLine(QProcess &process, int timeoutMs = kAnswerTimeoutMs)
 FakeService::FakeService(const QString &tlsCertificate, const QString &tlsKey)
     : m_tls(!tlsCertificate.isEmpty() && !tlsKey.isEmpty())
 {
-    QStringList arguments{QStringLiteral(QUIBLET_SOURCE_DIR "/tests/support/fake_service.py")};
+    QStringList arguments{quiblet::test::sourcePath(QStringLiteral("tests/support/fake_service.py"))};
     if (m_tls) arguments << QStringLiteral("--tls-cert") << tlsCertificate << QStringLiteral("--tls-key") << tlsKey;
     m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     m_process.start(systemPython(), arguments);

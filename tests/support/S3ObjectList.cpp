@@ -2,6 +2,7 @@
 
 #include "tests/support/FakeService.h"
 #include "tests/support/S3Server.h"
+#include "tests/support/TestPaths.h"
 
 namespace quiblet::test {
 
@@ -10,7 +11,7 @@ bool serveObjectList(FakeService &service, const S3Server &server, const QString
 {
     const QJsonObject loaded = service.command(
         {{QStringLiteral("cmd"), QStringLiteral("mode")},
-         {QStringLiteral("path"), QStringLiteral(QUIBLET_SOURCE_DIR "/tests/support/s3_object_list_service.py")}});
+         {QStringLiteral("path"), quiblet::test::sourcePath(QStringLiteral("tests/support/s3_object_list_service.py"))}});
     if (!loaded.value(QStringLiteral("ok")).toBool()) return false;
     const QJsonObject configured = service.command({{QStringLiteral("cmd"), QStringLiteral("s3objectlist")},
                                                     {QStringLiteral("upstream"), server.endpoint()},

@@ -1,6 +1,7 @@
 #include "tests/support/S3Proxy.h"
 
 #include "tests/support/S3Server.h"
+#include "tests/support/TestPaths.h"
 
 #include <QtCore/QJsonArray>
 
@@ -25,7 +26,7 @@ S3Proxy::S3Proxy(const S3Server &server, const platform::AwsSignatureV4::Credent
     // The service reads its modes when it starts.
     const QByteArray saved = qgetenv(kModeVariable);
     const bool wasSet = qEnvironmentVariableIsSet(kModeVariable);
-    qputenv(kModeVariable, QUIBLET_SOURCE_DIR "/tests/support/s3_proxy_service.py");
+    qputenv(kModeVariable, quiblet::test::sourcePath(QStringLiteral("tests/support/s3_proxy_service.py")).toLocal8Bit());
     m_service = std::make_unique<FakeService>();
     if (wasSet) {
         qputenv(kModeVariable, saved);

@@ -1,4 +1,5 @@
 #include "tests/support/S3Server.h"
+#include "tests/support/TestPaths.h"
 
 #include <QtCore/QRegularExpression>
 
@@ -37,7 +38,7 @@ S3Server::S3Server(const QString &bucket)
     // s3rver's dependencies still use the hashes OpenSSL 3 keeps in its
     // legacy provider.
     const QStringList arguments{QStringLiteral("--openssl-legacy-provider"),
-                                QStringLiteral(QUIBLET_SOURCE_DIR "/tests/support/s3/node_modules/s3rver/bin/s3rver.js"),
+                                quiblet::test::sourcePath(QStringLiteral("tests/support/s3/node_modules/s3rver/bin/s3rver.js")),
                                 QStringLiteral("--address"), QStringLiteral("127.0.0.1"),
                                 QStringLiteral("--port"), QStringLiteral("0"),
                                 QStringLiteral("--directory"), m_directory.path(),

@@ -2,17 +2,13 @@
 
 #include "app/annotations/content/AnnotationItemDrawViewDelegate.h"
 #include "app/model/sources/OVImageSource.h"
+#include "app/model/undo/OVUndoManager.h"
 #include "platform/foundation/NotificationCenter.h"
 
 namespace annotations {
 
-namespace {
-
-const QString kSketchUndo = QStringLiteral("sketchUndo");
-const QString kSketchRedo = QStringLiteral("sketchRedo");
-const QString kOpenSourcePanel = QStringLiteral("openSourcePancelNotification");
-
-} // namespace
+const QString AnnotationItemDrawView::kOpenSourcePanelNotification =
+    QStringLiteral("openSourcePancelNotification");
 
 AnnotationItemDrawView::AnnotationItemDrawView(QSizeF size)
     : strokara::OVDrawView(size)
@@ -29,8 +25,10 @@ std::unique_ptr<AnnotationItemDrawView> AnnotationItemDrawView::create(QSizeF si
     view->m_source = std::move(source);
     auto &center = platform::NotificationCenter::defaultCenter();
     AnnotationItemDrawView *raw = view.get();
-    center.addObserver(raw, kSketchUndo, [raw](const platform::Notification &n) { raw->stepHistory(true, n.object); });
-    center.addObserver(raw, kSketchRedo, [raw](const platform::Notification &n) { raw->stepHistory(false, n.object); });
+    center.addObserver(raw, OVUndoManager::kSketchUndoNotification,
+                       [raw](const platform::Notification &n) { raw->stepHistory(true, n.object); });
+    center.addObserver(raw, OVUndoManager::kSketchRedoNotification,
+                       [raw](const platform::Notification &n) { raw->stepHistory(false, n.object); });
     return view;
 }
 
@@ -62,7 +60,7 @@ bool AnnotationItemDrawView::pressAt(QPointF point, int clickCount)
 {
     if (clickCount > 1) {
         setEnabled(true);
-        platform::NotificationCenter::defaultCenter().postNotification(kOpenSourcePanel,
+        platform::NotificationCenter::defaultCenter().postNotification(kOpenSourcePanelNotification,
                                                                        QVariant::fromValue(m_source));
     }
     if (!m_enabled)

@@ -21,6 +21,10 @@ class AnnotationItemDrawViewDelegate;
 class AnnotationItemDrawView : public strokara::OVDrawView {
     Q_OBJECT
 public:
+    // Posted with the sketch source when the canvas asks for the sketch's
+    // panel (a double click); the text item posts it for a text too.
+    static const QString kOpenSourcePanelNotification; // "openSourcePancelNotification"
+
     // A canvas of `size` (view and canvas alike) for the sketch, or nullptr
     // when its drawing buffers cannot be made.
     static std::unique_ptr<AnnotationItemDrawView> create(QSizeF size, std::shared_ptr<OVSource> source);

@@ -9,9 +9,19 @@
 #include <QtCore/QSizeF>
 #include <QtCore/QString>
 
+#include <functional>
+#include <memory>
+
 namespace annotations {
 
 class AnnotationItemView;
+class AnnotationItemTextChildren;
+
+// Makes the text views of one text annotation's item. Whoever makes the
+// annotation layer hands one in (the text item's views, textitem/), so
+// the items never name the views; without one a text item keeps the text
+// state only.
+using TextChildrenFactory = std::function<std::unique_ptr<AnnotationItemTextChildren>()>;
 
 class AnnotationItemTextChildren {
 public:

@@ -28,9 +28,6 @@ namespace {
 
 const QString kToolText = QStringLiteral("Text");
 const QString kToolSketch = QStringLiteral("Sketch");
-const QString kToolHidden = QStringLiteral("Hidden");
-const QString kToolChange = QStringLiteral("kOpenAnnotationTypeChange");
-const QString kPressShortcuts = QStringLiteral("pressShortcuts");
 constexpr int kBrushColourDelayMs = 200;
 
 } // namespace
@@ -52,7 +49,7 @@ AnnotationItemView::AnnotationItemView(std::shared_ptr<OVSource> source, std::sh
                         &GeneralModel::currentBrushColorChanged, &GeneralModel::currentBrushOpacityChanged})
         connect(&model, signal, this, [this] { applyBrush(false); });
     platform::NotificationCenter::defaultCenter().addObserver(
-        this, kPressShortcuts, [this](const platform::Notification &notification) {
+        this, platform::ShortcutEvent::kNotification, [this](const platform::Notification &notification) {
             if (notification.object.canConvert<platform::ShortcutEvent>())
                 shortcutEvent(notification.object.value<platform::ShortcutEvent>());
         });
@@ -225,9 +222,10 @@ void AnnotationItemView::observeToolNotification(bool observe)
     m_observesToolChange = observe;
     auto &center = platform::NotificationCenter::defaultCenter();
     if (observe)
-        center.addObserver(this, kToolChange, [this](const platform::Notification &) { openAnnotationTypeNotified(); });
+        center.addObserver(this, GeneralModel::kOpenAnnotationTypeChangeNotification,
+                           [this](const platform::Notification &) { openAnnotationTypeNotified(); });
     else
-        center.removeObserver(this, kToolChange);
+        center.removeObserver(this, GeneralModel::kOpenAnnotationTypeChangeNotification);
 }
 
 void AnnotationItemView::play()
@@ -254,7 +252,7 @@ void AnnotationItemView::setCanvasEnabled(bool enabled)
 void AnnotationItemView::openAnnotationTypeChanged()
 {
     const QString tool = GeneralModel::shared().openAnnotationType();
-    if (tool == kToolHidden) {
+    if (tool == GeneralModel::kAnnotationTypeHidden) {
         setClosesType(AllHandles);
         setCanvasEnabled(false);
     } else if (tool == kToolSketch) {
@@ -276,7 +274,7 @@ void AnnotationItemView::openAnnotationTypeNotified()
             m_text->setIsEdit(true);
     } else if (tool == kToolSketch) {
         setCanvasEnabled(true);
-    } else if (tool == kToolHidden) {
+    } else if (tool == GeneralModel::kAnnotationTypeHidden) {
         setIsEnabled(true);
         setCanvasEnabled(false);
         if (m_text)

@@ -53,9 +53,10 @@ public:
                        QGraphicsItem *parent = nullptr);
     ~AnnotationItemView() override;
     // An item whose text annotation shows and edits its text through the
-    // text views (the constructor's default keeps text state only).
+    // views `textViews` makes (text state only when it is empty).
     static AnnotationItemView *create(std::shared_ptr<OVSource> source, std::shared_ptr<VideoDataManager> project,
-                                      qint32 type, QGraphicsItem *parent = nullptr);
+                                      qint32 type, const TextChildrenFactory &textViews,
+                                      QGraphicsItem *parent = nullptr);
 
     static Kind kindOf(const OVSource *source);
 

@@ -1,11 +1,11 @@
 // Text editing and the right-click menu of an annotation item.
 
 #include "app/annotations/box/BoxPlacement.h"
+#include "app/annotations/content/AnnotationItemDrawView.h"
 #include "app/annotations/item/AnnotationItemBaseViewDelegate.h"
 #include "app/annotations/item/AnnotationItemTextChildren.h"
 #include "app/annotations/item/AnnotationItemView.h"
 #include "app/annotations/item/AnnotationItemViewDelegate.h"
-#include "app/annotations/textitem/AnnotationTextChildViews.h"
 #include "app/model/document/VideoDataManager.h"
 #include "app/model/sources/OVSourceParameter.h"
 #include "app/model/sources/OVTextSource.h"
@@ -23,7 +23,6 @@ namespace annotations {
 
 namespace {
 
-const QString kOpenSourcePanel = QStringLiteral("openSourcePancelNotification");
 const QString kRightSelected = QStringLiteral("willRightSeletedAnnotationNotification");
 constexpr double kMenuWidth = 220;
 
@@ -31,11 +30,11 @@ constexpr double kMenuWidth = 220;
 
 AnnotationItemView *AnnotationItemView::create(std::shared_ptr<OVSource> source,
                                                std::shared_ptr<VideoDataManager> project, qint32 type,
-                                               QGraphicsItem *parent)
+                                               const TextChildrenFactory &textViews, QGraphicsItem *parent)
 {
     std::unique_ptr<AnnotationItemTextChildren> text;
-    if (kindOf(source.get()) == KindText)
-        text = std::make_unique<AnnotationTextChildViews>();
+    if (kindOf(source.get()) == KindText && textViews)
+        text = textViews();
     return new AnnotationItemView(std::move(source), std::move(project), type, std::move(text), parent);
 }
 
@@ -83,7 +82,8 @@ void AnnotationItemView::textBeginEdit()
     m_text->setIsEdit(true);
     if (!m_text->isEntryOpen())
         openTextEntry(QCoreApplication::translate("AnnotationItemView", "Double Click to Edit"));
-    platform::NotificationCenter::defaultCenter().postNotification(kOpenSourcePanel, QVariant::fromValue(source()));
+    platform::NotificationCenter::defaultCenter().postNotification(
+        AnnotationItemDrawView::kOpenSourcePanelNotification, QVariant::fromValue(source()));
 }
 
 void AnnotationItemView::textDidEdit()

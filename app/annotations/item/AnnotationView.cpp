@@ -12,9 +12,12 @@
 #include "app/model/sources/ClipMediaTime.h"
 #include "app/model/sources/KeyValuesModel.h"
 #include "app/model/sources/OVImageSource.h"
+#include "app/model/sources/OVSourceParameter.h"
 #include "app/model/sources/OVTextSource.h"
 #include "app/model/store/OVQuibletManager.h"
-#include "app/preview/AudioItem.h"
+#include "app/model/undo/OVUndoManager.h"
+#include "app/model/undo/SourceUndoManager.h"
+#include "app/sound/AudioItem.h"
 #include "platform/foundation/NotificationCenter.h"
 
 #include <QtCore/QCoreApplication>
@@ -31,10 +34,7 @@ namespace annotations {
 
 namespace {
 
-const QString kSoureModifyParameter = QStringLiteral("SoureModifyParameter");
-const QString kUndoManagerNotification = QStringLiteral("UndoManagerNotification");
 const QString kAdjustOrderNotification = QStringLiteral("AdjustOrderNotification");
-const QString kKeyFramesAction = QStringLiteral("keyFrames");
 
 bool isSound(const OVSource &source)
 {
@@ -76,9 +76,10 @@ qint32 textStyleOf(const OVSource &source)
 
 } // namespace
 
-AnnotationView::AnnotationView(QWidget *parent, SoundEngine *engine)
+AnnotationView::AnnotationView(QWidget *parent, SoundEngine *engine, TextChildrenFactory textViews)
     : QGraphicsView(parent)
     , m_engine(engine)
+    , m_textViews(std::move(textViews))
 {
     setScene(&m_scene);
     setFrameShape(QFrame::NoFrame);
@@ -116,9 +117,11 @@ AnnotationView::~AnnotationView()
 void AnnotationView::observeNotifications()
 {
     auto &center = platform::NotificationCenter::defaultCenter();
-    center.addObserver(this, kSoureModifyParameter, [this](const platform::Notification &) { showAt(m_time); });
-    center.addObserver(this, kUndoManagerNotification, [this](const platform::Notification &notification) {
-        if (notification.object.toMap().value(QStringLiteral("action")).toString() == kKeyFramesAction)
+    center.addObserver(this, OVSourceParameter::kModifyNotification,
+                       [this](const platform::Notification &) { showAt(m_time); });
+    center.addObserver(this, OVUndoManager::kNotification, [this](const platform::Notification &notification) {
+        const QString action = notification.object.toMap().value(OVUndoManager::kActionKey).toString();
+        if (action == SourceUndoManager::kKeyFramesAction)
             showAt(m_time);
     });
     center.addObserver(this, kAdjustOrderNotification, [this](const platform::Notification &) {
@@ -383,7 +386,7 @@ void AnnotationView::removeSound(const SourcePtr &source)
 
 AnnotationItemView *AnnotationView::makeItem(const SourcePtr &source, qint32 context)
 {
-    AnnotationItemView *item = AnnotationItemView::create(source, project(), context);
+    AnnotationItemView *item = AnnotationItemView::create(source, project(), context, m_textViews);
     item->setDelegate(this);
     item->setItemDelegate(this);
     m_scene.addItem(item);

@@ -65,9 +65,11 @@ public:
     // A drop within this many points of the layer's right edge adds nothing.
     static constexpr double kDropStripWidth = 288;
 
-    // The sound plays through `engine` (the application's when none). The
-    // open project's annotations are loaded at once.
-    explicit AnnotationView(QWidget *parent = nullptr, SoundEngine *engine = nullptr);
+    // The sound plays through `engine` (the application's when none); text
+    // annotations show through the views `textViews` makes (text state only
+    // without it). The open project's annotations are loaded at once.
+    explicit AnnotationView(QWidget *parent = nullptr, SoundEngine *engine = nullptr,
+                            TextChildrenFactory textViews = {});
     ~AnnotationView() override;
 
     void setCanvasFrame(const QRectF &canvasQt);
@@ -185,6 +187,7 @@ private:
     QRectF m_canvas;
     AnnotationViewDelegate *m_delegate = nullptr;
     SoundEngine *m_engine = nullptr;
+    TextChildrenFactory m_textViews;
     double m_time = 0;
     double m_lastFiniteTime = 0;
     std::vector<SourcePtr> m_dataArray;

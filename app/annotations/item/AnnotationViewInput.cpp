@@ -7,7 +7,6 @@
 #include "app/annotations/item/AnnotationView.h"
 #include "app/annotations/item/BoxCursor.h"
 #include "app/annotations/layer/LayerDropReader.h"
-#include "app/annotations/layer/PictureSizeGuard.h"
 #include "app/model/document/DocumentProjectContext.h"
 #include "app/model/document/VideoDataManager.h"
 #include "app/model/editor/GeneralModel.h"
@@ -214,8 +213,6 @@ void AnnotationView::addDroppedFile(const QString &path, std::optional<QPointF> 
 {
     const qint32 type = Model::sourceTypeWithFilePath(path);
     if (type == OVSource::TypeOther)
-        return;
-    if (type == OVSource::TypePicture && !isPictureSizeAcceptable(path))
         return;
     const std::shared_ptr<VideoDataManager> doc = project();
     const OVSource::ProjectContextPtr context = doc ? doc->projectContext() : nullptr;

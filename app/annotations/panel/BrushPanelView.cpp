@@ -1,12 +1,12 @@
 #include "app/annotations/panel/BrushPanelView.h"
 
 #include "app/annotations/panel/BrushColorTickerView.h"
-#include "app/annotations/textitem/SharedColorPanel.h"
 #include "app/model/document/VideoDataManager.h"
 #include "app/model/editor/GeneralModel.h"
 #include "app/model/sources/OVImageSource.h"
 #include "app/model/store/OVQuibletManager.h"
 #include "app/shell/widgets/InterfaceImage.h"
+#include "app/shell/widgets/SharedColorPanel.h"
 #include "app/shell/widgets/StatusButton.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/ShortcutEvent.h"
@@ -25,7 +25,6 @@ namespace annotations {
 
 namespace {
 
-const QString kPressShortcuts = QStringLiteral("pressShortcuts");
 
 struct Brush {
     const char *imagePart; // "br_<part>01" normal, "br_<part>02" selected
@@ -140,7 +139,7 @@ BrushPanelView::BrushPanelView(QWidget *parent) : QWidget(parent)
 {
     build();
     platform::NotificationCenter::defaultCenter().addObserver(
-        this, kPressShortcuts, [this](const platform::Notification &notification) {
+        this, platform::ShortcutEvent::kNotification, [this](const platform::Notification &notification) {
             if (notification.object.canConvert<platform::ShortcutEvent>())
                 shortcutEvent(notification.object.value<platform::ShortcutEvent>());
         });

@@ -3,6 +3,7 @@
 #include "app/annotations/textitem/AnnotationItemTextViewDelegate.h"
 #include "app/model/document/VideoDataManager.h"
 #include "app/model/sources/OVTextSource.h"
+#include "app/model/undo/OVUndoManager.h"
 #include "platform/foundation/NotificationCenter.h"
 
 #include <QtWidgets/QGraphicsSceneMouseEvent>
@@ -14,7 +15,6 @@ namespace annotations {
 
 namespace {
 
-const QString kUndoManagerNotification = QStringLiteral("UndoManagerNotification");
 const QString kEditTextNotification = QStringLiteral("editTextNotification");
 const QString kTextAction = QStringLiteral("text");
 
@@ -35,10 +35,10 @@ AnnotationItemTextView::AnnotationItemTextView(const QRectF &frame, std::shared_
     setAcceptedMouseButtons(Qt::LeftButton);
     setSource(std::move(source));
     auto &center = platform::NotificationCenter::defaultCenter();
-    center.addObserver(this, kUndoManagerNotification, [this](const platform::Notification &notice) {
+    center.addObserver(this, OVUndoManager::kNotification, [this](const platform::Notification &notice) {
         const QVariantMap record = notice.object.toMap();
-        if (record.value(QStringLiteral("action")).toString() != kTextAction || !m_source
-            || noticeSource(record.value(QStringLiteral("data"))) != m_source)
+        if (record.value(OVUndoManager::kActionKey).toString() != kTextAction || !m_source
+            || noticeSource(record.value(OVUndoManager::kDataKey)) != m_source)
             return;
         m_textString = m_source->text();
         update();

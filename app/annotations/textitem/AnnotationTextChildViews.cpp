@@ -37,6 +37,11 @@ AnnotationTextChildViews::~AnnotationTextChildViews()
     }
 }
 
+TextChildrenFactory AnnotationTextChildViews::factory()
+{
+    return [] { return std::make_unique<AnnotationTextChildViews>(); };
+}
+
 void AnnotationTextChildViews::attach(AnnotationItemView &item)
 {
     m_item = &item;

@@ -27,6 +27,8 @@ class AnnotationTextChildViews : public QObject,
 public:
     AnnotationTextChildViews() = default;
     ~AnnotationTextChildViews() override;
+    // What the annotation layer's maker hands in to show texts through these.
+    static TextChildrenFactory factory();
 
     AnnotationAnimationTextView *animationTextView() const { return m_animated; }
     // Null in the export context.

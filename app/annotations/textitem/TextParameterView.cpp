@@ -1,7 +1,6 @@
 #include "app/annotations/textitem/TextParameterView.h"
 
 #include "app/annotations/textitem/AnimatedTextItem.h"
-#include "app/annotations/textitem/SharedColorPanel.h"
 #include "app/model/document/VideoDataManager.h"
 #include "app/model/editor/GeneralModel.h"
 #include "app/model/sources/Model.h"
@@ -13,6 +12,7 @@
 #include "app/shell/widgets/InterfaceImage.h"
 #include "app/shell/widgets/MenuCellConfig.h"
 #include "app/shell/widgets/NSColorField.h"
+#include "app/shell/widgets/SharedColorPanel.h"
 #include "app/shell/widgets/StatusButton.h"
 #include "app/shell/widgets/TextFieldFormatter.h"
 #include "app/shell/widgets/ToolMenuView.h"
@@ -33,7 +33,6 @@ namespace annotations {
 
 namespace {
 
-const QString kUndoManagerNotification = QStringLiteral("UndoManagerNotification");
 const QString kSetFont = QStringLiteral("setFont");
 const QString kSetFontSize = QStringLiteral("setFontSize");
 const QString kSetFontStyle = QStringLiteral("setFontStyle");
@@ -107,7 +106,7 @@ TextParameterView::TextParameterView(QWidget *parent)
 {
     build();
     platform::NotificationCenter::defaultCenter().addObserver(
-        this, kUndoManagerNotification,
+        this, OVUndoManager::kNotification,
         [this](const platform::Notification &notice) { undoManager(notice.object.toMap()); });
     connect(&SharedColorPanel::shared(), &QColorDialog::currentColorChanged, this,
             &TextParameterView::changeColor);
@@ -571,11 +570,11 @@ void TextParameterView::animatedTextItem(AnimatedTextItem *, int32_t style)
 
 void TextParameterView::undoManager(const QVariantMap &notice)
 {
-    if (!m_source || notice.value(QStringLiteral("data")).value<std::shared_ptr<OVSource>>() != m_source)
+    if (!m_source || notice.value(OVUndoManager::kDataKey).value<std::shared_ptr<OVSource>>() != m_source)
         return;
     // The undo manager has changed the record already: the panel shows it.
-    const QString action = notice.value(QStringLiteral("action")).toString();
-    const QVariant value = notice.value(QStringLiteral("others")).toMap().value(QStringLiteral("value"));
+    const QString action = notice.value(OVUndoManager::kActionKey).toString();
+    const QVariant value = notice.value(OVUndoManager::kOthersKey).toMap().value(QStringLiteral("value"));
     if (action == QLatin1String("textSize")) {
         m_fontSizeField->setText(QString::number(value.toInt()));
         return;

@@ -75,6 +75,8 @@ public:
 
     // How much of the project file the constructor reads.
     enum class Load { Contents, Listing };
+    // Posted when sources enter or leave the project.
+    static const QString kVideoSourcesVariation; // "VideoSourcesVariation"
 
     // Loads the project in the folder (initDataWithPath:). A folder without a
     // readable project file gives a new project with the defaults; a file that

@@ -18,7 +18,6 @@
 
 namespace {
 
-const QString kVideoSourcesVariation = QStringLiteral("VideoSourcesVariation");
 const QString kOperation = QStringLiteral("operation");
 const QString kAdd = QStringLiteral("Add");
 const QString kSources = QStringLiteral("sources");
@@ -104,6 +103,8 @@ void splitTransitions(OrbitProperty &orbit, int64_t p, double x, double rest)
 }
 
 } // namespace
+
+const QString VideoDataManager::kVideoSourcesVariation = QStringLiteral("VideoSourcesVariation");
 
 VideoDataManager::SourcePtr VideoDataManager::bladeSource(const SourcePtr &source, double time)
 {

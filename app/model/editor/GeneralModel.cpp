@@ -16,9 +16,12 @@
 #include <cmath>
 #include <cstdio>
 
+const QString GeneralModel::kProcessProjectsNotification = QStringLiteral("processProjects");
+const QString GeneralModel::kAnnotationTypeHidden = QStringLiteral("Hidden");
+const QString GeneralModel::kOpenAnnotationTypeChangeNotification = QStringLiteral("kOpenAnnotationTypeChange");
+
 namespace {
 
-const QString kProcessProjectsNotification = QStringLiteral("processProjects");
 const QString kTimeFormat = QStringLiteral("%02zi:%02zi:%02zi.%zi");
 
 // The leading integer of a text, as the platform's intValue reads it:

@@ -41,6 +41,14 @@ public:
     static QSizeF screenSize();
     static bool isVideoMeterialWithSource(const OVSource *source);
 
+    // Posted on every change of the busy projects.
+    static const QString kProcessProjectsNotification; // "processProjects"
+    // The open annotation type when no tool panel is open.
+    static const QString kAnnotationTypeHidden; // "Hidden"
+    // Posted, by whoever changed it, after every change of the open
+    // annotation type ("Hidden" included).
+    static const QString kOpenAnnotationTypeChangeNotification; // "kOpenAnnotationTypeChange"
+
     // Projects busy in an upload, a download or an export, by identity:
     // they are never dereferenced here, and the work that adds a project
     // removes it when it ends.

@@ -19,6 +19,7 @@ public:
     static void systemVersionMajorVer(float *major, float *minor, float *patch);
     // Upper-case hex digits without leading zeros ("0" for 0), at most 9.
     static QString getHexByDecimal(qint64 value);
+    // Colours as hex text (platform/foundation/ColorText).
     // Two upper-case hex digits of component x 255, truncated.
     static QString colorStringWithValue(double component);
     // "#RRGGBB"; empty for an invalid colour.

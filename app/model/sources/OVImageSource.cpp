@@ -8,6 +8,7 @@
 #include "app/model/sources/StoredValue.h"
 #include "platform/foundation/BackgroundBatch.h"
 #include "platform/foundation/Error.h"
+#include "platform/foundation/PictureSizeGuard.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
@@ -255,6 +256,12 @@ QString OVImageSource::archiveClassName() const
 void OVImageSource::registerKind(SourceFactory &factory)
 {
     SourceFactory::Kind kind = SourceFactory::kindOf<OVImageSource>(TypePicture, kClassName);
+    // Every picture that enters from a file (a drop, an import, a library
+    // add) is checked here once: within the size limits and decoding whole.
+    kind.withFilePath = [](const QString &path, const ProjectContextPtr &project) -> std::shared_ptr<OVSource> {
+        if (!platform::isPictureUsable(path)) return nullptr;
+        return initWithFilePath(path, project);
+    };
     kind.fileTypes = supportedFileTypes;
     kind.onTrack = true;
     factory.registerKind(kind);

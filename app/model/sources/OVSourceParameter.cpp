@@ -91,6 +91,8 @@ std::pair<qint64, qint64> tenthsKey(double time)
 
 } // namespace
 
+const QString OVSourceParameter::kModifyNotification = QStringLiteral("SoureModifyParameter");
+
 std::shared_ptr<OVSourceParameter> OVSourceParameter::init()
 {
     std::shared_ptr<OVSourceParameter> parameter(new OVSourceParameter);

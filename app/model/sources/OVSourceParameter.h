@@ -38,6 +38,11 @@ class OVSourceParameter : public QObject {
     Q_PROPERTY(qint64 textAttributed READ textAttributed WRITE setTextAttributed NOTIFY textAttributedChanged)
 
 public:
+    // Posted by the editors of a source's parameter record after a change
+    // (object: the source; "state" 1 while a slider is held, 0 at the
+    // release); the views showing the source follow it.
+    static const QString kModifyNotification; // "SoureModifyParameter"
+
     // `init`: six empty lists, the flags isSupportFilter, isSupportTransform,
     // isSupportHue, isSupportBrightness, isSupportAnimationText and isEffect
     // true, everything else 0 or none.

@@ -21,13 +21,6 @@
 
 namespace {
 
-const QString kUndoManagerNotification = QStringLiteral("UndoManagerNotification");
-const QString kVideoSourcesVariation = QStringLiteral("VideoSourcesVariation");
-const QString kSketchUndo = QStringLiteral("sketchUndo");
-const QString kSketchRedo = QStringLiteral("sketchRedo");
-const QString kAction = QStringLiteral("action");
-const QString kData = QStringLiteral("data");
-const QString kOthers = QStringLiteral("others");
 const QString kValue = QStringLiteral("value");
 const QString kOperation = QStringLiteral("operation");
 const QString kAdd = QStringLiteral("Add");
@@ -87,6 +80,13 @@ QColor colorFromText(const QString &text)
 }
 
 } // namespace
+
+const QString OVUndoManager::kNotification = QStringLiteral("UndoManagerNotification");
+const QString OVUndoManager::kSketchUndoNotification = QStringLiteral("sketchUndo");
+const QString OVUndoManager::kSketchRedoNotification = QStringLiteral("sketchRedo");
+const QString OVUndoManager::kActionKey = QStringLiteral("action");
+const QString OVUndoManager::kDataKey = QStringLiteral("data");
+const QString OVUndoManager::kOthersKey = QStringLiteral("others");
 
 OVUndoManager &OVUndoManager::defaultManager()
 {
@@ -160,10 +160,10 @@ void OVUndoManager::record(std::function<void()> step, const void *target)
 
 void OVUndoManager::postNotice(const QString &action, const QVariant &data, const QVariant &others)
 {
-    QVariantMap notice{{kAction, action}};
-    if (data.isValid()) notice.insert(kData, data);
-    if (others.isValid()) notice.insert(kOthers, others);
-    platform::NotificationCenter::defaultCenter().postNotification(kUndoManagerNotification, notice);
+    QVariantMap notice{{kActionKey, action}};
+    if (data.isValid()) notice.insert(kDataKey, data);
+    if (others.isValid()) notice.insert(kOthersKey, others);
+    platform::NotificationCenter::defaultCenter().postNotification(kNotification, notice);
 }
 
 // ---- Undo and redo ----
@@ -175,7 +175,7 @@ void OVUndoManager::undo()
     if (project) {
         const auto *sketch = dynamic_cast<const OVImageSource *>(project->currentSource().get());
         if (sketch && sketch->sourceType() == OVSource::TypePicture && sketch->imageType() == OVImageSource::ImageSketch) {
-            platform::NotificationCenter::defaultCenter().postNotification(kSketchUndo,
+            platform::NotificationCenter::defaultCenter().postNotification(kSketchUndoNotification,
                                                                            sourceValue(project->currentSource()));
             return;
         }
@@ -190,7 +190,7 @@ void OVUndoManager::redo()
     if (project) {
         const auto *sketch = dynamic_cast<const OVImageSource *>(project->currentSource().get());
         if (sketch && sketch->sourceType() == OVSource::TypePicture && sketch->imageType() == OVImageSource::ImageSketch) {
-            platform::NotificationCenter::defaultCenter().postNotification(kSketchRedo,
+            platform::NotificationCenter::defaultCenter().postNotification(kSketchRedoNotification,
                                                                            sourceValue(project->currentSource()));
             return;
         }
@@ -244,7 +244,8 @@ void OVUndoManager::addSource(const SourcePtr &source, qsizetype index)
     }
     m_removeSource.reset();
     const QVariantMap variation{{kOperation, kAdd}, {kSources, QVariantList{sourceValue(source)}}, {kType, kOndo}};
-    platform::NotificationCenter::defaultCenter().postNotification(kVideoSourcesVariation, variation);
+    platform::NotificationCenter::defaultCenter().postNotification(VideoDataManager::kVideoSourcesVariation,
+                                                                   variation);
 }
 
 void OVUndoManager::backupPositionOfSource(const SourcePtr &source)

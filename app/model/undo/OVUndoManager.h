@@ -85,6 +85,14 @@ public:
     // an invalid data or others leaves its key out.
     static void postNotice(const QString &action, const QVariant &data, const QVariant &others = {});
 
+    // The names this manager posts and the keys of its notice record.
+    static const QString kNotification;            // "UndoManagerNotification"
+    static const QString kSketchUndoNotification;  // "sketchUndo", with the sketch source
+    static const QString kSketchRedoNotification;  // "sketchRedo", with the sketch source
+    static const QString kActionKey;               // "action"
+    static const QString kDataKey;                 // "data"
+    static const QString kOthersKey;               // "others"
+
     // ---- Sources in the project ----
     void backupAddSource(const SourcePtr &source) override;
     void removeSourceInUndoManager(const SourcePtr &source);

@@ -9,7 +9,6 @@
 
 namespace {
 
-const QString kActionKeyFrames = QStringLiteral("keyFrames");
 const QString kName = QStringLiteral("name");
 const QString kArray = QStringLiteral("array");
 
@@ -27,6 +26,8 @@ QVariantList *liveList(OVSourceParameter *parameter, const QString &name)
 }
 
 } // namespace
+
+const QString SourceUndoManager::kKeyFramesAction = QStringLiteral("keyFrames");
 
 SourceUndoManager::SourceUndoManager(QObject *parent) : QObject(parent) {}
 SourceUndoManager::~SourceUndoManager() = default;
@@ -54,6 +55,6 @@ void SourceUndoManager::undoSource(const std::shared_ptr<OVSource> &source, cons
         live->clear();
         for (const QVariant &record : records) live->append(record);
     }
-    OVUndoManager::postNotice(kActionKeyFrames, QVariant::fromValue(source),
+    OVUndoManager::postNotice(kKeyFramesAction, QVariant::fromValue(source),
                               QVariantMap{{kName, name}, {kArray, records}});
 }

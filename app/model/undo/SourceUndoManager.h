@@ -26,6 +26,9 @@ public:
     explicit SourceUndoManager(QObject *parent = nullptr);
     ~SourceUndoManager() override;
 
+    // The action of the undo notice a keyframe step posts.
+    static const QString kKeyFramesAction; // "keyFrames"
+
     platform::UndoManager *undoManager() const { return m_undoManager; }
     void setUndoManager(platform::UndoManager *manager) { m_undoManager = manager; }
     // Registers the keyframe steps (with this object as target) on behalf

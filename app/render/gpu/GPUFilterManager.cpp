@@ -25,9 +25,12 @@ namespace {
 bool isPassThrough(const PixovaPipelineStage &stage)
 {
     const auto filter = std::dynamic_pointer_cast<PixovaFilter>(stage.output);
-    if (!filter) return false;
+    if (!filter)
+        return false;
+    // Exactly the plain filter, not a filter made on it.
     const PixovaFilter &plain = *filter;
-    return typeid(plain) == typeid(PixovaFilter) && std::dynamic_pointer_cast<PixovaFilter>(stage.input) == filter &&
+    return typeid(plain) == typeid(PixovaFilter) &&
+           std::dynamic_pointer_cast<PixovaFilter>(stage.input) == filter &&
            filter->vertexShaderString(0) == PixovaShaderFiles::vertexShader() &&
            filter->fragmentShaderString(0) == PixovaShaderFiles::passthroughFragmentShader();
 }

@@ -1,6 +1,6 @@
 #include "app/shell/widgets/NSColorField.h"
 
-#include "app/model/sources/Model.h"
+#include "platform/foundation/ColorText.h"
 
 #include <QtCore/QRegularExpression>
 
@@ -28,7 +28,7 @@ void NSColorField::didEndEditing()
         if (isColorText(entered)) m_previousString = entered;
         else setText(m_previousString);
         if (m_inputCompleteBlock) {
-            const QColor color = Model::colorWithHexString(text());
+            const QColor color = platform::colorWithHexString(text());
             m_inputCompleteBlock(m_originalText, color.isValid() ? std::optional<QColor>(color) : std::nullopt);
         }
     }

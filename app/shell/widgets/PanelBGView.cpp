@@ -1,7 +1,7 @@
 #include "app/shell/widgets/PanelBGView.h"
 
-#include "app/model/sources/Model.h"
 #include "app/shell/widgets/PixelFont.h"
+#include "platform/foundation/ColorText.h"
 
 #include <QtWidgets/QLabel>
 
@@ -20,7 +20,7 @@ void fill(QWidget *view, const QColor &color)
 PanelBGView::PanelBGView(QWidget *parent)
     : QWidget(parent), m_contentView(new QWidget(this)), m_titleLabel(new QLabel(this)), m_lineView(new QWidget(this))
 {
-    fill(m_contentView, Model::colorWithHexString(QStringLiteral("#1F1F1F")));
+    fill(m_contentView, platform::colorWithHexString(QStringLiteral("#1F1F1F")));
     fill(m_lineView, QColor(Qt::lightGray));
     m_titleLabel->setFont(shell::pixelFont(13));
     m_titleLabel->setAlignment(Qt::AlignCenter);

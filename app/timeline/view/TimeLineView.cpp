@@ -27,7 +27,6 @@ const QString TimeLineView::kUIParameterKey = QStringLiteral("UIParameter");
 
 namespace {
 
-const QString kVideoSourcesVariation = QStringLiteral("VideoSourcesVariation");
 // Slider positions are kept in hundredths, so a restored time scale shows
 // where it lies between the whole positions.
 constexpr int kSliderUnits = 100;
@@ -52,7 +51,7 @@ TimeLineView::TimeLineView(QWidget *parent) : QWidget(parent)
     setAccessibleName(tr("Timeline"));
     buildContentView();
     m_variationObserver = platform::NotificationCenter::defaultCenter().addObserver(
-        this, kVideoSourcesVariation, [this](const platform::Notification &notice) { reloadData(notice.object); });
+        this, VideoDataManager::kVideoSourcesVariation, [this](const platform::Notification &notice) { reloadData(notice.object); });
 
     // The start zoom: 480 points per second, every layer kind listed.
     m_standardScale = kStandardScale;

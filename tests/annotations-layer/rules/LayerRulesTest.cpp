@@ -5,7 +5,7 @@
 #include "app/annotations/layer/LayerDropReader.h"
 #include "app/annotations/layer/LayerPlacement.h"
 #include "app/annotations/layer/LayerStacking.h"
-#include "app/annotations/layer/PictureSizeGuard.h"
+#include "platform/foundation/PictureSizeGuard.h"
 #include "app/model/sources/StickerDragRecord.h"
 #include "tests/annotations-layer/CraftedPictures.h"
 
@@ -156,7 +156,7 @@ TEST_F(LayerFiles, ThePictureGuardReadsOnlyTheHeader)
         {"one large frame", write("one.gif", gifHeader(8192, 1)), true},
     };
     for (const Row &row : rows)
-        EXPECT_EQ(isPictureSizeAcceptable(row.file), row.accepted) << row.name;
+        EXPECT_EQ(platform::isPictureSizeAcceptable(row.file), row.accepted) << row.name;
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "app/model/sources/OVSourceParameter.h"
 #include "app/model/sources/OVTextSource.h"
 #include "tests/annotations-layer/view/LayerFixture.h"
+#include "tests/support/TestPaths.h"
 
 #include <QtGui/QImage>
 #include <QtGui/QPainter>
@@ -45,7 +46,7 @@ TEST_F(LayerCover, TheCoverHidesTextOutsideTheCanvas)
     QPainter painter(&shown);
     layer().render(&painter);
     painter.end();
-    shown.save(QStringLiteral(QUIBLET_SCREENSHOT_DIR "/cover-over-text.png"));
+    shown.save(quiblet::test::outputFolder("QUIBLET_SCREENSHOT_DIR") + QStringLiteral("/cover-over-text.png"));
     const QRect box = item->sceneBoundingRect().toAlignedRect().intersected(shown.rect());
     const QRect inside(box.left(), box.top(), box.width(), 570 - box.top() - 1);
     const QRect outside(box.left(), 571, box.width(), box.bottom() - 571);

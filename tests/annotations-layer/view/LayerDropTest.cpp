@@ -8,7 +8,7 @@
 #include "app/model/sources/OVSource.h"
 #include "app/model/sources/SourceDragRecord.h"
 #include "app/model/sources/StickerDragRecord.h"
-#include "app/preview/AudioItem.h"
+#include "app/sound/AudioItem.h"
 #include "platform/foundation/PropertyList.h"
 #include "tests/annotations-layer/CraftedPictures.h"
 #include "tests/annotations-layer/view/LayerFixture.h"
@@ -147,6 +147,11 @@ TEST_F(LayerDrop, RefusedDropsAddNothing)
     const QString bomb = writeFile(QStringLiteral("bomb.png"), pngHeader(QSize(16384, 16384)));
     const QString empty = writeFile(QStringLiteral("zero.png"), pngHeader(QSize(0, 10)));
     const QString damaged = writeFile(QStringLiteral("damaged.png"), QByteArray("\x89PNX garbage", 12));
+    // A whole picture cut after its first 100 bytes: its header reads, its
+    // pixels do not.
+    QFile intact(pngFile(QStringLiteral("whole.png"), QSize(120, 90), Qt::green));
+    ASSERT_TRUE(intact.open(QIODevice::ReadOnly));
+    const QString cut = writeFile(QStringLiteral("cut.png"), intact.read(100));
 
     auto sticker = [](const QVariantMap &record) {
         auto data = std::make_unique<QMimeData>();
@@ -181,6 +186,7 @@ TEST_F(LayerDrop, RefusedDropsAddNothing)
         {"over 64 megapixels", [&] { return files({bomb}); }, {500, 300}},
         {"zero side", [&] { return files({empty}); }, {500, 300}},
         {"damaged header", [&] { return files({damaged}); }, {500, 300}},
+        {"picture cut after 100 bytes", [&] { return files({cut}); }, {500, 300}},
         {"foreign sticker record", [&] { return sticker(withValue("process", "another process")); }, {500, 300}},
         {"other-version sticker record", [&] { return sticker(withValue("version", qint64(2))); }, {500, 300}},
         {"sticker record with an extra key", [&] { return sticker(withValue("extra", 1)); }, {500, 300}},

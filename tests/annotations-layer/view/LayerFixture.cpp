@@ -1,9 +1,11 @@
 #include "tests/annotations-layer/view/LayerFixture.h"
 
+#include "app/annotations/textitem/AnnotationTextChildViews.h"
 #include "app/model/editor/GeneralModel.h"
 #include "app/model/sources/OVImageSource.h"
 #include "app/model/sources/OVTextSource.h"
 #include "app/model/store/OVQuibletManager.h"
+#include "tests/support/TestPaths.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
@@ -49,7 +51,8 @@ void LayerFixture::SetUp()
     GeneralModel::shared().setOpenProject(m_project->projectContext());
     GeneralModel::shared().setOpenAnnotationType(QString());
     m_delegate = std::make_unique<RecordingLayerDelegate>(*m_project);
-    m_layer = std::make_unique<annotations::AnnotationView>(nullptr, &m_sound.engine());
+    m_layer = std::make_unique<annotations::AnnotationView>(nullptr, &m_sound.engine(),
+                                                       annotations::AnnotationTextChildViews::factory());
     m_layer->setDelegate(m_delegate.get());
     m_layer->resize(1040, 600);
     m_layer->setCanvasFrame(QRectF(40, 30, 960, 540));
@@ -118,8 +121,8 @@ std::shared_ptr<OVTextSource> LayerFixture::text(double start, double duration, 
 
 void LayerFixture::screenshot(const QString &name)
 {
-    QDir().mkpath(QStringLiteral(QUIBLET_SCREENSHOT_DIR));
-    m_layer->grab().save(QStringLiteral(QUIBLET_SCREENSHOT_DIR "/%1.png").arg(name));
+    QDir().mkpath(quiblet::test::outputFolder("QUIBLET_SCREENSHOT_DIR"));
+    m_layer->grab().save((quiblet::test::outputFolder("QUIBLET_SCREENSHOT_DIR") + QStringLiteral("/%1.png")).arg(name));
 }
 
 void LayerFixture::click(const QPointF &point, Qt::MouseButton button, Qt::KeyboardModifiers modifiers)

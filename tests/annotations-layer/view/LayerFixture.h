@@ -9,7 +9,7 @@
 #include "app/annotations/item/AnnotationViewDelegate.h"
 #include "app/model/document/DocumentProjectContext.h"
 #include "app/model/document/VideoDataManager.h"
-#include "tests/preview/SoundHarness.h"
+#include "tests/sound/SoundHarness.h"
 
 #include <QtCore/QStringList>
 #include <QtCore/QTemporaryDir>

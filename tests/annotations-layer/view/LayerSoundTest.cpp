@@ -7,7 +7,7 @@
 #include "app/model/sources/OVAudioSource.h"
 #include "app/model/sources/OVImageSource.h"
 #include "app/model/sources/OVSourceParameter.h"
-#include "app/preview/AudioItem.h"
+#include "app/sound/AudioItem.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "tests/annotations-layer/view/LayerFixture.h"
 #include "tests/media/support/MediaSamples.h"

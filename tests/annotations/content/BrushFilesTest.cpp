@@ -1,6 +1,7 @@
 #include "app/annotations/content/BrushFiles.h"
 
 #include "platform/foundation/StandardFolders.h"
+#include "tests/support/TestPaths.h"
 
 #include <QtCore/QFile>
 
@@ -8,7 +9,7 @@
 
 TEST(BrushFilesTest, TypesMapToTheirFoldersAndOthersToNone)
 {
-    platform::StandardFolders::setResourcesDirectory(QStringLiteral(QUIBLET_SOURCE_DIR "/resources"));
+    platform::StandardFolders::setResourcesDirectory(quiblet::test::sourcePath(QStringLiteral("resources")));
     const char *folders[] = {"brush02", "pen", "brush01", "brush03", "eraser"};
     for (qint32 type = 0; type < 5; ++type) {
         const std::optional<QString> path = annotations::brushFilePath(type);

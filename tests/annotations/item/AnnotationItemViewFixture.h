@@ -14,6 +14,7 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/StandardFolders.h"
 #include "platform/ui/ShortcutEvent.h"
+#include "tests/support/TestPaths.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QStringList>
@@ -66,7 +67,7 @@ class AnnotationItemViewFixture : public testing::Test {
 protected:
     void SetUp() override
     {
-        platform::StandardFolders::setResourcesDirectory(QStringLiteral(QUIBLET_SOURCE_DIR "/resources"));
+        platform::StandardFolders::setResourcesDirectory(quiblet::test::sourcePath(QStringLiteral("resources")));
         ASSERT_TRUE(m_folder.isValid());
         m_project = std::make_shared<VideoDataManager>(m_folder.path());
         m_project->setScale(0.5f);

@@ -4,6 +4,7 @@
 #include "tests/annotations/item/AnnotationItemViewFixture.h"
 
 #include "app/annotations/item/BoxCursor.h"
+#include "tests/support/TestPaths.h"
 
 #include <QtGui/QImage>
 #include <QtWidgets/QGraphicsSceneHoverEvent>
@@ -24,7 +25,7 @@ protected:
     }
     static QImage picture(const char *name)
     {
-        return QImage(QStringLiteral(QUIBLET_SOURCE_DIR "/resources/cursors/%1.png").arg(QLatin1String(name)))
+        return QImage(quiblet::test::sourcePath(QStringLiteral("resources/cursors/%1.png")).arg(QLatin1String(name)))
             .convertToFormat(QImage::Format_ARGB32_Premultiplied);
     }
 };

@@ -1,6 +1,7 @@
 #include "tests/media/support/MediaSamples.h"
 
 #include "tests/support/ExternalTool.h"
+#include "tests/support/TestPaths.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
@@ -27,7 +28,7 @@ QString MediaSamples::folder()
 QString MediaSamples::samplesFolder()
 {
     static const QString path = [] {
-        const QString folder = QStringLiteral(QUIBLET_MEDIA_SAMPLES_DIR);
+        const QString folder = quiblet::test::outputFolder("QUIBLET_MEDIA_SAMPLES_DIR");
         QDir().mkpath(folder);
         return folder;
     }();

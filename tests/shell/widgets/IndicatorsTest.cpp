@@ -8,6 +8,7 @@
 #include "app/shell/widgets/VolumnView.h"
 #include "tests/shell/widgets/WidgetTestSupport.h"
 
+#include <QtCore/QVariantAnimation>
 #include <QtTest/QTest>
 #include <QtWidgets/QLabel>
 
@@ -100,7 +101,8 @@ TEST(ProgressBarView, StartsAtSeventyPercentAndAnimates)
     EXPECT_TRUE(shelltest::near(ringAt(before, 7, view.ringRadius()), kBlue));
     EXPECT_TRUE(shelltest::near(ringAt(before, 10, view.ringRadius()), kRingGrey));
     view.setPercent(10, true);
-    QTest::qWait(400);
+    // The ring eases to the new share; the animation goes when done.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return view.findChildren<QVariantAnimation *>().isEmpty(); }, 5000));
     const QImage after = grabOnWhite(&view, "ring-animated");
     EXPECT_TRUE(shelltest::near(ringAt(after, 7, view.ringRadius()), kRingGrey));
     view.setProgressValue(0.5f);
@@ -157,11 +159,11 @@ TEST(VolumnView, BarEasesToItsShareOfTheWidth)
     view.resize(200, 12);
     for (const auto &row : rows) {
         view.setValue(row.value);
-        QTest::qWait(VolumnView::kAnimationMilliseconds + 150);
-        EXPECT_EQ(view.valueView()->width(), row.width) << row.value;
+        EXPECT_TRUE(QTest::qWaitFor([&] { return view.valueView()->width() == row.width; }, 5000))
+            << row.value << " ends at " << view.valueView()->width();
     }
     view.setValue(0.5);
-    QTest::qWait(VolumnView::kAnimationMilliseconds + 150);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view.valueView()->width() == 100; }, 5000));
     const QImage shot = grabOnWhite(&view, "level");
     EXPECT_TRUE(shelltest::near(shot.pixelColor(50, 6), QColor(0, 255, 166), 4));
     EXPECT_TRUE(shelltest::near(shot.pixelColor(150, 6), QColor(204, 204, 204), 4));

@@ -8,6 +8,7 @@
 #include "app/shell/widgets/ViewCentering.h"
 #include "tests/shell/widgets/WidgetTestSupport.h"
 
+#include <QtCore/QCoreApplication>
 #include <QtCore/QElapsedTimer>
 #include <QtGui/QFontMetricsF>
 #include <QtGui/QMouseEvent>
@@ -42,7 +43,8 @@ TEST(CustomAlertView, SizeFollowsTheMeasuredMessage)
     EXPECT_EQ(text.height(), qCeil(QFontMetricsF(shell::pixelFont(16)).height()));
     EXPECT_EQ(toast->size(), QSize(text.width() + 60, text.height() + 30));
     EXPECT_EQ(toast->geometry().center(), host.rect().center());
-    QTest::qWait(600);
+    // The picture once the toast has faded in.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return toast->currentOpacity() == 1.0; }, 5000));
     shelltest::saveShot(&host, "toast");
 }
 
@@ -122,7 +124,8 @@ TEST(CustomAlertView, FinishedBlockRunsOnce)
     auto *toast = CustomAlertView::alertViewWithMessage("x", &host);
     int calls = 0;
     toast->alphaAnimation(0, 1, 0.05f, [&] { ++calls; });
-    QTest::qWait(400);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return calls > 0; }, 5000));
+    QCoreApplication::processEvents();
     EXPECT_EQ(calls, 1);
 }
 

@@ -1,4 +1,5 @@
 #include "tests/shell/widgets/WidgetTestSupport.h"
+#include "tests/support/TestPaths.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QRegularExpression>
@@ -17,11 +18,11 @@ namespace shelltest {
 QImage saveShot(QWidget *widget, const QString &name)
 {
     const QImage shot = widget->grab().toImage().convertToFormat(QImage::Format_ARGB32);
-    QDir().mkpath(QStringLiteral(QUIBLET_SHOTS_DIR));
+    QDir().mkpath(quiblet::test::outputFolder("QUIBLET_SHOTS_DIR"));
     QString fileName = name;
     static const QRegularExpression unsafe(QStringLiteral("[^A-Za-z0-9.-]+"));
     fileName.replace(unsafe, QStringLiteral("-"));
-    shot.save(QStringLiteral(QUIBLET_SHOTS_DIR "/") + fileName + QStringLiteral(".png"));
+    shot.save(quiblet::test::outputFolder("QUIBLET_SHOTS_DIR") + QLatin1Char('/') + fileName + QStringLiteral(".png"));
     return shot;
 }
 

@@ -15,6 +15,7 @@
 #include "strokara/stroke/LineProcess.h"
 
 #include "platform/foundation/StandardFolders.h"
+#include "tests/support/TestPaths.h"
 
 #include <QtCore/QTemporaryDir>
 #include <QtGui/QColor>
@@ -33,7 +34,7 @@ constexpr int kSide = 64;
 
 QString shippedBrush(const char *name)
 {
-    return QStringLiteral(QUIBLET_SOURCE_DIR "/resources/BrushConfig/%1/brush_parameters.obr")
+    return quiblet::test::sourcePath(QStringLiteral("resources/BrushConfig/%1/brush_parameters.obr"))
         .arg(QLatin1String(name));
 }
 
@@ -61,7 +62,7 @@ class ApplicationBindingTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        platform::StandardFolders::setResourcesDirectory(QStringLiteral(QUIBLET_SOURCE_DIR "/resources"));
+        platform::StandardFolders::setResourcesDirectory(quiblet::test::sourcePath(QStringLiteral("resources")));
     }
     void TearDown() override { platform::StandardFolders::setResourcesDirectory(QString()); }
 };

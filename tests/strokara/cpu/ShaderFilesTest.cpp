@@ -5,6 +5,7 @@
 
 #include "strokara/gl/ESShaderTools.h"
 #include "tests/support/ExternalTool.h"
+#include "tests/support/TestPaths.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
@@ -32,7 +33,7 @@ TEST(ShaderFiles, EveryFilePassesGlslangAsGlsl150)
 {
     for (const ShaderFolder &row : kShaderFolders) {
         SCOPED_TRACE(row.folder);
-        const QString shaderFolder = QStringLiteral(QUIBLET_SOURCE_DIR "/resources/") + QLatin1String(row.folder);
+        const QString shaderFolder = quiblet::test::sourcePath(QStringLiteral("resources/")) + QLatin1String(row.folder);
         const QStringList files = QDir(shaderFolder).entryList({QStringLiteral("*.vsh"), QStringLiteral("*.fsh")},
                                                                QDir::Files, QDir::Name);
         ASSERT_FALSE(files.isEmpty());

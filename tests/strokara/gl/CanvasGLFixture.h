@@ -5,6 +5,7 @@
 #include "strokara/gl/ESContext.h"
 #include "strokara/gl/GLFunctions.h"
 #include "strokara/gl/ResourceLocator.h"
+#include "tests/support/TestPaths.h"
 
 #include <gtest/gtest.h>
 
@@ -16,7 +17,7 @@ class CanvasGLFixture : public testing::Test {
 protected:
     void createContext(QSizeF size)
     {
-        ResourceLocator::setRootDirectory(QStringLiteral(QUIBLET_SOURCE_DIR "/resources"));
+        ResourceLocator::setRootDirectory(quiblet::test::sourcePath(QStringLiteral("resources")));
         context = std::make_unique<ESContext>();
         ASSERT_TRUE(context->isValid()) << "no OpenGL 3.2 core context (run under xvfb-run on Mesa)";
         ASSERT_TRUE(context->createBufferWithSize(size));

@@ -4,6 +4,7 @@
 
 #include "strokara/gl/ESProgram.h"
 #include "strokara/gl/ESShaderTools.h"
+#include "tests/support/TestPaths.h"
 
 #include <QtCore/QDir>
 
@@ -119,7 +120,7 @@ TEST_F(ESProgramTest, ProgramsFromResourceNames)
 
 TEST_F(ESProgramTest, EveryShaderFileCompilesOnThisDriver)
 {
-    const QDir folder(QStringLiteral(QUIBLET_SOURCE_DIR "/resources/Shaders.bundle"));
+    const QDir folder(quiblet::test::sourcePath(QStringLiteral("resources/Shaders.bundle")));
     const QStringList files = folder.entryList({QStringLiteral("*.vsh"), QStringLiteral("*.fsh")}, QDir::Files);
     ASSERT_FALSE(files.isEmpty());
     for (const QString &name : files) {

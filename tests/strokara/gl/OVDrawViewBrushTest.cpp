@@ -2,6 +2,7 @@
 // and the eraser.
 
 #include "tests/strokara/gl/OVDrawViewFixture.h"
+#include "tests/support/TestPaths.h"
 
 namespace strokara::test {
 namespace {
@@ -10,7 +11,7 @@ using OVDrawViewBrushTest = OVDrawViewFixture;
 
 QString brushPath(const char *name)
 {
-    return QStringLiteral(QUIBLET_SOURCE_DIR "/resources/BrushConfig/%1/brush_parameters.obr").arg(QLatin1String(name));
+    return quiblet::test::sourcePath(QStringLiteral("resources/BrushConfig/%1/brush_parameters.obr")).arg(QLatin1String(name));
 }
 
 TEST_F(OVDrawViewBrushTest, EveryShippedBrushLoadsAndPaints)

@@ -6,6 +6,7 @@
 #include "strokara/gl/ResourceLocator.h"
 
 #include "platform/foundation/StandardFolders.h"
+#include "tests/support/TestPaths.h"
 
 #include <QtCore/QString>
 #include <QtCore/QStringList>
@@ -71,8 +72,8 @@ protected:
 
     void SetUp() override
     {
-        ResourceLocator::setRootDirectory(QStringLiteral(QUIBLET_SOURCE_DIR "/resources"));
-        platform::StandardFolders::setResourcesDirectory(QStringLiteral(QUIBLET_SOURCE_DIR "/resources"));
+        ResourceLocator::setRootDirectory(quiblet::test::sourcePath(QStringLiteral("resources")));
+        platform::StandardFolders::setResourcesDirectory(quiblet::test::sourcePath(QStringLiteral("resources")));
         view = OVDrawView::create(QSizeF(kSide, kSide));
         ASSERT_NE(view, nullptr) << "no OpenGL 3.2 core context (run under xvfb-run on Mesa)";
         view->setDelegate(&delegate);

@@ -5,6 +5,7 @@
 #include "app/timeline/view/IndicatorView.h"
 #include "app/timeline/view/TimelineScrollArea.h"
 #include "platform/foundation/UserDefaults.h"
+#include "tests/support/TestPaths.h"
 
 #include <QtCore/QDir>
 #include <QtTest/QTest>
@@ -62,6 +63,6 @@ void TimelineFixture::dragPlayheadTo(double x, bool shift)
 
 void TimelineFixture::saveShot(const QString &name)
 {
-    QDir().mkpath(QStringLiteral(QUIBLET_SHOTS_DIR));
-    m_timeline->grab().save(QStringLiteral(QUIBLET_SHOTS_DIR "/%1.png").arg(name));
+    QDir().mkpath(quiblet::test::outputFolder("QUIBLET_SHOTS_DIR"));
+    m_timeline->grab().save((quiblet::test::outputFolder("QUIBLET_SHOTS_DIR") + QStringLiteral("/%1.png")).arg(name));
 }

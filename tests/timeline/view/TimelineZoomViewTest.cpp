@@ -13,6 +13,7 @@
 #include "app/tracks/ManyRailView.h"
 #include "platform/foundation/UserDefaults.h"
 #include "tests/support/ExternalTool.h"
+#include "tests/support/TestPaths.h"
 
 #include <QtTest/QTest>
 #include <QtWidgets/QSlider>
@@ -60,7 +61,7 @@ TEST_F(TimelineZoomView, TheRulerShowsWhiteTicksEveryStepAtTheStartScale)
     EXPECT_EQ(ruler->scaleValue(), 0.1);
     EXPECT_EQ(ruler->space(), 48);
     const QImage shot = ruler->grab().toImage();
-    ruler->grab().save(QStringLiteral(QUIBLET_SHOTS_DIR "/ruler-start.png"));
+    ruler->grab().save(quiblet::test::outputFolder("QUIBLET_SHOTS_DIR") + QStringLiteral("/ruler-start.png"));
     const int tickRow = shot.height() - 3;
     for (int x : {0, 48, 96, 240, 480}) EXPECT_EQ(shot.pixelColor(x, tickRow), QColor(Qt::white)) << x;
     for (int x : {24, 72}) EXPECT_NE(shot.pixelColor(x, tickRow), QColor(Qt::white)) << x;
@@ -99,7 +100,7 @@ TEST_F(TimelineZoomView, AReleasedSliderSavesTheZoomAnotherRunRestores)
                   .value(QStringLiteral("object_scale")).toFloat(), 2.0f);
 
     // Another run of the editor restores it: T 0.1 shows slider position 10.
-    const auto child = quiblet::test::runTool(QStringLiteral(QUIBLET_ZOOM_CHILD), {});
+    const auto child = quiblet::test::runTool(quiblet::test::siblingExecutable(QStringLiteral("timeline_zoom_child")), {});
     ASSERT_TRUE(child.ok()) << child.err.toStdString();
     const QList<QByteArray> values = child.out.trimmed().split(' ');
     ASSERT_EQ(values.size(), 5);

@@ -1,0 +1,69 @@
+# The rooms of platform/, strokara/ and app/, and the rooms each one's files
+# may include from (besides its own). A room is a folder; TREE takes its
+# subfolders in too. "<folder>/*" in USES stands for every room below that
+# folder. Every folder holding code must be a room, so a new folder joins
+# this table with the rooms its target links; the arrows run one way.
+#
+# room(<folder> [TREE] [USES <room>...])
+
+# Our layer over Qt and the system libraries.
+room(platform/foundation)
+room(platform/ui          USES platform/foundation)
+room(platform/media       USES platform/foundation)
+room(platform/net         USES platform/foundation)
+room(platform/gpu TREE    USES platform/foundation)
+
+# The drawing canvas knows nothing of the application.
+room(strokara TREE        USES platform/foundation)
+
+# The project model: sources <- document <- store <- undo; sources <- editor.
+room(app/model/sources    USES platform/foundation)
+room(app/model/document   USES app/model/sources platform/foundation)
+room(app/model/store      USES app/model/document app/model/sources platform/foundation)
+room(app/model/undo       USES app/model/store app/model/document app/model/sources platform/foundation)
+room(app/model/editor     USES app/model/sources platform/foundation)
+
+# Services below the views.
+room(app/member           USES platform/foundation platform/net)
+room(app/notices          USES app/member platform/foundation platform/net)
+room(app/cloud            USES app/member app/model/* platform/foundation platform/net)
+room(app/sound            USES app/model/sources platform/foundation platform/media)
+room(app/render           USES app/model/sources platform/foundation platform/media)
+room(app/render/gpu       USES app/render app/model/sources platform/foundation platform/media platform/gpu)
+
+# The shared controls of every window.
+room(app/shell/widgets    USES app/model/editor platform/foundation platform/media)
+
+# The annotation layer: text (no widgets) <- box, content, layer <- item
+# <- textitem, panel.
+room(app/annotations/text     USES app/model/sources platform/foundation)
+room(app/annotations/box      USES app/model/* platform/foundation)
+room(app/annotations/content  USES app/model/* platform/foundation strokara)
+room(app/annotations/layer    USES app/annotations/box app/model/* platform/foundation)
+room(app/annotations/item     USES app/annotations/box app/annotations/content app/annotations/layer
+                                   app/annotations/text app/sound app/shell/widgets app/model/*
+                                   platform/foundation platform/ui strokara)
+room(app/annotations/textitem USES app/annotations/item app/annotations/box app/annotations/text
+                                   app/shell/widgets app/model/* platform/foundation)
+room(app/annotations/panel    USES app/shell/widgets app/model/* platform/foundation platform/ui)
+
+# The preview pane on the annotation layer, the sound and the GPU views.
+room(app/preview          USES app/annotations/* app/sound app/render/gpu app/render app/shell/widgets
+                               app/model/* platform/foundation platform/media platform/gpu platform/ui)
+
+# The timeline: its pure functions <- the video tracks <- the container.
+room(app/timeline/scale   USES app/model/* platform/foundation)
+room(app/tracks           USES app/timeline/scale app/shell/widgets app/model/* platform/foundation)
+room(app/timeline/view    USES app/timeline/scale app/tracks app/shell/widgets app/model/* platform/foundation)
+
+# The export windows, and the shell's frame over everything below it; the
+# rooms built on top of the shell are reached through its links.
+room(app/export/windows   USES app/model/* platform/foundation)
+room(app/shell/links)
+room(app/shell/window)
+room(app/shell/tour       USES app/shell/window app/shell/widgets)
+room(app/shell/titlebar   USES app/shell/window app/shell/links app/shell/widgets app/export/windows
+                               app/model/* platform/foundation)
+
+# The executable's main: everything it puts together.
+room(app                  USES app/* platform/* strokara)

@@ -2,8 +2,10 @@
 #include "app/model/document/VideoDataManager.h"
 #include "app/model/editor/GeneralModel.h"
 #include "app/model/store/OVQuibletManager.h"
+#include "app/cloud/views/FileListLink.h"
 #include "app/export/windows/ExportWindowOpener.h"
 #include "app/render/FFmpegSourceMediaServices.h"
+#include "app/shell/links/ProjectListLink.h"
 #include "app/shell/titlebar/TitleBarView.h"
 #include "platform/foundation/HeapTuning.h"
 
@@ -33,6 +35,9 @@ int main(int argc, char *argv[])
     QObject::connect(&store, &OVQuibletManager::currentVideoChanged, &GeneralModel::shared(), followOpenProject);
     followOpenProject();
 
+    // The workspace reaches the project list through its link.
+    FileListLink projectList;
+    shell::ProjectListLink::install(&projectList);
     // Export requests from anywhere open their window through the opener.
     ExportWindowOpener::shared();
 

@@ -2,8 +2,9 @@
 // Posts a dictionary as a JSON object to a form service and reads the
 // reply's "code" and "message": success only when "code" is 200. Every
 // failure (transport, no JSON object) gives NO with no message and no
-// reply. The request runs on the request helper's pool and `finished` runs
-// there too. Keeps no state.
+// reply. The request runs through SimpleHTTPClient on the global pool and
+// `finished` runs on the main thread (call on the main thread). Keeps no
+// state.
 
 #include <QtCore/QString>
 #include <QtCore/QVariantMap>

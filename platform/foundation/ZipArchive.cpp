@@ -341,6 +341,11 @@ QList<ZipArchive::Entry> ZipArchive::entries() const
         if (st.valid & ZIP_STAT_CRC) entry.crc = st.crc;
         if (st.valid & ZIP_STAT_ENCRYPTION_METHOD) entry.encrypted = st.encryption_method != ZIP_EM_NONE;
         if (st.valid & ZIP_STAT_COMP_METHOD) entry.deflated = st.comp_method == ZIP_CM_DEFLATE;
+        zip_uint8_t system = 0;
+        zip_uint32_t attributes = 0;
+        if (zip_file_get_external_attributes(m_archive, static_cast<zip_uint64_t>(i), 0, &system, &attributes) == 0
+            && system == ZIP_OPSYS_UNIX)
+            entry.unixMode = attributes >> 16;
         list.append(entry);
     }
     return list;
@@ -486,20 +491,38 @@ bool ZipArchive::extractEntry(int index, const QString &destinationPath)
     return true;
 }
 
-QStringList ZipArchive::extractFlat(const QString &folder)
+bool ZipArchive::beginExtraction(const QString &folder)
 {
-    QStringList written;
     m_failedEntries.clear();
     m_lastError = ErrorKind::None;
     m_errorString.clear();
-    const QDir dir(folder);
-    if (!dir.exists()) {
-        fail(ErrorKind::WriteFailed, QStringLiteral("no folder \"%1\"").arg(folder));
-        return written;
-    }
-    const QList<Entry> all = entries();
     m_progressDone = 0;
     m_progressTotal = 0;
+    if (QDir(folder).exists()) return true;
+    return fail(ErrorKind::WriteFailed, QStringLiteral("no folder \"%1\"").arg(folder));
+}
+
+bool ZipArchive::extractListed(const Entry &item, const QString &target, QStringList &written,
+                               const QString &writtenName)
+{
+    if (extractEntry(item.index, target)) {
+        if (!written.contains(writtenName)) written.append(writtenName);
+        return true;
+    }
+    // The folder's disk or the caller ends the whole extraction; an entry
+    // that cannot be read ends only itself.
+    if (m_lastError == ErrorKind::Cancelled || m_lastError == ErrorKind::NoSpace || m_lastError == ErrorKind::WriteFailed)
+        return false;
+    m_failedEntries.insert(item.name, m_lastError);
+    return true;
+}
+
+QStringList ZipArchive::extractFlat(const QString &folder)
+{
+    QStringList written;
+    if (!beginExtraction(folder)) return written;
+    const QDir dir(folder);
+    const QList<Entry> all = entries();
     for (const Entry &item : all) {
         if (isPlainFileName(item.name)) m_progressTotal += item.size;
     }
@@ -511,16 +534,74 @@ QStringList ZipArchive::extractFlat(const QString &folder)
         if (targetInfo.isSymLink() || (targetInfo.exists() && !targetInfo.isFile())) continue;
         if (QFileInfo(targetInfo.absolutePath()).canonicalFilePath() != QFileInfo(dir.absolutePath()).canonicalFilePath())
             continue;
-        if (extractEntry(item.index, target)) {
-            if (!written.contains(item.name)) written.append(item.name);
-            continue;
-        }
-        // The folder's disk or the caller ends the whole extraction; an
-        // entry that cannot be read ends only itself.
-        if (m_lastError == ErrorKind::Cancelled || m_lastError == ErrorKind::NoSpace
-            || m_lastError == ErrorKind::WriteFailed)
-            return written;
-        m_failedEntries.insert(item.name, m_lastError);
+        if (!extractListed(item, target, written, item.name)) return written;
+    }
+    return written;
+}
+
+namespace {
+
+// The parts of an entry's path when every one is a plain, visible name
+// other than "__MACOSX" and the path starts with `top` (when given);
+// empty otherwise. A folder entry ends in "/".
+QStringList treeParts(QString name, const QString &top)
+{
+    if (name.endsWith(QLatin1Char('/'))) name.chop(1);
+    const QStringList parts = name.split(QLatin1Char('/'));
+    for (const QString &part : parts) {
+        if (!ZipArchive::isPlainFileName(part) || part.startsWith(QLatin1Char('.')) || part == QLatin1String("__MACOSX"))
+            return {};
+    }
+    if (!top.isEmpty() && parts.first() != top) return {};
+    return parts;
+}
+
+// Makes the folders of `parts` below `base`, refusing to pass through a
+// link or anything that is not a folder.
+bool makeFolders(const QString &base, const QStringList &parts)
+{
+    QString path = base;
+    for (const QString &part : parts) {
+        path += QLatin1Char('/') + part;
+        const QFileInfo info(path);
+        if (info.isSymLink() || (info.exists() && !info.isDir())) return false;
+        if (!info.exists() && !QDir().mkdir(path)) return false;
+    }
+    return true;
+}
+
+} // namespace
+
+QStringList ZipArchive::extractTree(const QString &folder, const QString &top)
+{
+    QStringList written;
+    if (!beginExtraction(folder)) return written;
+    const QString base = QDir(folder).absolutePath();
+    struct Planned {
+        Entry entry;
+        QStringList parts;
+        bool isFolder;
+    };
+    QList<Planned> planned;
+    for (const Entry &item : entries()) {
+        const QStringList parts = treeParts(item.name, top);
+        if (parts.isEmpty()) continue;
+        const bool isFolder = item.name.endsWith(QLatin1Char('/'));
+        const quint32 type = item.unixMode & S_IFMT;
+        if (type != 0 && type != (isFolder ? quint32(S_IFDIR) : quint32(S_IFREG))) continue;
+        // The folder `top` itself is written as the folder of its files.
+        if (!isFolder && parts.size() == 1 && !top.isEmpty()) continue;
+        planned.append({item, parts, isFolder});
+        if (!isFolder) m_progressTotal += item.size;
+    }
+    for (const Planned &item : planned) {
+        const QStringList folders = item.isFolder ? item.parts : item.parts.mid(0, item.parts.size() - 1);
+        if (!makeFolders(base, folders) || item.isFolder) continue;
+        const QString relative = item.parts.join(QLatin1Char('/'));
+        const QString target = base + QLatin1Char('/') + relative;
+        const QFileInfo targetInfo(target);
+        if (targetInfo.isSymLink() || (targetInfo.exists() && !targetInfo.isFile())) continue;
+        if (!extractListed(item.entry, target, written, relative)) return written;
     }
     return written;
 }

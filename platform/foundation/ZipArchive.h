@@ -17,7 +17,8 @@
 // no file.
 //
 // Entry names come from outside: extractFlat() writes only entries whose
-// names are plain file names, so nothing lands outside its folder.
+// names are plain file names, and extractTree() only entries whose every
+// path part is a plain, visible name, so nothing lands outside its folder.
 //
 // One archive object belongs to one thread at a time.
 
@@ -64,6 +65,9 @@ public:
         quint32 crc = 0;
         bool encrypted = false;
         bool deflated = false;
+        // The file type and permission bits of an entry made on Unix
+        // (S_IFREG, S_IFLNK, ...); 0 when the archive does not say.
+        quint32 unixMode = 0;
     };
 
     // A new archive to write at `path`. Fails (nullptr) when the folder of
@@ -104,7 +108,17 @@ public:
     // disk, a folder that cannot be written or a cancel stops the whole
     // extraction there (lastError() says which).
     QStringList extractFlat(const QString &folder);
-    // The entries the last extractFlat() could not read, by name.
+    // Extracts the entries below the folder `top` (every entry when empty)
+    // into `folder` (which must exist), keeping their folders: only entries
+    // whose path parts are all plain names that do not start with "." and
+    // are not "__MACOSX" (so no "..", no absolute path, no "\\"), and only
+    // regular files and folders (an entry made on Unix as a link or a
+    // device is skipped). Nothing is written through a link or over
+    // something that is not a regular file. Returns the file paths
+    // written, relative to `folder`, in archive order; unreadable entries,
+    // a full disk and a cancel behave as in extractFlat().
+    QStringList extractTree(const QString &folder, const QString &top = QString());
+    // The entries the last extraction could not read, by name.
     QHash<QString, ErrorKind> failedEntries() const { return m_failedEntries; }
     void setProgress(Progress progress) { m_progress = std::move(progress); }
     // The sum of the declared sizes of the entries.
@@ -124,6 +138,10 @@ private:
     bool failToRead(int code, const QString &context);
     bool addSource(const QString &entryName, void *source);
     bool writeEmptyArchive();
+    // Extracts one entry to `target`; false when the whole extraction must
+    // stop (a full disk, an unwritable folder, a cancel).
+    bool extractListed(const Entry &item, const QString &target, QStringList &written, const QString &writtenName);
+    bool beginExtraction(const QString &folder);
 
     struct zip *m_archive = nullptr;
     bool m_writing = false;

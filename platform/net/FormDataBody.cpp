@@ -52,13 +52,13 @@ QByteArray FormDataBody::percentEncoded(const QString &text)
 
 QByteArray FormDataBody::contentType() const
 {
-    if (!hasFiles()) return QByteArrayLiteral("application/x-www-form-urlencoded; charset=utf-8");
+    if (!isMultipart()) return QByteArrayLiteral("application/x-www-form-urlencoded; charset=utf-8");
     return "multipart/form-data; charset=utf-8; boundary=" + m_boundary;
 }
 
 QByteArray FormDataBody::encoded() const
 {
-    if (hasFiles()) return multipartBody();
+    if (isMultipart()) return multipartBody();
     QByteArray body;
     for (const auto &[key, value] : m_values) {
         if (!body.isEmpty()) body += '&';

@@ -2,8 +2,8 @@
 // A form body: values and file parts in the order they were added. Without
 // file parts it is "application/x-www-form-urlencoded; charset=utf-8"
 // (key=value joined by "&", UTF-8 percent-encoded with only A-Z a-z 0-9
-// - _ . left as they are); with file parts "multipart/form-data". Any
-// thread.
+// - _ . left as they are); with file parts, or when always multipart,
+// "multipart/form-data". Any thread.
 
 #include <QtCore/QByteArray>
 #include <QtCore/QList>
@@ -25,6 +25,10 @@ public:
     bool addFile(const QString &path, const QString &fileName, const QString &contentType, const QString &key);
 
     bool hasFiles() const { return !m_files.isEmpty(); }
+    // Multipart even without file parts (services that read only
+    // multipart forms).
+    void setAlwaysMultipart(bool always) { m_alwaysMultipart = always; }
+    bool isMultipart() const { return m_alwaysMultipart || hasFiles(); }
 
     // The Content-Type header value and the body bytes.
     QByteArray contentType() const;
@@ -45,6 +49,7 @@ private:
     QList<QPair<QString, QString>> m_values;
     QList<FilePart> m_files;
     QByteArray m_boundary;
+    bool m_alwaysMultipart = false;
 };
 
 } // namespace platform::net

@@ -48,6 +48,7 @@ struct Receiver {
     HttpResponse &response;
     const HttpRequest &request;
     CURL *handle = nullptr;
+    qint64 received = 0;
     bool tooLarge = false;
     bool writeFailed = false;
 };
@@ -70,6 +71,12 @@ size_t receiveBody(char *data, size_t size, size_t count, void *user)
 {
     auto *receiver = static_cast<Receiver *>(user);
     const size_t bytes = size * count;
+    const qint64 limit = receiver->request.maxReplyBytes;
+    receiver->received += static_cast<qint64>(bytes);
+    if (limit > 0 && receiver->received > limit) {
+        receiver->tooLarge = true;
+        return 0;
+    }
     if (receiver->request.replyDevice && isSuccess(receiver->handle)) {
         if (receiver->request.replyDevice->write(data, static_cast<qint64>(bytes)) != static_cast<qint64>(bytes)) {
             receiver->writeFailed = true;
@@ -128,7 +135,7 @@ int reportProgress(void *user, curl_off_t downTotal, curl_off_t downNow, curl_of
         return 1;
     }
     if (request.progress) {
-        if (!request.bodyFile.isEmpty()) request.progress(upNow, upTotal);
+        if (!request.bodyFile.isEmpty() || !request.body.isEmpty()) request.progress(upNow, upTotal);
         else request.progress(downNow, downTotal);
     }
     return 0;

@@ -49,13 +49,19 @@ struct HttpRequest {
     //   HttpClient::kAborted;
     std::shared_ptr<std::atomic<bool>> abortFlag;
     // - `progress`: (bytes done, bytes expected or 0) of the body going out
-    //   for uploads, else of the reply, on the transfer's thread;
+    //   when there is one (a body file or bytes), else of the reply, on the
+    //   transfer's thread;
     std::function<void(qint64, qint64)> progress;
     // - `connectTimeoutMs`: the connection alone (0: bounded by timeoutMs);
     // - `stallTimeoutMs`: a transfer that moves no byte for this long ends
     //   with HttpClient::kTimedOut (0: no stall limit).
     int connectTimeoutMs = 0;
     int stallTimeoutMs = 0;
+    // - `maxReplyBytes`: a reply body, into the response or `replyDevice`,
+    //   that grows past this many bytes ends the transfer with
+    //   HttpClient::kReplyTooLarge (0: the response stops at
+    //   HttpClient::kMaxReplyBytes and a `replyDevice` takes any size).
+    qint64 maxReplyBytes = 0;
 };
 
 } // namespace platform::net

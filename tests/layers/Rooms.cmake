@@ -30,6 +30,7 @@ room(app/cloud            USES app/member app/model/* platform/foundation platfo
 room(app/sound            USES app/model/sources platform/foundation platform/media)
 room(app/render           USES app/model/sources platform/foundation platform/media)
 room(app/render/gpu       USES app/render app/model/sources platform/foundation platform/media platform/gpu)
+room(app/library/stickers USES platform/foundation platform/net)
 
 # The shared controls of every window.
 room(app/shell/widgets    USES app/model/editor platform/foundation platform/media)
@@ -54,7 +55,13 @@ room(app/preview          USES app/annotations/* app/sound app/render/gpu app/re
 # The timeline: its pure functions <- the video tracks <- the container.
 room(app/timeline/scale   USES app/model/* platform/foundation)
 room(app/tracks           USES app/timeline/scale app/shell/widgets app/model/* platform/foundation)
+room(app/tracks/dialogs   USES app/shell/widgets app/model/* platform/foundation)
 room(app/timeline/view    USES app/timeline/scale app/tracks app/shell/widgets app/model/* platform/foundation)
+
+# The views of the cloud projects, on the sync, the member service and the
+# shared widgets; the workspace reaches them through the shell's links.
+room(app/cloud/views      USES app/cloud app/member app/shell/widgets app/shell/links app/model/*
+                               platform/foundation)
 
 # The export windows, and the shell's frame over everything below it; the
 # rooms built on top of the shell are reached through its links.

@@ -1,5 +1,6 @@
 // The sign-up form post against the scripted service: the JSON body as the
-// service parsed it, and success only for a "code" of 200.
+// service parsed it, success only for a "code" of 200, and the answer on
+// the main thread.
 
 #include "tests/member2/MemberFixture.h"
 
@@ -7,8 +8,8 @@
 
 #include "platform/foundation/UserDefaults.h"
 
-#include <atomic>
-#include <mutex>
+#include <QtCore/QCoreApplication>
+#include <QtCore/QThread>
 
 class WebRequest3 : public MemberFixture {};
 
@@ -17,31 +18,35 @@ TEST_F(WebRequest3, SignUpSucceedsOnlyForCode200)
     platform::UserDefaults::standard().setObject(QStringLiteral("SignUpServiceHost"), m_service.baseUrl() + "/su");
     struct Case {
         const char *name;
+        int status;
         QString body;
         bool success;
         QString message;
     };
     const std::vector<Case> cases{
-        {"code 200", R"({"code":200,"message":"welcome"})", true, "welcome"},
-        {"code 201", R"({"code":201,"message":"pending"})", false, "pending"},
-        {"no JSON", "OK", false, {}},
+        {"code 200", 200, R"({"code":200,"message":"welcome"})", true, "welcome"},
+        {"code 201", 200, R"({"code":201,"message":"pending"})", false, "pending"},
+        {"no JSON", 200, "OK", false, {}},
+        {"status 500 with a JSON body", 500, R"({"code":200,"message":"welcome"})", false, {}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         m_service.clear();
-        m_service.respond({{"method", "POST"}, {"path", "/su/api/v1/sign_up"}, {"status", 200}, {"body", c.body}});
-        std::mutex mutex;
-        std::atomic<bool> done{false};
+        m_service.respond(
+            {{"method", "POST"}, {"path", "/su/api/v1/sign_up"}, {"status", c.status}, {"body", c.body}});
+        bool done = false;
+        bool onMainThread = false;
         bool success = true;
         QString message;
         WebRequest::postSignUp({{"email", "a@b.c"}, {"age", 7}}, [&](bool ok, const QString &text, const QVariantMap &) {
-            std::lock_guard lock(mutex);
+            onMainThread = QThread::currentThread() == QCoreApplication::instance()->thread();
             success = ok;
             message = text;
             done = true;
         });
-        ASSERT_TRUE(waitFor([&] { return done.load(); }));
-        std::lock_guard lock(mutex);
+        EXPECT_FALSE(done) << "answers later, never inside the call";
+        ASSERT_TRUE(waitFor([&] { return done; }));
+        EXPECT_TRUE(onMainThread);
         EXPECT_EQ(success, c.success);
         EXPECT_EQ(message, c.message);
         const QJsonObject sent = requestsTo("/su/api/v1/sign_up")[0].toObject();

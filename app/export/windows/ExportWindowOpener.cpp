@@ -11,8 +11,6 @@
 #include <QtWidgets/QMainWindow>
 #include <QtWidgets/QWidget>
 
-const QString ExportWindowOpener::kExportProjectNotification = QStringLiteral("exportProjectNotification");
-
 namespace {
 
 // The program's main window: the visible main window, else none.
@@ -42,7 +40,7 @@ ExportWindowOpener &ExportWindowOpener::shared()
 ExportWindowOpener::ExportWindowOpener()
 {
     platform::NotificationCenter::defaultCenter().addObserver(
-        this, kExportProjectNotification, [this](const platform::Notification &note) {
+        this, VideoDataManager::kExportProjectNotification, [this](const platform::Notification &note) {
             exportVideoWithData(note.object.value<std::shared_ptr<VideoDataManager>>());
         });
 }

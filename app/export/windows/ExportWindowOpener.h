@@ -23,9 +23,6 @@ class ExportWindowOpener : public QObject {
     Q_OBJECT
 
 public:
-    // Posted with a project to export it.
-    static const QString kExportProjectNotification; // "exportProjectNotification"
-
     // The opener of the program, made (and observing) on first use.
     static ExportWindowOpener &shared();
 

@@ -38,7 +38,6 @@ Q_LOGGING_CATEGORY(lcDocument, "quiblet.model.document")
 
 using namespace ProjectFileKeys;
 
-const QString kSyncStatusNotification = QStringLiteral("SyncStatusNotification");
 const QString kFilePath = QStringLiteral("filePath");
 const QString kTypeKey = QStringLiteral("type");
 const QString kImageTypeKey = QStringLiteral("imageType");
@@ -518,6 +517,9 @@ void VideoDataManager::setSyncStatus(int status)
     m_syncStatus = status;
     postSyncStatus();
 }
+
+const QString VideoDataManager::kSyncStatusNotification = QStringLiteral("SyncStatusNotification");
+const QString VideoDataManager::kExportProjectNotification = QStringLiteral("exportProjectNotification");
 
 void VideoDataManager::postSyncStatus()
 {

@@ -77,6 +77,16 @@ public:
     enum class Load { Contents, Listing };
     // Posted when sources enter or leave the project.
     static const QString kVideoSourcesVariation; // "VideoSourcesVariation"
+    // Its record: {"operation": "Add" or "Delete", "sources": [sources]}.
+    static const QString kVariationOperationKey; // "operation"
+    static const QString kVariationSourcesKey;   // "sources"
+    static const QString kVariationAdd;          // "Add"
+    static const QString kVariationDelete;       // "Delete"
+    // Posted with the project (a VideoDataManager pointer) on every change
+    // of its transfer state or progress.
+    static const QString kSyncStatusNotification; // "SyncStatusNotification"
+    // Posted with a project (shared pointer) to open its export window.
+    static const QString kExportProjectNotification; // "exportProjectNotification"
 
     // Loads the project in the folder (initDataWithPath:). A folder without a
     // readable project file gives a new project with the defaults; a file that

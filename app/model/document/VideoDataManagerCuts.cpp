@@ -18,9 +18,9 @@
 
 namespace {
 
-const QString kOperation = QStringLiteral("operation");
-const QString kAdd = QStringLiteral("Add");
-const QString kSources = QStringLiteral("sources");
+const QString &kOperation = VideoDataManager::kVariationOperationKey;
+const QString &kAdd = VideoDataManager::kVariationAdd;
+const QString &kSources = VideoDataManager::kVariationSourcesKey;
 const QString kTime = QStringLiteral("time");
 
 constexpr int kVideoType = 1;
@@ -105,6 +105,10 @@ void splitTransitions(OrbitProperty &orbit, int64_t p, double x, double rest)
 } // namespace
 
 const QString VideoDataManager::kVideoSourcesVariation = QStringLiteral("VideoSourcesVariation");
+const QString VideoDataManager::kVariationOperationKey = QStringLiteral("operation");
+const QString VideoDataManager::kVariationSourcesKey = QStringLiteral("sources");
+const QString VideoDataManager::kVariationAdd = QStringLiteral("Add");
+const QString VideoDataManager::kVariationDelete = QStringLiteral("Delete");
 
 VideoDataManager::SourcePtr VideoDataManager::bladeSource(const SourcePtr &source, double time)
 {

@@ -3,6 +3,7 @@
 #include "platform/foundation/StandardFolders.h"
 
 #include <QtCore/QFileInfo>
+#include <QtCore/QHash>
 
 namespace shell {
 
@@ -19,8 +20,16 @@ QString InterfaceImage::pathNamed(const QString &baseName)
 
 QImage InterfaceImage::named(const QString &baseName)
 {
+    // The interface has a few dozen pictures, each small and asked for by
+    // every row or button that shows it: each is read (and an SVG drawn)
+    // once.
+    static QHash<QString, QImage> read;
+    const auto found = read.constFind(baseName);
+    if (found != read.constEnd()) return *found;
     const QString path = pathNamed(baseName);
-    return path.isEmpty() ? QImage() : QImage(path);
+    const QImage image = path.isEmpty() ? QImage() : QImage(path);
+    read.insert(baseName, image);
+    return image;
 }
 
 } // namespace shell

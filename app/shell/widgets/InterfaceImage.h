@@ -11,7 +11,8 @@ namespace shell {
 class InterfaceImage {
 public:
     InterfaceImage() = delete;
-    // The picture, or a null image when neither file exists or reads.
+    // The picture, or a null image when neither file exists or reads; each
+    // name is read once per process.
     static QImage named(const QString &baseName);
     // The file that `named` reads, or an empty string.
     static QString pathNamed(const QString &baseName);

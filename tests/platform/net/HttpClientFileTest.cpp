@@ -126,6 +126,35 @@ TEST(HttpClientFiles, OnlySuccessfulRepliesStreamIntoTheDevice)
     }
 }
 
+TEST(HttpClientFiles, TheReplyCapBoundsDeviceAndMemory)
+{
+    FakeService service;
+    ASSERT_TRUE(service.isRunning());
+    service.respond({{QStringLiteral("status"), 200}, {QStringLiteral("body"), QString(4000, QLatin1Char('x'))}});
+    struct Row {
+        const char *name;
+        bool toDevice;
+        qint64 cap;
+        bool fits;
+    };
+    const Row rows[] = {{"device over the cap", true, 1000, false}, {"device at the cap", true, 4000, true},
+                        {"memory over the cap", false, 1000, false}, {"memory at the cap", false, 4000, true}};
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        QBuffer device;
+        device.open(QIODevice::WriteOnly);
+        HttpRequest request = requestTo(service.baseUrl(), "GET");
+        if (row.toDevice) request.replyDevice = &device;
+        request.maxReplyBytes = row.cap;
+        const HttpResponse response = HttpClient::perform(request);
+        EXPECT_EQ(response.error.isNull(), row.fits);
+        if (!row.fits) {
+            EXPECT_EQ(response.error.code, HttpClient::kReplyTooLarge);
+        }
+        EXPECT_LE(device.data().size() + response.body.size(), row.cap);
+    }
+}
+
 TEST(HttpClientFiles, AFailedWriteEndsTheTransfer)
 {
     FakeService service;

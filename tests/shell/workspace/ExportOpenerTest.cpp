@@ -131,7 +131,7 @@ TEST_F(ExportOpener, OneWindowPerNotificationAndTheExportButtonOpensTheCurrentPr
     m_opener.reset();
     ExportWindowOpener &opener = ExportWindowOpener::shared();
     platform::NotificationCenter::defaultCenter().postNotification(
-        ExportWindowOpener::kExportProjectNotification, QVariant::fromValue(m_second));
+        QStringLiteral("exportProjectNotification"), QVariant::fromValue(m_second));
     ASSERT_TRUE(opener.exportProjectWindow());
     EXPECT_EQ(opener.exportProjectWindow()->videoData(), m_second);
     EXPECT_EQ(shownWindows(), 1);

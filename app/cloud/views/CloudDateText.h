@@ -1,0 +1,19 @@
+#pragma once
+// The dates the cloud views and the member window show, written from the
+// design's patterns with the system locale's names and the local time
+// zone: "EEE" short day name, "MMM" short month name, "MM"/"dd"/"yyyy"
+// numbers, "a"/"aa" the AM/PM marker, "K" the hour mod 12 (unpadded),
+// "hh" the 12-hour clock 01-12 (also without a marker), "HH" 00-23, "mm"
+// and "ss"; any other character stands as it is.
+
+#include <QtCore/QDateTime>
+#include <QtCore/QString>
+
+namespace cloudviews {
+
+// The project list's folder date: "MMM dd,yyyy K:mm aa".
+inline constexpr const char *kProjectListDatePattern = "MMM dd,yyyy K:mm aa";
+
+QString dateText(const QDateTime &when, const QString &pattern);
+
+} // namespace cloudviews

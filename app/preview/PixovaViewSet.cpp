@@ -9,6 +9,9 @@
 #include "app/render/gpu/VAPixovaMovie.h"
 #include "app/render/gpu/VAPixovaView.h"
 #include "app/render/gpu/VAPixovaViewWidget.h"
+#include "platform/gpu/PixovaContext.h"
+#include "platform/gpu/PixovaFramebufferCache.h"
+#include "platform/gpu/PixovaOpenGLContext.h"
 #include "platform/gpu/PixovaPicture.h"
 #include "platform/gpu/ProcessingQueue.h"
 #include "platform/media/MediaOrientation.h"
@@ -62,20 +65,23 @@ void PixovaViewSet::load(const std::shared_ptr<OVSource> &clip)
 {
     if (!m_view || !clip) return;
     release();
+    // The clip's box before its first frame draws.
+    m_view->setSourceSize(clip->baseFrame().size());
     const int filterType = filterTypeOf(*clip);
     if (clip->sourceType() == OVSource::TypeVideo) {
         m_view->setIsProcessImage(false);
         // Frames arrive upright from the player: nothing is left to turn.
         m_view->setInterfaceOrientation(platform::media::MediaOrientation::Up);
         auto movie = std::make_shared<VAPixovaMovie>(QString(), MovieClipTiming{}, m_view->openGLContext());
-        m_manager->setupWithMovie(movie, filterType, clip);
+        // Connected on the processing queue before the player's first frame.
+        m_manager->setupWithMovieAsync(movie, filterType, clip);
         m_player = std::make_unique<ClipFramePlayer>(clip->filePath(), movie);
         m_lookNeedsFullFrames = filterType == kBlurLook;
     } else if (auto *picture = qobject_cast<OVImageSource *>(clip.get()); picture && picture->imageType() == kTrackPicture) {
         m_view->setIsProcessImage(true);
-        m_manager->setupWithImage(picture->image(), filterType, clip);
+        // Filtered and drawn on the processing queue; passes asked for later run after it.
+        m_manager->setupWithImageAsync(picture->image(), filterType, clip);
     }
-    m_view->setSourceSize(clip->baseFrame().size());
     m_view->setSource(clip);
 }
 
@@ -84,6 +90,7 @@ void PixovaViewSet::release()
     if (!m_view) return;
     m_player.reset();
     m_seekTime.reset();
+    m_drawnSize.reset();
     m_manager->cleanFilter();
     m_manager->cleanImage();
     m_view->setSource(nullptr);
@@ -105,6 +112,14 @@ quint64 PixovaViewSet::seek(double mediaTime, QSizeF viewPixels)
         const QSizeF pixels = viewPixels * factor;
         if (pixels.width() >= 1 && pixels.height() >= 1 && pixels.width() < kMaxDrawnSide && pixels.height() < kMaxDrawnSide)
             drawn = QSize(int(std::ceil(pixels.width())), int(std::ceil(pixels.height())));
+    }
+    if (m_drawnSize != drawn) {
+        // A zoom: frames of the old size will not be asked for again, so
+        // the pool lets go of this view's free framebuffers now.
+        if (m_drawnSize)
+            platform::gpu::PixovaContext::sharedFramebufferCache().purgeFramebuffersOfContext(
+                m_view->openGLContext()->identifier());
+        m_drawnSize = drawn;
     }
     return m_player->seekToTime(mediaTime, drawn);
 }

@@ -10,6 +10,7 @@
 // moved inside the view (its position keys) draws no pass at all: its
 // widget paints the drawn frame moved.
 
+#include <QtCore/QSize>
 #include <QtCore/QSizeF>
 #include <QtCore/QtGlobal>
 
@@ -46,12 +47,15 @@ public:
 
     // Builds the clip's chain into the view: a video clip's movie with a
     // new frame player, or a track picture; any clip held before is
-    // released first.
+    // released first. Returns at once: the chain is connected (and a
+    // picture drawn) on the processing queue, ahead of any frame or pass
+    // asked for afterwards.
     void load(const std::shared_ptr<OVSource> &clip);
     // Lets go of the clip: no source, no player, no held image, alpha 0.
     void release();
     // Asks the player for the frame at media time m, at the size the view
     // draws it: `viewPixels` (the view's size in pixels) times its zoom.
+    // A new size (a zoom) purges the view's free framebuffers from the pool.
     // 0 when there is no player (a picture, or no clip), else the
     // request's number.
     quint64 seek(double mediaTime, QSizeF viewPixels);
@@ -85,6 +89,8 @@ private:
     // The media time and view size of the last request.
     std::optional<double> m_seekTime;
     QSizeF m_seekPixels;
+    // The size frames were last asked at (empty: their own size; none before the first request).
+    std::optional<QSize> m_drawnSize;
     // Picture passes: how many were asked for and the number of the one
     // finished last (written on the processing queue).
     quint64 m_askedPasses = 0;

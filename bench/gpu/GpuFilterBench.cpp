@@ -41,15 +41,24 @@ QImage framePicture()
     return image;
 }
 
+// The offscreen context the chains render in, made on the main thread.
+std::shared_ptr<PixovaOpenGLContext> &benchContext()
+{
+    static std::shared_ptr<PixovaOpenGLContext> context;
+    return context;
+}
+
 // Renders the chain once per iteration; counts the chain's passes.
 void run(benchmark::State &state, const std::vector<PixovaPipelineStage> &stages, int passes)
 {
-    const auto picture = std::make_shared<PixovaPicture>(framePicture());
+    const std::shared_ptr<PixovaOpenGLContext> &context = benchContext();
+    const auto picture = std::make_shared<PixovaPicture>(framePicture(), context);
+    for (const PixovaPipelineStage &stage : stages) stage.output->setOpenGLContext(context);
     PixovaFilterPipeline pipeline(stages, picture);
     for (auto _ : state) {
-        performOnProcessingQueueSync([&picture] {
+        performOnProcessingQueueSync([&picture, &context] {
             picture->processImage();
-            PixovaContext::sharedImageProcessingContext().context()->functions()->glFinish();
+            context->functions()->glFinish();
         });
     }
     state.SetItemsProcessed(state.iterations() * passes);
@@ -89,11 +98,13 @@ BENCHMARK(blur)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 int main(int argc, char **argv)
 {
     QGuiApplication app(argc, argv);
-    // The chains render in the processing context's offscreen context.
-    PixovaContext::sharedImageProcessingContext().setContext(PixovaOpenGLContext::create());
+    // The chains render in an offscreen context of their own.
+    benchContext() = PixovaOpenGLContext::create();
+    if (!benchContext()) return 1;
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    PixovaContext::sharedImageProcessingContext().setContext(nullptr);
+    PixovaContext::sharedImageProcessingContext().releaseContext(benchContext());
+    benchContext().reset();
     return 0;
 }

@@ -1,8 +1,9 @@
 #pragma once
-// The processing context: one per process. It holds the current OpenGL
-// context of GPU work (settable: whoever is about to do work for a view's
-// chain points it at the view's context), the program cache and the
-// framebuffer pool.
+// The processing context: one per process. It holds the program cache, the
+// framebuffer pool and the offscreen context of work that ends in no view.
+// It keeps no "current" context: every output, filter and view works in
+// the context its owner gave it (a view's own, the first target's down the
+// chain, or the one recorded for it), and makes that current itself.
 //
 // The program cache is keyed by (context identifier, vertex source,
 // fragment source): one program per context and shader pair, shared by
@@ -10,9 +11,10 @@
 // framebuffers are deleted (releaseContext).
 //
 // The shared instance is made on first use, which must be on the main
-// thread (it prepares the offscreen surface every context draws against).
-// setContext and context may be called from any thread; the operations that
-// touch OpenGL run on the processing queue.
+// thread: it prepares the offscreen surface every context draws against,
+// makes the viewless context and reads the largest texture size there, so
+// no work on the processing queue ever waits for the main thread. The
+// operations that touch OpenGL run on the processing queue.
 
 #include <QtCore/QSize>
 #include <QtCore/QString>
@@ -20,7 +22,6 @@
 
 #include <map>
 #include <memory>
-#include <mutex>
 #include <tuple>
 
 namespace platform::gpu {
@@ -34,43 +35,33 @@ public:
     static PixovaContext &sharedImageProcessingContext();
     static PixovaFramebufferCache &sharedFramebufferCache();
 
-    // Processing queue: makes the current context current on this thread
-    // (an offscreen one is made when none is set).
-    static void useImageProcessingContext();
-    // Processing queue: makes the current context current, then uses the program.
-    static void setActiveShaderProgram(PixovaGLProgram *program);
-
-    // GL_MAX_TEXTURE_SIZE, read once.
+    // GL_MAX_TEXTURE_SIZE, read once when the processing context is made.
     static GLint maximumTextureSizeForThisDevice();
     // The size unchanged when both sides are below the maximum texture
     // size; else the longer side becomes the maximum, keeping the aspect ratio.
     static QSize sizeThatFitsWithinATextureForSize(QSize size);
 
-    // Stores the current context (null clears it); on the processing queue
-    // it is also made current.
-    void setContext(std::shared_ptr<PixovaOpenGLContext> context);
-    // The current context; when none is set, a new offscreen one is made,
-    // stored and returned.
-    std::shared_ptr<PixovaOpenGLContext> context();
     // The offscreen context of work that ends in no view (stills,
-    // thumbnails): made on first request and kept for the process, so its
-    // programs stay in the cache for the next chain. Null when no context
-    // can be made. It does not change the current context.
-    std::shared_ptr<PixovaOpenGLContext> viewlessContext();
+    // thumbnails): made with the processing context and kept for the
+    // process, so its programs stay in the cache for the next chain. Null
+    // when no context can be made.
+    const std::shared_ptr<PixovaOpenGLContext> &viewlessContext() const { return m_viewlessContext; }
 
-    // Processing queue: the cached program for the sources in the current
-    // context; a new, unlinked one on a miss (the caller links it).
-    std::shared_ptr<PixovaGLProgram> programForVertexShaderString(const QString &vertexShader,
+    // Processing queue, `context` current: the cached program for the
+    // sources in that context; a new, unlinked one on a miss (the caller
+    // links it).
+    std::shared_ptr<PixovaGLProgram> programForVertexShaderString(const PixovaOpenGLContext &context,
+                                                                  const QString &vertexShader,
                                                                   const QString &fragmentShader);
     PixovaFramebufferCache &framebufferCache() { return *m_framebufferCache; }
 
     // The owner of a view's context calls this when the view goes: the
-    // context's programs and free framebuffers are deleted and the context
-    // stops being the current one. Framebuffers still in use keep it alive
-    // until they go.
+    // context's programs and free framebuffers are deleted on the queue
+    // (the caller does not wait). Framebuffers still in use keep the
+    // context alive until they go.
     void releaseContext(const std::shared_ptr<PixovaOpenGLContext> &context);
 
-    // How many programs the cache holds for a context.
+    // How many programs the cache holds for a context (waits for the queue).
     int cachedProgramCount(quint64 contextIdentifier) const;
 
 private:
@@ -78,9 +69,9 @@ private:
 
     using ProgramKey = std::tuple<quint64, QString, QString>;
 
-    mutable std::mutex m_contextMutex;
-    std::shared_ptr<PixovaOpenGLContext> m_context;
+    GLint m_maximumTextureSize = 0;
     std::shared_ptr<PixovaOpenGLContext> m_viewlessContext;
+    // Processing queue only.
     std::map<ProgramKey, std::shared_ptr<PixovaGLProgram>> m_shaderProgramCache;
     std::unique_ptr<PixovaFramebufferCache> m_framebufferCache;
 };

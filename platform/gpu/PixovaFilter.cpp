@@ -33,11 +33,6 @@ PixovaFilter::PixovaFilter(const QString &fragmentShader) : PixovaFilter(PixovaS
 PixovaFilter::PixovaFilter(const QString &vertexShader, const QString &fragmentShader)
 {
     recordShaderStrings(0, vertexShader, fragmentShader);
-    performOnProcessingQueueSync([&] {
-        bindingStep();
-        PixovaContext::useImageProcessingContext();
-        m_filterProgram = buildProgram(vertexShader, fragmentShader);
-    });
 }
 
 std::shared_ptr<PixovaFilter> PixovaFilter::fromFragmentShaderFile(const QString &fileName)
@@ -45,10 +40,11 @@ std::shared_ptr<PixovaFilter> PixovaFilter::fromFragmentShaderFile(const QString
     return std::make_shared<PixovaFilter>(PixovaShaderFiles::source(fileName));
 }
 
-std::shared_ptr<PixovaGLProgram> PixovaFilter::buildProgram(const QString &vertexShader, const QString &fragmentShader)
+std::shared_ptr<PixovaGLProgram> PixovaFilter::buildProgram(const PixovaOpenGLContext &context,
+                                                            const QString &vertexShader, const QString &fragmentShader)
 {
     std::shared_ptr<PixovaGLProgram> program =
-        PixovaContext::sharedImageProcessingContext().programForVertexShaderString(vertexShader, fragmentShader);
+        PixovaContext::sharedImageProcessingContext().programForVertexShaderString(context, vertexShader, fragmentShader);
     if (!program->isInitialized() && !program->link()) return nullptr;
     return program;
 }
@@ -63,10 +59,27 @@ QString PixovaFilter::vertexShaderString(int stage) const { return m_vertexShade
 
 QString PixovaFilter::fragmentShaderString(int stage) const { return m_fragmentShaders.at(size_t(stage)); }
 
-std::shared_ptr<PixovaGLProgram> PixovaFilter::filterProgram() const
+void PixovaFilter::ensurePrograms(const PixovaOpenGLContext &context)
+{
+    if (m_programContext == context.identifier()) return;
+    rebuildPrograms(context);
+    m_programContext = context.identifier();
+}
+
+void PixovaFilter::rebuildPrograms(const PixovaOpenGLContext &context)
+{
+    m_filterProgram = buildProgram(context, m_vertexShaders[0], m_fragmentShaders[0]);
+}
+
+std::shared_ptr<PixovaGLProgram> PixovaFilter::filterProgram()
 {
     std::shared_ptr<PixovaGLProgram> program;
-    performOnProcessingQueueSync([&] { program = m_filterProgram; });
+    performOnProcessingQueueSync([&] {
+        const std::shared_ptr<PixovaOpenGLContext> context = bindingStep();
+        if (!context) return;
+        ensurePrograms(*context);
+        program = m_filterProgram;
+    });
     return program;
 }
 
@@ -77,23 +90,17 @@ PixovaGLProgram *PixovaFilter::programForStage(int stage) const
 
 std::shared_ptr<PixovaOpenGLContext> PixovaFilter::openGLContext() const { return PixovaOutput::openGLContext(); }
 
-void PixovaFilter::setOpenGLContext(const std::shared_ptr<PixovaOpenGLContext> &context)
+void PixovaFilter::performWhenMade(std::function<void(PixovaFilter &)> block)
 {
-    if (isRecordedContext(context)) return;
-    performOnProcessingQueueSync([&] {
-        std::shared_ptr<PixovaOpenGLContext> bound = openGLContext();
-        if (!bound) bound = context;
-        if (!bound) bound = PixovaContext::sharedImageProcessingContext().context();
-        storeContext(bound);
-        PixovaContext::sharedImageProcessingContext().setContext(bound);
-        PixovaContext::useImageProcessingContext();
-        rebuildFilterProgram();
+    const std::weak_ptr<PixovaOutput> self = weak_from_this();
+    if (self.expired()) {
+        // Still being made (a subclass setting its defaults).
+        block(*this);
+        return;
+    }
+    performOnProcessingQueueAsync([self, block = std::move(block)] {
+        if (const std::shared_ptr<PixovaOutput> filter = self.lock()) block(static_cast<PixovaFilter &>(*filter));
     });
-}
-
-void PixovaFilter::rebuildFilterProgram()
-{
-    m_filterProgram = buildProgram(m_vertexShaders[0], m_fragmentShaders[0]);
 }
 
 void PixovaFilter::setBackgroundColor(float red, float green, float blue, float alpha)
@@ -112,8 +119,6 @@ QImage PixovaFilter::newCGImageFromCurrentlyProcessedOutput()
     if (!m_imageCaptureSemaphore.tryAcquire(1, kCaptureWaitMilliseconds)) return {};
     QImage image;
     performOnProcessingQueueSync([&] {
-        bindingStep();
-        PixovaContext::useImageProcessingContext();
         const std::shared_ptr<PixovaFramebuffer> held = std::exchange(m_framebufferForCapture, nullptr);
         m_usingNextFrameForImageCapture = false;
         if (held) image = held->newCGImageFromFramebufferContents();
@@ -154,22 +159,22 @@ void PixovaFilter::renderToTexture()
 {
     if (!m_firstInputFramebuffer) return;
     const std::shared_ptr<PixovaOpenGLContext> context = bindingStep();
-    if (!m_filterProgram || sizeOfFBO().isEmpty()) {
+    if (context) ensurePrograms(*context);
+    if (!context || !m_filterProgram || sizeOfFBO().isEmpty()) {
         releaseInputFramebuffers();
         return;
     }
-    m_outputFramebuffer = drawPass(*context, *m_filterProgram, 0, *m_firstInputFramebuffer, sizeOfFBO(), true);
+    m_outputFramebuffer = drawPass(context, *m_filterProgram, 0, *m_firstInputFramebuffer, sizeOfFBO(), true);
     releaseInputFramebuffers();
     finishImageCapture();
 }
 
-std::shared_ptr<PixovaFramebuffer> PixovaFilter::drawPass(PixovaOpenGLContext &context, PixovaGLProgram &program,
-                                                          int stage, const PixovaFramebuffer &input, QSize size,
-                                                          bool isOutput)
+std::shared_ptr<PixovaFramebuffer> PixovaFilter::drawPass(const std::shared_ptr<PixovaOpenGLContext> &context,
+                                                          PixovaGLProgram &program, int stage,
+                                                          const PixovaFramebuffer &input, QSize size, bool isOutput)
 {
-    PixovaContext::setActiveShaderProgram(&program);
     std::shared_ptr<PixovaFramebuffer> target =
-        PixovaContext::sharedFramebufferCache().fetchFramebufferForSize(size, m_outputTextureOptions, false);
+        PixovaContext::sharedFramebufferCache().fetchFramebufferForSize(context, size, m_outputTextureOptions, false);
     if (isOutput && m_usingNextFrameForImageCapture.exchange(false)) {
         // Held for the capture: only the announced frame is kept.
         target->lock();
@@ -178,14 +183,15 @@ std::shared_ptr<PixovaFramebuffer> PixovaFilter::drawPass(PixovaOpenGLContext &c
         m_captureFrameReady = true;
     }
     target->activateFramebuffer();
-    QOpenGLFunctions_3_2_Core *gl = context.functions();
+    program.use();
+    QOpenGLFunctions_3_2_Core *gl = context->functions();
     replayUniforms(stage, program, gl);
     setUniformsForPass(stage, program, gl);
     gl->glClearColor(m_backgroundColor[0], m_backgroundColor[1], m_backgroundColor[2], m_backgroundColor[3]);
     gl->glClear(GL_COLOR_BUFFER_BIT);
     bindTexture(gl, program, QByteArrayLiteral("inputImageTexture"), kFirstInputUnit, input.texture());
     if (stage == 0) bindAdditionalInputTextures(program, gl);
-    draw(context, stage);
+    draw(*context, stage);
     return target;
 }
 
@@ -224,21 +230,9 @@ void PixovaFilter::informTargetsAboutNewFrameAtTime(double frameTime)
 
 void PixovaFilter::setUniform(const QByteArray &uniform, int stage, UniformBlock block)
 {
-    const auto run = [uniform, stage, block](PixovaFilter &filter) {
-        const std::shared_ptr<PixovaOpenGLContext> context = filter.bindingStep();
-        PixovaGLProgram *program = filter.programForStage(stage);
-        PixovaContext::setActiveShaderProgram(program);
+    // Written onto the program before every draw (replayUniforms).
+    performWhenMade([uniform, stage, block = std::move(block)](PixovaFilter &filter) {
         filter.m_uniformStateRestorationBlocks[size_t(stage)][uniform] = block;
-        if (program) block(context->functions(), program->uniformIndex(uniform));
-    };
-    const std::weak_ptr<PixovaOutput> self = weak_from_this();
-    if (self.expired()) {
-        // Still being made (a subclass setting its defaults): run now.
-        performOnProcessingQueueSync([&] { run(*this); });
-        return;
-    }
-    performOnProcessingQueueAsync([self, run] {
-        if (const std::shared_ptr<PixovaOutput> filter = self.lock()) run(static_cast<PixovaFilter &>(*filter));
     });
 }
 

@@ -4,18 +4,17 @@
 // input through unchanged.
 //
 // Context binding. A filter works in the context of the output it feeds
-// (its first target's, down the chain), else the context recorded for it,
-// else the processing context's current one. Construction, rebinding, every
-// uniform write, every render and every capture begin with that binding
-// step on the processing queue. setOpenGLContext moves a filter to another
-// context by rebuilding its programs there from the shader sources it was
-// made from (the first target's context wins over the argument); with the
-// context already recorded it does nothing.
+// (its first target's, down the chain), else the context its owner gave it
+// (setOpenGLContext) or it was last bound to. Making a filter does no GPU
+// work: its programs are built from the shader sources it was made from,
+// on the processing queue, the first time it renders (or is asked for
+// them) in a context, and built again when it renders in another.
 //
-// Uniforms. The nine setters return at once; on the processing queue they
-// store a block per uniform name and program stage that the render replays
-// onto the program before every draw, so a value set before the filter is
-// connected reaches the next render and survives a rebind.
+// Uniforms. The nine setters return at once and never wait: they store a
+// block per uniform name and program stage (on the processing queue once
+// the filter is made) that the render replays onto the program before
+// every draw, so a value set before the filter is connected reaches the
+// next render and survives a rebind.
 //
 // Image capture. useNextFrameForImageCapture before the frame is rendered;
 // the render of the next frame then holds that frame's framebuffer until
@@ -58,8 +57,6 @@ public:
     static std::shared_ptr<PixovaFilter> fromFragmentShaderFile(const QString &fileName);
 
     std::shared_ptr<PixovaOpenGLContext> openGLContext() const override;
-    // Rebinding; see above. Each subclass that owns context state extends it.
-    virtual void setOpenGLContext(const std::shared_ptr<PixovaOpenGLContext> &context);
 
     // The nine uniform setters (stage 0 is the filter's program, 1 a
     // two-pass filter's second program).
@@ -80,8 +77,10 @@ public:
     // when no frame arrives within 3 s or no capture was announced.
     QImage newCGImageFromCurrentlyProcessedOutput() override;
 
-    // The filter's program in its bound context (null when it failed to link).
-    std::shared_ptr<PixovaGLProgram> filterProgram() const;
+    // The filter's program in its bound context, built there when it is
+    // not yet (null when it failed to link or the filter has no context);
+    // waits for the queue.
+    std::shared_ptr<PixovaGLProgram> filterProgram();
     // The shader sources the program of a stage was built from.
     QString vertexShaderString(int stage) const;
     QString fragmentShaderString(int stage) const;
@@ -97,19 +96,32 @@ public:
 protected:
     using UniformBlock = std::function<void(QOpenGLFunctions_3_2_Core *, int location)>;
 
-    // Processing queue: the cached program for the pair in the current
-    // context, linked when new; null when it does not link.
-    static std::shared_ptr<PixovaGLProgram> buildProgram(const QString &vertexShader, const QString &fragmentShader);
+    // Processing queue, `context` current: the cached program for the pair
+    // in that context, linked when new; null when it does not link.
+    static std::shared_ptr<PixovaGLProgram> buildProgram(const PixovaOpenGLContext &context,
+                                                         const QString &vertexShader, const QString &fragmentShader);
+    // While the filter is made, or on the processing queue.
     void recordShaderStrings(int stage, const QString &vertexShader, const QString &fragmentShader);
-    // Processing queue: the filter's program built again from the stage-0
-    // sources in the current context.
-    void rebuildFilterProgram();
+    // Processing queue, `context` bound: the programs built for it unless
+    // they were built for it already.
+    void ensurePrograms(const PixovaOpenGLContext &context);
+    // Processing queue: the programs are built again at the next use (the
+    // shader sources changed).
+    void invalidatePrograms() { m_programContext = 0; }
+    // Processing queue, `context` current: every program of the filter
+    // built from its recorded sources (stage 0 here; subclasses add theirs).
+    virtual void rebuildPrograms(const PixovaOpenGLContext &context);
     virtual PixovaGLProgram *programForStage(int stage) const;
+    // Runs the block on the processing queue without waiting, with the
+    // filter held; inline while the filter is still being made (nothing
+    // else can reach it yet).
+    void performWhenMade(std::function<void(PixovaFilter &)> block);
 
     // Processing queue: draws the program's pass over the input into a
     // framebuffer of the size from the pool (locked once) and returns it.
-    std::shared_ptr<PixovaFramebuffer> drawPass(PixovaOpenGLContext &context, PixovaGLProgram &program, int stage,
-                                                const PixovaFramebuffer &input, QSize size, bool isOutput);
+    std::shared_ptr<PixovaFramebuffer> drawPass(const std::shared_ptr<PixovaOpenGLContext> &context,
+                                                PixovaGLProgram &program, int stage, const PixovaFramebuffer &input,
+                                                QSize size, bool isOutput);
     // Processing queue: the render of a frame into m_outputFramebuffer.
     virtual void renderToTexture();
     void informTargetsAboutNewFrameAtTime(double frameTime);
@@ -139,6 +151,8 @@ private:
     void replayUniforms(int stage, PixovaGLProgram &program, QOpenGLFunctions_3_2_Core *gl);
 
     std::shared_ptr<PixovaGLProgram> m_filterProgram;
+    // The context the programs were built for (0: none yet, or stale).
+    quint64 m_programContext = 0;
     std::array<QString, 2> m_vertexShaders;
     std::array<QString, 2> m_fragmentShaders;
     std::array<std::map<QByteArray, UniformBlock>, 2> m_uniformStateRestorationBlocks;

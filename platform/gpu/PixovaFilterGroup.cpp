@@ -36,6 +36,12 @@ std::shared_ptr<PixovaOpenGLContext> PixovaFilterGroup::openGLContext() const
     return m_terminalFilter ? m_terminalFilter->openGLContext() : nullptr;
 }
 
+void PixovaFilterGroup::setOpenGLContext(const std::shared_ptr<PixovaOpenGLContext> &context)
+{
+    PixovaOutput::setOpenGLContext(context);
+    for (const auto &filter : m_filters) filter->setOpenGLContext(context);
+}
+
 void PixovaFilterGroup::useNextFrameForImageCapture()
 {
     if (m_terminalFilter) m_terminalFilter->useNextFrameForImageCapture();

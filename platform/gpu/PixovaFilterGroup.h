@@ -31,6 +31,8 @@ public:
     void removeAllTargets() override;
     std::vector<std::shared_ptr<PixovaInput>> targets() const override;
     std::shared_ptr<PixovaOpenGLContext> openGLContext() const override;
+    // Hands the context on to every filter of the group.
+    void setOpenGLContext(const std::shared_ptr<PixovaOpenGLContext> &context) override;
 
     void useNextFrameForImageCapture() override;
     QImage newCGImageFromCurrentlyProcessedOutput() override;

@@ -9,17 +9,20 @@
 
 namespace platform::gpu {
 
-PixovaFramebuffer::PixovaFramebuffer(QSize size, const PixovaTextureOptions &options, bool onlyTexture)
-    : m_size(size), m_textureOptions(options), m_missingFramebuffer(onlyTexture)
+PixovaFramebuffer::PixovaFramebuffer(std::shared_ptr<PixovaOpenGLContext> context, QSize size,
+                                     const PixovaTextureOptions &options, bool onlyTexture)
+    : m_size(size), m_textureOptions(options), m_missingFramebuffer(onlyTexture), m_context(std::move(context))
 {
 }
 
-std::shared_ptr<PixovaFramebuffer> PixovaFramebuffer::create(QSize size, const PixovaTextureOptions &options,
+std::shared_ptr<PixovaFramebuffer> PixovaFramebuffer::create(const std::shared_ptr<PixovaOpenGLContext> &context,
+                                                             QSize size, const PixovaTextureOptions &options,
                                                              bool onlyTexture)
 {
-    std::shared_ptr<PixovaFramebuffer> framebuffer(new PixovaFramebuffer(size, options, onlyTexture));
+    if (!context) return nullptr;
+    std::shared_ptr<PixovaFramebuffer> framebuffer(new PixovaFramebuffer(context, size, options, onlyTexture));
     performOnProcessingQueueSync([&] {
-        PixovaContext::useImageProcessingContext();
+        if (!context->makeCurrent()) return;
         if (onlyTexture)
             framebuffer->generateTexture();
         else
@@ -31,8 +34,12 @@ std::shared_ptr<PixovaFramebuffer> PixovaFramebuffer::create(QSize size, const P
 PixovaFramebuffer::~PixovaFramebuffer()
 {
     if (!m_texture && !m_framebuffer) return;
-    performOnProcessingQueueSync([this] {
-        if (m_context && m_context->makeCurrent()) destroyInCurrentContext();
+    performOnProcessingQueueAsync([context = m_context, framebuffer = m_framebuffer, texture = m_texture] {
+        const PixovaOpenGLContext::KeepCurrent kept;
+        if (!context || !context->makeCurrent()) return;
+        QOpenGLFunctions_3_2_Core *gl = context->functions();
+        if (framebuffer) gl->glDeleteFramebuffers(1, &framebuffer);
+        if (texture) gl->glDeleteTextures(1, &texture);
     });
 }
 
@@ -48,7 +55,6 @@ void PixovaFramebuffer::destroyInCurrentContext()
 
 void PixovaFramebuffer::generateTexture()
 {
-    m_context = PixovaContext::sharedImageProcessingContext().context();
     QOpenGLFunctions_3_2_Core *gl = m_context->functions();
     gl->glActiveTexture(GL_TEXTURE1);
     gl->glGenTextures(1, &m_texture);
@@ -61,7 +67,6 @@ void PixovaFramebuffer::generateTexture()
 
 void PixovaFramebuffer::generateFramebuffer()
 {
-    m_context = PixovaContext::sharedImageProcessingContext().context();
     QOpenGLFunctions_3_2_Core *gl = m_context->functions();
     gl->glGenFramebuffers(1, &m_framebuffer);
     gl->glBindFramebuffer(GL_FRAMEBUFFER, m_framebuffer);
@@ -74,6 +79,7 @@ void PixovaFramebuffer::generateFramebuffer()
 
 void PixovaFramebuffer::activateFramebuffer()
 {
+    m_context->makeCurrent();
     QOpenGLFunctions_3_2_Core *gl = m_context->functions();
     gl->glBindFramebuffer(GL_FRAMEBUFFER, m_framebuffer);
     gl->glViewport(0, 0, m_size.width(), m_size.height());
@@ -82,6 +88,7 @@ void PixovaFramebuffer::activateFramebuffer()
 void PixovaFramebuffer::uploadImage(const QImage &image)
 {
     const QImage pixels = image.convertToFormat(QImage::Format_RGBA8888_Premultiplied);
+    m_context->makeCurrent();
     QOpenGLFunctions_3_2_Core *gl = m_context->functions();
     gl->glBindTexture(GL_TEXTURE_2D, m_texture);
     gl->glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
@@ -122,15 +129,10 @@ QImage PixovaFramebuffer::newCGImageFromFramebufferContents()
     return image;
 }
 
-QImage PixovaFramebuffer::newCGImageFromFramebufferContents2()
-{
-    PixovaContext::useImageProcessingContext();
-    return readPixels();
-}
+QImage PixovaFramebuffer::newCGImageFromFramebufferContents2() { return readPixels(); }
 
 QImage PixovaFramebuffer::newARGB32ImageFromFramebufferContents()
 {
-    PixovaContext::useImageProcessingContext();
     return readPixels(QImage::Format_ARGB32_Premultiplied);
 }
 

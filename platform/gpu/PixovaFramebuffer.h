@@ -3,13 +3,14 @@
 // (or texture-only, for pictures that are uploaded), and a reference count
 // that hands it back to the shared pool when its last user unlocks it.
 //
-// A framebuffer remembers the context it was made in and keeps it alive
+// A framebuffer belongs to the context it was made in and keeps it alive
 // while it is in use; it deletes its GL objects in that context when it
-// goes. Pixels are premultiplied RGBA, 8 bits a component.
+// goes (on the queue, without the caller waiting; the context current
+// there stays current). Pixels are premultiplied RGBA, 8 bits a component.
 //
-// Made with create() from any thread (the work runs on the processing
-// queue, in the processing context's current context); activate and upload
-// on the processing queue.
+// Made with create() in the context its owner gives (the work runs on the
+// processing queue); activate, upload and read on the processing queue,
+// each making the framebuffer's own context current.
 
 #include "platform/gpu/PixovaTextureOptions.h"
 
@@ -25,7 +26,8 @@ class PixovaOpenGLContext;
 
 class PixovaFramebuffer : public std::enable_shared_from_this<PixovaFramebuffer> {
 public:
-    static std::shared_ptr<PixovaFramebuffer> create(QSize size, const PixovaTextureOptions &options = {},
+    static std::shared_ptr<PixovaFramebuffer> create(const std::shared_ptr<PixovaOpenGLContext> &context, QSize size,
+                                                     const PixovaTextureOptions &options = {},
                                                      bool onlyTexture = false);
     ~PixovaFramebuffer();
     PixovaFramebuffer(const PixovaFramebuffer &) = delete;
@@ -52,7 +54,7 @@ public:
     // framebuffer's own context, then unlocks once. Premultiplied RGBA;
     // the first row of the image is the framebuffer's bottom row.
     QImage newCGImageFromFramebufferContents();
-    // The same on the calling queue (the processing queue) in the current context.
+    // The same on the calling queue (the processing queue).
     QImage newCGImageFromFramebufferContents2();
     // The same as premultiplied ARGB32 (GL's BGRA order), the form raster
     // painting takes without converting.
@@ -70,10 +72,11 @@ public:
     void destroyInCurrentContext();
 
 private:
-    PixovaFramebuffer(QSize size, const PixovaTextureOptions &options, bool onlyTexture);
+    PixovaFramebuffer(std::shared_ptr<PixovaOpenGLContext> context, QSize size, const PixovaTextureOptions &options,
+                      bool onlyTexture);
     void generateTexture();
     void generateFramebuffer();
-    // Activates, reads every pixel and unlocks once, in the current context.
+    // Activates, reads every pixel and unlocks once, in the framebuffer's context.
     QImage readPixels(QImage::Format format = QImage::Format_RGBA8888_Premultiplied);
 
     QSize m_size;

@@ -1,11 +1,23 @@
 #include "platform/gpu/PixovaFramebufferCache.h"
 
-#include "platform/gpu/PixovaContext.h"
 #include "platform/gpu/PixovaFramebuffer.h"
 #include "platform/gpu/PixovaOpenGLContext.h"
 #include "platform/gpu/ProcessingQueue.h"
 
 namespace platform::gpu {
+
+namespace {
+
+// Lets go of framebuffers taken out of the pool, deleting each in its own
+// context; the context current before is current again afterwards.
+void dropKeepingTheCurrentContext(std::vector<std::shared_ptr<PixovaFramebuffer>> dropped)
+{
+    if (dropped.empty()) return;
+    const PixovaOpenGLContext::KeepCurrent kept;
+    dropped.clear();
+}
+
+} // namespace
 
 PixovaFramebufferCache::Kind PixovaFramebufferCache::kindOf(QSize size, const PixovaTextureOptions &options,
                                                             bool onlyTexture, quint64 context)
@@ -13,35 +25,46 @@ PixovaFramebufferCache::Kind PixovaFramebufferCache::kindOf(QSize size, const Pi
     return Kind{size.width(), size.height(), options, onlyTexture, context};
 }
 
-std::shared_ptr<PixovaFramebuffer> PixovaFramebufferCache::fetchFramebufferForSize(QSize size,
-                                                                                   const PixovaTextureOptions &options,
-                                                                                   bool onlyTexture)
+qint64 PixovaFramebufferCache::bytesOf(const Kind &kind) { return qint64(kind.width) * kind.height * 4; }
+
+std::shared_ptr<PixovaFramebuffer> PixovaFramebufferCache::take(const Kind &kind, int slot)
 {
+    auto &kindSlots = m_framebufferCache[kind];
+    const auto found = kindSlots.find(slot);
+    if (found == kindSlots.end()) return nullptr;
+    std::shared_ptr<PixovaFramebuffer> framebuffer = std::move(found->second.framebuffer);
+    m_leastRecentlyUsed.erase(found->second.returned);
+    kindSlots.erase(found);
+    m_freeBytes -= bytesOf(kind);
+    return framebuffer;
+}
+
+std::shared_ptr<PixovaFramebuffer> PixovaFramebufferCache::fetchFramebufferForSize(
+    const std::shared_ptr<PixovaOpenGLContext> &context, QSize size, const PixovaTextureOptions &options,
+    bool onlyTexture)
+{
+    if (!context) return nullptr;
     std::shared_ptr<PixovaFramebuffer> framebuffer;
     performOnProcessingQueueSync([&] {
-        const quint64 context = PixovaContext::sharedImageProcessingContext().context()->identifier();
-        const Kind kind = kindOf(size, options, onlyTexture, context);
+        const Kind kind = kindOf(size, options, onlyTexture, context->identifier());
         int &count = m_framebufferTypeCounts[kind];
-        auto &kindSlots = m_framebufferCache[kind];
         for (int slot = count - 1; slot >= 0 && !framebuffer; --slot) {
-            const auto found = kindSlots.find(slot);
-            if (found == kindSlots.end()) continue;
-            framebuffer = found->second;
-            kindSlots.erase(found);
-            count = slot;
+            framebuffer = take(kind, slot);
+            if (framebuffer) count = slot;
         }
         if (!framebuffer) {
             count = 0;
-            framebuffer = PixovaFramebuffer::create(size, options, onlyTexture);
+            framebuffer = PixovaFramebuffer::create(context, size, options, onlyTexture);
         }
     });
     framebuffer->lock();
     return framebuffer;
 }
 
-std::shared_ptr<PixovaFramebuffer> PixovaFramebufferCache::fetchFramebufferForSize(QSize size, bool onlyTexture)
+std::shared_ptr<PixovaFramebuffer> PixovaFramebufferCache::fetchFramebufferForSize(
+    const std::shared_ptr<PixovaOpenGLContext> &context, QSize size, bool onlyTexture)
 {
-    return fetchFramebufferForSize(size, PixovaTextureOptions{}, onlyTexture);
+    return fetchFramebufferForSize(context, size, PixovaTextureOptions{}, onlyTexture);
 }
 
 void PixovaFramebufferCache::returnFramebufferToCache(const std::shared_ptr<PixovaFramebuffer> &framebuffer)
@@ -52,30 +75,76 @@ void PixovaFramebufferCache::returnFramebufferToCache(const std::shared_ptr<Pixo
         const Kind kind = kindOf(framebuffer->size(), framebuffer->textureOptions(), framebuffer->missingFramebuffer(),
                                  framebuffer->context()->identifier());
         int &count = m_framebufferTypeCounts[kind];
-        m_framebufferCache[kind][count] = framebuffer;
+        const quint64 returned = ++m_returns;
+        m_framebufferCache[kind][count] = Entry{framebuffer, returned};
+        m_leastRecentlyUsed.emplace(returned, std::make_pair(kind, count));
+        m_freeBytes += bytesOf(kind);
         ++count;
+        dropKeepingTheCurrentContext(evictBeyondBudget());
     });
+}
+
+std::vector<std::shared_ptr<PixovaFramebuffer>> PixovaFramebufferCache::evictBeyondBudget()
+{
+    std::vector<std::shared_ptr<PixovaFramebuffer>> evicted;
+    while (m_freeBytes > m_byteBudget.load() && !m_leastRecentlyUsed.empty()) {
+        const auto [kind, slot] = m_leastRecentlyUsed.begin()->second;
+        evicted.push_back(take(kind, slot));
+    }
+    return evicted;
+}
+
+template <typename Test>
+std::vector<std::shared_ptr<PixovaFramebuffer>> PixovaFramebufferCache::takeAll(Test test)
+{
+    std::vector<std::shared_ptr<PixovaFramebuffer>> taken;
+    for (auto entry = m_leastRecentlyUsed.begin(); entry != m_leastRecentlyUsed.end();) {
+        const auto [kind, slot] = (entry++)->second;
+        if (test(kind)) taken.push_back(take(kind, slot));
+    }
+    for (auto kind = m_framebufferTypeCounts.begin(); kind != m_framebufferTypeCounts.end();) {
+        if (test(kind->first)) {
+            m_framebufferCache.erase(kind->first);
+            kind = m_framebufferTypeCounts.erase(kind);
+        } else {
+            ++kind;
+        }
+    }
+    return taken;
 }
 
 void PixovaFramebufferCache::purgeAllUnassignedFramebuffers()
 {
-    performOnProcessingQueueAsync([this] {
-        m_framebufferCache.clear();
-        m_framebufferTypeCounts.clear();
+    performOnProcessingQueueAsync([this] { dropKeepingTheCurrentContext(takeAll([](const Kind &) { return true; })); });
+}
+
+void PixovaFramebufferCache::purgeFramebuffersOfContext(quint64 contextIdentifier)
+{
+    performOnProcessingQueueAsync([this, contextIdentifier] {
+        dropKeepingTheCurrentContext(takeAll([contextIdentifier](const Kind &kind) { return kind.context == contextIdentifier; }));
     });
 }
 
 void PixovaFramebufferCache::releaseFramebuffersOfContext(quint64 contextIdentifier)
 {
-    for (auto kind = m_framebufferCache.begin(); kind != m_framebufferCache.end();) {
-        if (kind->first.context != contextIdentifier) {
-            ++kind;
-            continue;
-        }
-        for (auto &entry : kind->second) entry.second->destroyInCurrentContext();
-        m_framebufferTypeCounts.erase(kind->first);
-        kind = m_framebufferCache.erase(kind);
-    }
+    for (const auto &framebuffer :
+         takeAll([contextIdentifier](const Kind &kind) { return kind.context == contextIdentifier; }))
+        framebuffer->destroyInCurrentContext();
+}
+
+void PixovaFramebufferCache::setByteBudget(qint64 bytes)
+{
+    m_byteBudget = bytes;
+    performOnProcessingQueueAsync([this] { dropKeepingTheCurrentContext(evictBeyondBudget()); });
+}
+
+qint64 PixovaFramebufferCache::byteBudget() const { return m_byteBudget; }
+
+qint64 PixovaFramebufferCache::freeBytes() const
+{
+    qint64 bytes = 0;
+    performOnProcessingQueueSync([&] { bytes = m_freeBytes; });
+    return bytes;
 }
 
 int PixovaFramebufferCache::freeFramebufferCount(quint64 contextIdentifier) const

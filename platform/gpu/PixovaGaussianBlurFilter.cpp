@@ -1,13 +1,9 @@
 #include "platform/gpu/PixovaGaussianBlurFilter.h"
 
-#include "platform/gpu/PixovaContext.h"
-#include "platform/gpu/PixovaOpenGLContext.h"
 #include "platform/gpu/PixovaShaderFiles.h"
-#include "platform/gpu/ProcessingQueue.h"
 
 #include <QtCore/QRegularExpression>
 #include <QtCore/QStringList>
-#include <QtOpenGL/QOpenGLFunctions_3_2_Core>
 
 #include <cmath>
 #include <numbers>
@@ -70,13 +66,12 @@ void PixovaGaussianBlurFilter::setBlurRadiusInPixels(double radius)
 
 void PixovaGaussianBlurFilter::switchToVertexShader(const QString &vertexShader, const QString &fragmentShader)
 {
-    recordShaderStrings(0, vertexShader, fragmentShader);
-    recordShaderStrings(1, vertexShader, fragmentShader);
-    performOnProcessingQueueSync([&] {
-        const std::shared_ptr<PixovaOpenGLContext> context = bindingStep();
-        PixovaContext::useImageProcessingContext();
-        rebuildPrograms();
-        context->functions()->glFinish();
+    // Between two renders: the next one builds the programs from these sources.
+    performWhenMade([vertexShader, fragmentShader](PixovaFilter &filter) {
+        auto &blur = static_cast<PixovaGaussianBlurFilter &>(filter);
+        blur.recordShaderStrings(0, vertexShader, fragmentShader);
+        blur.recordShaderStrings(1, vertexShader, fragmentShader);
+        blur.invalidatePrograms();
     });
 }
 

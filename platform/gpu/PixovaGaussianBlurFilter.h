@@ -7,7 +7,8 @@
 // of 4 at sigma 2.0. Setting a radius that rounds to another whole number
 // of pixels makes shaders for sigma = that number (sampling radius
 // samplingRadiusForSigma) and switches both passes to them; any other
-// setting changes nothing. A rebind rebuilds both passes from the shaders in use.
+// setting changes nothing. The programs are built from the shaders in use
+// wherever the filter renders.
 
 #include "platform/gpu/PixovaTwoPassTextureSamplingFilter.h"
 
@@ -20,8 +21,8 @@ public:
     void setBlurRadiusInPixels(double radius);
     double blurRadiusInPixels() const { return m_blurRadiusInPixels; }
 
-    // Records the pair as the source of both passes and rebuilds both
-    // programs in the bound context; returns when the GPU has finished.
+    // Records the pair as the source of both passes, between two renders;
+    // the next render builds both programs from it. Returns at once.
     void switchToVertexShader(const QString &vertexShader, const QString &fragmentShader);
 
     // Samples each side of the centre that reach weights of 1/256:

@@ -17,10 +17,10 @@ void PixovaMovie::processMovieFrame(const QImage &frame, double frameTime)
 {
     if (frame.isNull()) return;
     performOnProcessingQueueSync([&] {
-        bindingStep();
-        PixovaContext::useImageProcessingContext();
+        const std::shared_ptr<PixovaOpenGLContext> context = bindingStep();
+        if (!context) return;
         const std::shared_ptr<PixovaFramebuffer> framebuffer =
-            PixovaContext::sharedFramebufferCache().fetchFramebufferForSize(frame.size(), true);
+            PixovaContext::sharedFramebufferCache().fetchFramebufferForSize(context, frame.size(), true);
         framebuffer->uploadImage(frame);
         informTargets(framebuffer, frameTime, [&framebuffer] { framebuffer->unlock(); });
     });

@@ -2,8 +2,8 @@
 // Moving pictures as the start of a chain: the frames a reader decodes are
 // pushed one by one. Each frame is uploaded into a texture from the pool
 // (of the frame's size, in the binding step's context: the first target's,
-// else the one the movie was made for, else the current one) and sent
-// through the targets with its time in seconds.
+// else the one the movie was made for) and sent through the targets with
+// its time in seconds.
 //
 // Make it with std::make_shared; any thread may push frames (the work runs
 // synchronously on the processing queue).

@@ -1,5 +1,7 @@
 #include "platform/gpu/PixovaOpenGLContext.h"
 
+#include "platform/foundation/MainThread.h"
+#include "platform/gpu/PixovaContext.h"
 #include "platform/gpu/ProcessingQueue.h"
 
 #include <QtGui/QOffscreenSurface>
@@ -31,12 +33,15 @@ QSurfaceFormat packageFormat()
     return format;
 }
 
-// Made on the main thread (Qt's rule for surfaces) and kept for the process.
-QOffscreenSurface *&surface()
+// Made on the main thread (Qt's rule for surfaces) and kept for the
+// process; read by the queue.
+std::atomic<QOffscreenSurface *> &madeSurface()
 {
-    static QOffscreenSurface *instance = nullptr;
+    static std::atomic<QOffscreenSurface *> instance{nullptr};
     return instance;
 }
+
+QOffscreenSurface *surface() { return madeSurface().load(); }
 
 quint64 nextIdentifier()
 {
@@ -49,12 +54,14 @@ quint64 nextIdentifier()
 void PixovaOpenGLContext::prepareSurface()
 {
     if (surface()) return;
+    // Qt makes surfaces on the main thread; the queue never waits for it.
+    if (isOnProcessingQueue()) return;
     performOnMainQueueSync([] {
         if (surface()) return;
         auto *created = new QOffscreenSurface;
         created->setFormat(packageFormat());
         created->create();
-        surface() = created;
+        madeSurface().store(created);
     });
 }
 
@@ -62,43 +69,67 @@ PixovaOpenGLContext::PixovaOpenGLContext() : m_identifier(nextIdentifier()) {}
 
 std::shared_ptr<PixovaOpenGLContext> PixovaOpenGLContext::create()
 {
+    // The processing context (surface, viewless context, texture limit)
+    // is made first, on the main thread.
+    if (isMainThread()) PixovaContext::sharedImageProcessingContext();
+    return create(nullptr);
+}
+
+std::shared_ptr<PixovaOpenGLContext> PixovaOpenGLContext::create(GLint *maximumTextureSize)
+{
+    if (isOnProcessingQueue()) {
+        qWarning("an OpenGL context is made by its owner, never on the processing queue");
+        return nullptr;
+    }
     prepareSurface();
+    if (!surface()) return nullptr;
     std::shared_ptr<PixovaOpenGLContext> context(new PixovaOpenGLContext);
-    bool created = false;
-    performOnProcessingQueueSync([&] { created = context->createOnQueue(); });
-    if (!created) return nullptr;
+    context->m_context = std::make_unique<QOpenGLContext>();
+    QOpenGLContext &made = *context->m_context;
+    made.setFormat(packageFormat());
+    if (!made.create()) return nullptr;
+    const QSurfaceFormat format = made.format();
+    if (format.version() < qMakePair(3, 2) || format.profile() != QSurfaceFormat::CoreProfile) return nullptr;
+    if (maximumTextureSize) {
+        if (!made.makeCurrent(surface())) return nullptr;
+        if (QOpenGLFunctions_3_2_Core *gl = context->functions())
+            gl->glGetIntegerv(GL_MAX_TEXTURE_SIZE, maximumTextureSize);
+        made.doneCurrent();
+    }
+    // Made current and used on the queue from now on.
+    made.moveToThread(processingQueueThread());
     return context;
 }
 
-bool PixovaOpenGLContext::createOnQueue()
+void PixovaOpenGLContext::makeDrawingObjects()
 {
-    // Made on the queue, so the context belongs to the queue's thread.
-    m_context = std::make_unique<QOpenGLContext>();
-    m_context->setFormat(packageFormat());
-    if (!m_context->create()) return false;
-    const QSurfaceFormat format = m_context->format();
-    if (format.version() < qMakePair(3, 2) || format.profile() != QSurfaceFormat::CoreProfile) return false;
-    if (!makeCurrent()) return false;
     QOpenGLFunctions_3_2_Core *gl = functions();
-    if (!gl) return false;
+    if (!gl) return;
     gl->glGenVertexArrays(1, &m_vertexArray);
     gl->glBindVertexArray(m_vertexArray);
     gl->glGenBuffers(1, &m_vertexBuffer);
     gl->glDisable(GL_DEPTH_TEST);
-    return true;
 }
 
 PixovaOpenGLContext::~PixovaOpenGLContext()
 {
-    performOnProcessingQueueSync([this] {
-        if (!m_context) return;
-        if (m_vertexArray && makeCurrent()) {
-            QOpenGLFunctions_3_2_Core *gl = functions();
-            gl->glDeleteBuffers(1, &m_vertexBuffer);
-            gl->glDeleteVertexArrays(1, &m_vertexArray);
+    if (!m_context) return;
+    // The QOpenGLContext belongs to the queue's thread: it goes there.
+    std::shared_ptr<QOpenGLContext> context(m_context.release());
+    const GLuint vertexArray = m_vertexArray;
+    const GLuint vertexBuffer = m_vertexBuffer;
+    performOnProcessingQueueAsync([context = std::move(context), vertexArray, vertexBuffer]() mutable {
+        // Another context current now is current again afterwards.
+        QOpenGLContext *previous = QOpenGLContext::currentContext();
+        if (previous == context.get()) previous = nullptr;
+        if (vertexArray && surface() && context->makeCurrent(surface())) {
+            auto *gl = QOpenGLVersionFunctionsFactory::get<QOpenGLFunctions_3_2_Core>(context.get());
+            gl->glDeleteBuffers(1, &vertexBuffer);
+            gl->glDeleteVertexArrays(1, &vertexArray);
         }
-        doneCurrent();
-        m_context.reset();
+        context->doneCurrent();
+        context.reset();
+        if (previous) previous->makeCurrent(surface());
     });
 }
 
@@ -106,7 +137,9 @@ bool PixovaOpenGLContext::makeCurrent()
 {
     if (!m_context || !surface()) return false;
     if (QOpenGLContext::currentContext() == m_context.get()) return true;
-    return m_context->makeCurrent(surface());
+    if (!m_context->makeCurrent(surface())) return false;
+    if (!m_vertexArray) makeDrawingObjects();
+    return true;
 }
 
 bool PixovaOpenGLContext::isCurrent() const
@@ -123,6 +156,17 @@ QOpenGLFunctions_3_2_Core *PixovaOpenGLContext::functions() const
 {
     if (!m_context) return nullptr;
     return QOpenGLVersionFunctionsFactory::get<QOpenGLFunctions_3_2_Core>(m_context.get());
+}
+
+PixovaOpenGLContext::KeepCurrent::KeepCurrent() : m_context(QOpenGLContext::currentContext()) {}
+
+PixovaOpenGLContext::KeepCurrent::~KeepCurrent()
+{
+    if (QOpenGLContext::currentContext() == m_context) return;
+    if (m_context && surface())
+        m_context->makeCurrent(surface());
+    else if (QOpenGLContext *other = QOpenGLContext::currentContext())
+        other->doneCurrent();
 }
 
 void PixovaOpenGLContext::drawQuad(const GLfloat *positions, std::initializer_list<const GLfloat *> coordinates)

@@ -1,6 +1,5 @@
 #include "platform/gpu/PixovaOutput.h"
 
-#include "platform/gpu/PixovaContext.h"
 #include "platform/gpu/PixovaFramebuffer.h"
 #include "platform/gpu/PixovaInput.h"
 #include "platform/gpu/PixovaOpenGLContext.h"
@@ -54,10 +53,11 @@ std::shared_ptr<PixovaOpenGLContext> PixovaOutput::openGLContext() const
     std::shared_ptr<PixovaInput> first;
     {
         const std::lock_guard<std::mutex> guard(m_mutex);
-        if (m_targets.empty()) return nullptr;
+        if (m_targets.empty()) return m_recordedContext.lock();
         first = m_targets.front().first;
     }
-    return first->openGLContext();
+    if (std::shared_ptr<PixovaOpenGLContext> context = first->openGLContext()) return context;
+    return recordedContext();
 }
 
 std::shared_ptr<PixovaOpenGLContext> PixovaOutput::recordedContext() const
@@ -82,10 +82,9 @@ void PixovaOutput::storeContext(const std::shared_ptr<PixovaOpenGLContext> &cont
 std::shared_ptr<PixovaOpenGLContext> PixovaOutput::bindingStep()
 {
     std::shared_ptr<PixovaOpenGLContext> context = openGLContext();
-    if (!context) context = recordedContext();
-    if (!context) context = PixovaContext::sharedImageProcessingContext().context();
-    storeContext(context);
-    PixovaContext::sharedImageProcessingContext().setContext(context);
+    if (!context) return nullptr;
+    if (!isRecordedContext(context)) storeContext(context);
+    if (!context->makeCurrent()) return nullptr;
     return context;
 }
 

@@ -3,11 +3,13 @@
 // groups hand their frames to their targets (strongly held, in order, each
 // with a texture index).
 //
-// An output records the context it was last bound to (kept weakly, so a
-// chain never keeps a view's context alive). The binding step resolves the
-// context of the output's GPU work: the first target's context, else the
-// recorded one, else the processing context's current one; records it and
-// makes it the processing context's current context.
+// An output records the context it works in (kept weakly, so a chain
+// never keeps a view's context alive): the one its owner gave it
+// (setOpenGLContext, or the input's constructor), or the one it was last
+// bound to. The binding step resolves the context of the output's GPU
+// work: the first target's context (down the chain), else the recorded
+// one; records it and makes it current. There is no process-wide current
+// context to fall back on: an output without either does no GPU work.
 //
 // Outputs are made with std::make_shared (asynchronous work holds them
 // while it runs). Targets may be changed from any thread.
@@ -41,8 +43,12 @@ public:
     virtual void removeAllTargets();
     virtual std::vector<std::shared_ptr<PixovaInput>> targets() const;
 
-    // The first target's context; null without targets.
+    // The first target's context, else the recorded one; null without either.
     virtual std::shared_ptr<PixovaOpenGLContext> openGLContext() const;
+    // The owner hands the output the context to work in when its first
+    // target gives none (a chain that ends in a capture). Records it; no
+    // GPU work is done here. Groups hand it on to their filters.
+    virtual void setOpenGLContext(const std::shared_ptr<PixovaOpenGLContext> &context) { storeContext(context); }
     // The context recorded at the last binding step; null when none is
     // recorded or it has gone.
     std::shared_ptr<PixovaOpenGLContext> recordedContext() const;
@@ -57,7 +63,8 @@ public:
 
 protected:
     void storeContext(const std::shared_ptr<PixovaOpenGLContext> &context);
-    // Processing queue: resolve, record, make current; the bound context.
+    // Processing queue: resolve, record, make current; the bound context
+    // (null when there is none, or it cannot be made current).
     std::shared_ptr<PixovaOpenGLContext> bindingStep();
     // Hands the framebuffer to every target (size, framebuffer), then tells
     // each of the new frame. Processing queue.

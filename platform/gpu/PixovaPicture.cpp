@@ -4,6 +4,7 @@
 #include "platform/gpu/PixovaFramebuffer.h"
 #include "platform/gpu/PixovaFramebufferCache.h"
 #include "platform/gpu/PixovaInput.h"
+#include "platform/gpu/PixovaOpenGLContext.h"
 #include "platform/gpu/ProcessingQueue.h"
 
 namespace platform::gpu {
@@ -16,15 +17,7 @@ PixovaPicture::PixovaPicture(const QImage &image, std::shared_ptr<PixovaOpenGLCo
     const QSize fitted = PixovaContext::sizeThatFitsWithinATextureForSize(image.size());
     if (fitted != image.size()) pixels = image.scaled(fitted, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     m_pictureSize = pixels.size();
-    if (m_pictureSize.isEmpty()) return;
-    performOnProcessingQueueSync([&] {
-        bindingStep();
-        PixovaContext::useImageProcessingContext();
-        m_outputFramebuffer = PixovaContext::sharedFramebufferCache().fetchFramebufferForSize(m_pictureSize, true);
-        // The picture owns its texture for its whole life.
-        m_outputFramebuffer->disableReferenceCounting();
-        m_outputFramebuffer->uploadImage(pixels);
-    });
+    if (!m_pictureSize.isEmpty()) m_pixels = pixels.convertToFormat(QImage::Format_RGBA8888_Premultiplied);
 }
 
 PixovaPicture::~PixovaPicture()
@@ -35,15 +28,29 @@ PixovaPicture::~PixovaPicture()
     m_outputFramebuffer->unlock();
 }
 
+bool PixovaPicture::uploadInto(const std::shared_ptr<PixovaOpenGLContext> &context)
+{
+    if (m_pixels.isNull()) return false;
+    if (m_outputFramebuffer && m_outputFramebuffer->context() == context) return true;
+    if (m_outputFramebuffer) {
+        m_outputFramebuffer->enableReferenceCounting();
+        m_outputFramebuffer->unlock();
+    }
+    m_outputFramebuffer = PixovaContext::sharedFramebufferCache().fetchFramebufferForSize(context, m_pictureSize, true);
+    if (!m_outputFramebuffer) return false;
+    // The picture owns its texture for its whole life.
+    m_outputFramebuffer->disableReferenceCounting();
+    m_outputFramebuffer->uploadImage(m_pixels);
+    return true;
+}
+
 bool PixovaPicture::processImageWithCompletionHandler(std::function<void()> completion)
 {
     if (!m_imageUpdateSemaphore.tryAcquire()) return false;
     const auto self = std::static_pointer_cast<PixovaPicture>(shared_from_this());
     performOnProcessingQueueAsync([self, completion = std::move(completion)] {
-        if (self->m_outputFramebuffer) {
-            self->bindingStep();
-            self->informTargets(self->m_outputFramebuffer, kIndefiniteFrameTime);
-        }
+        const std::shared_ptr<PixovaOpenGLContext> context = self->bindingStep();
+        if (context && self->uploadInto(context)) self->informTargets(self->m_outputFramebuffer, kIndefiniteFrameTime);
         self->m_imageUpdateSemaphore.release();
         if (completion) completion();
     });

@@ -1,6 +1,5 @@
 #include "platform/gpu/PixovaTwoPassFilter.h"
 
-#include "platform/gpu/PixovaContext.h"
 #include "platform/gpu/PixovaFramebuffer.h"
 #include "platform/gpu/PixovaGLProgram.h"
 #include "platform/gpu/PixovaOpenGLContext.h"
@@ -14,34 +13,23 @@ PixovaTwoPassFilter::PixovaTwoPassFilter(const QString &firstStageVertexShader, 
     : PixovaFilter(firstStageVertexShader, firstStageFragmentShader)
 {
     recordShaderStrings(1, secondStageVertexShader, secondStageFragmentShader);
-    performOnProcessingQueueSync([&] {
-        bindingStep();
-        PixovaContext::useImageProcessingContext();
-        m_secondFilterProgram = buildProgram(secondStageVertexShader, secondStageFragmentShader);
-    });
 }
 
-void PixovaTwoPassFilter::setOpenGLContext(const std::shared_ptr<PixovaOpenGLContext> &context)
+void PixovaTwoPassFilter::rebuildPrograms(const PixovaOpenGLContext &context)
 {
-    if (isRecordedContext(context)) return;
-    PixovaFilter::setOpenGLContext(context);
-    performOnProcessingQueueSync([&] {
-        bindingStep();
-        PixovaContext::useImageProcessingContext();
-        m_secondFilterProgram = buildProgram(vertexShaderString(1), fragmentShaderString(1));
-    });
+    PixovaFilter::rebuildPrograms(context);
+    m_secondFilterProgram = buildProgram(context, vertexShaderString(1), fragmentShaderString(1));
 }
 
-void PixovaTwoPassFilter::rebuildPrograms()
-{
-    rebuildFilterProgram();
-    m_secondFilterProgram = buildProgram(vertexShaderString(1), fragmentShaderString(1));
-}
-
-std::shared_ptr<PixovaGLProgram> PixovaTwoPassFilter::secondFilterProgram() const
+std::shared_ptr<PixovaGLProgram> PixovaTwoPassFilter::secondFilterProgram()
 {
     std::shared_ptr<PixovaGLProgram> program;
-    performOnProcessingQueueSync([&] { program = m_secondFilterProgram; });
+    performOnProcessingQueueSync([&] {
+        const std::shared_ptr<PixovaOpenGLContext> context = bindingStep();
+        if (!context) return;
+        ensurePrograms(*context);
+        program = m_secondFilterProgram;
+    });
     return program;
 }
 
@@ -54,17 +42,18 @@ void PixovaTwoPassFilter::renderToTexture()
 {
     if (!m_firstInputFramebuffer) return;
     const std::shared_ptr<PixovaOpenGLContext> context = bindingStep();
+    if (context) ensurePrograms(*context);
     PixovaGLProgram *first = programForStage(0);
     PixovaGLProgram *second = programForStage(1);
     const QSize size = sizeOfFBO();
-    if (!first || !second || size.isEmpty()) {
+    if (!context || !first || !second || size.isEmpty()) {
         releaseInputFramebuffers();
         return;
     }
     const std::shared_ptr<PixovaFramebuffer> intermediate =
-        drawPass(*context, *first, 0, *m_firstInputFramebuffer, size, false);
+        drawPass(context, *first, 0, *m_firstInputFramebuffer, size, false);
     releaseInputFramebuffers();
-    m_outputFramebuffer = drawPass(*context, *second, 1, *intermediate, size, true);
+    m_outputFramebuffer = drawPass(context, *second, 1, *intermediate, size, true);
     intermediate->unlock();
     finishImageCapture();
 }

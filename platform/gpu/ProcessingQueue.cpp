@@ -47,6 +47,8 @@ void stopQueue()
 
 bool isOnProcessingQueue() { return QThread::currentThread() == queue().thread; }
 
+QThread *processingQueueThread() { return queue().thread; }
+
 void performOnProcessingQueueSync(const std::function<void()> &block)
 {
     Queue &target = queue();
@@ -58,15 +60,16 @@ void performOnProcessingQueueSync(const std::function<void()> &block)
     QMetaObject::invokeMethod(target.receiver, [&block] { block(); }, Qt::BlockingQueuedConnection);
 }
 
-void performOnProcessingQueueAsync(std::function<void()> block)
+bool performOnProcessingQueueAsync(std::function<void()> block)
 {
     Queue &target = queue();
     if (QThread::currentThread() == target.thread) {
         block();
-        return;
+        return true;
     }
-    if (target.stopped) return;
+    if (target.stopped) return false;
     QMetaObject::invokeMethod(target.receiver, std::move(block), Qt::QueuedConnection);
+    return true;
 }
 
 void performOnMainQueueSync(const std::function<void()> &block)

@@ -149,8 +149,6 @@ class AdjustmentFilters : public ::testing::TestWithParam<AdjustmentCase> {};
 // What follows the pass-through, all of it or only the filters that change the frame.
 TEST_P(AdjustmentFilters, LeaveOutOnlyNeutralValuesWhenAsked)
 {
-    // The filters are made in the current context, made here on the main thread first.
-    PixovaContext::sharedImageProcessingContext().context();
     const ClipAdjustments adjustments = ClipAdjustments::fromSource(clipWith(GetParam().settings).get());
     EXPECT_EQ(describeAll(LookFilterLists::adjustmentFilters(adjustments, false)), GetParam().all);
     EXPECT_EQ(describeAll(LookFilterLists::adjustmentFilters(adjustments, true)), GetParam().changing);

@@ -100,6 +100,7 @@ TEST(MovieInputRebuild, ANewLookRedrawsTheShownFrameThroughTheNewChain)
     EXPECT_EQ(view->frameCount(), before + 1);
     // Asked again, the same frame goes through the chain once more.
     manager.processMovie();
+    test::drainProcessingQueue();
     EXPECT_EQ(view->frameCount(), before + 2);
     const QImage grey = view->image();
     for (int y = 0; y < grey.height(); y += 7)

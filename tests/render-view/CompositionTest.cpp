@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace render_view_test {
@@ -74,6 +75,56 @@ TEST(Composition, CrossFadeIsAPlainDissolve)
         SCOPED_TRACE(progress);
         expectColor(result.pixel(16, 16), expected[0], expected[1], expected[2], 3);
         EXPECT_EQ(qAlpha(result.pixel(16, 16)), 255);
+    }
+}
+
+// The dissolve against ffmpeg's own blend of the same two pictures:
+// blend=all_mode=normal:all_opacity=o gives o top + (1 - o) bottom, so the
+// outgoing picture on top at o = 1 - x is (1 - x) A + x B.
+TEST(Composition, CrossFadeMatchesFfmpegsBlend)
+{
+    const QSize size(64, 48);
+    const QString folder = MediaSamples::folder();
+    const QString outgoingFile = folder + QStringLiteral("/dissolve-a.png");
+    const QString incomingFile = folder + QStringLiteral("/dissolve-b.png");
+    const auto makePicture = [&size](const QString &source, const QString &file) {
+        return MediaSamples::ffmpeg({QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                                     QStringLiteral("%1=size=%2x%3").arg(source).arg(size.width()).arg(size.height()),
+                                     QStringLiteral("-frames:v"), QStringLiteral("1"), file});
+    };
+    ASSERT_TRUE(makePicture(QStringLiteral("testsrc2"), outgoingFile));
+    ASSERT_TRUE(makePicture(QStringLiteral("rgbtestsrc"), incomingFile));
+    const QImage outgoingPicture(outgoingFile);
+    const QImage incomingPicture(incomingFile);
+    ASSERT_EQ(outgoingPicture.size(), size);
+    ASSERT_EQ(incomingPicture.size(), size);
+    ClipPair pair{VAPixovaView::create(size), VAPixovaView::create(size)};
+    ASSERT_TRUE(pair.outgoing && pair.incoming);
+    for (const double progress : {0.25, 0.5, 0.75}) {
+        SCOPED_TRACE(progress);
+        const QString blendFile = folder + QStringLiteral("/dissolve-%1.png").arg(progress);
+        ASSERT_TRUE(MediaSamples::ffmpeg({QStringLiteral("-i"), outgoingFile, QStringLiteral("-i"), incomingFile,
+                                          QStringLiteral("-filter_complex"),
+                                          QStringLiteral("[0:v][1:v]blend=all_mode=normal:all_opacity=%1")
+                                              .arg(1 - progress),
+                                          QStringLiteral("-frames:v"), QStringLiteral("1"), blendFile}));
+        const QImage expected = QImage(blendFile).convertToFormat(QImage::Format_RGB32);
+        ASSERT_EQ(expected.size(), size);
+        pair.apply(3, progress);
+        // Read-backs come bottom row first; ffmpeg's pictures top row first.
+        const QImage result = stacked(drawPicture(pair.incoming, incomingPicture),
+                                      drawPicture(pair.outgoing, outgoingPicture))
+                                  .mirrored();
+        int worst = 0;
+        for (int y = 0; y < size.height(); ++y)
+            for (int x = 0; x < size.width(); ++x) {
+                const QRgb ours = result.pixel(x, y);
+                const QRgb theirs = expected.pixel(x, y);
+                EXPECT_EQ(qAlpha(ours), 255);
+                worst = std::max({worst, std::abs(qRed(ours) - qRed(theirs)), std::abs(qGreen(ours) - qGreen(theirs)),
+                                  std::abs(qBlue(ours) - qBlue(theirs))});
+            }
+        EXPECT_LE(worst, 2);
     }
 }
 

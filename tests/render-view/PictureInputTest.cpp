@@ -167,6 +167,7 @@ TEST(PictureInput, EveryCapturedPassIsAnnouncedFirst)
     ASSERT_TRUE(context);
     const auto input = std::make_shared<VAPixovaPicture>(solidPicture(QSize(8, 8), QColor(10, 200, 30)), false, context);
     const auto filter = std::make_shared<platform::gpu::PixovaFilter>();
+    filter->setOpenGLContext(context);
     input->addTarget(filter);
     for (int pass = 0; pass < 3; ++pass) {
         const QImage captured = input->processAndCapture(*filter);
@@ -213,7 +214,7 @@ TEST(PictureInput, ReadyingATransitionLeavesTheShownFrameAsItIs)
     EXPECT_EQ(view->transitionType(), 0u);
     view->setTransitionType(3);
     view->setAspect(0.5);
-    view->redraw();
+    redrawAndWait(*view);
     const Color weakened = premultipliedAt(view->cgImage(), 4, 4);
     EXPECT_NEAR(weakened[0], 0.5 * 200 / 255.0, 1.5 / 255);
     EXPECT_NEAR(weakened[3], 0.5, 1.5 / 255);

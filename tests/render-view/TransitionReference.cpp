@@ -1,8 +1,5 @@
 #include "tests/render-view/TransitionReference.h"
 
-#include "app/render/gpu/PixovaViewGeometry.h"
-#include "app/render/gpu/TransitionRules.h"
-
 #include <algorithm>
 #include <cmath>
 #include <numbers>
@@ -43,24 +40,15 @@ class Evaluation {
 public:
     Evaluation(const TransitionInputs &inputs, QPointF f) : m_in(inputs), m_f{f.x(), f.y()}
     {
-        m_a = TransitionRules::aspectValue(quint64(inputs.type), inputs.aspect);
-        m_count = TransitionRules::aspectCount(float(m_a));
-        m_rotateImage = PixovaViewGeometry::rotateImage(inputs.rotationMode);
-        m_s2 = {inputs.scal.width() * inputs.scalAspect.y(), inputs.scal.height() * inputs.scalAspect.x()};
-        m_s = m_rotateImage == 1 ? V2{m_s2.y, m_s2.x} : m_s2;
-        m_p = {m_f.x / inputs.coordSize.width(), m_f.y / inputs.coordSize.height()};
-        // The varying: the rotation table's coordinates interpolated over the full-view quad.
-        const auto quad = *PixovaViewGeometry::textureCoordinatesForRotation(inputs.rotationMode);
-        const auto lerp = [&](int component) {
-            const double bottom = quad[component] * (1 - m_p.x) + quad[2 + component] * m_p.x;
-            const double top = quad[4 + component] * (1 - m_p.x) + quad[6 + component] * m_p.x;
-            return bottom * (1 - m_p.y) + top * m_p.y;
-        };
-        m_t = {lerp(0), lerp(1)};
-        const QPointF c = inputs.centerAspect;
-        m_u = {(m_t.x - c.x()) / m_s.y, (m_t.y - (c.y() + 1 - m_s.x)) / m_s.x};
-        if (inputs.interfaceOrientation == 4) m_u = {1 - m_u.x, 1 - m_u.y};
-        m_inside = !(m_p.x < c.x() || m_p.x > c.x() + m_s.y || m_p.y > m_s.x - c.y() || m_p.y < -c.y());
+        m_a = aspectValueOf(inputs.type, inputs.progress);
+        m_count = int(m_a);
+        // y counts up here: the frame's lower edge is y(), its upper edge y() + height().
+        const QRectF &frame = inputs.frame;
+        const double lower = frame.y();
+        const double upper = frame.y() + frame.height();
+        // Texture v runs down from the frame's upper edge.
+        m_u = {(m_f.x - frame.left()) / frame.width(), (upper - m_f.y) / frame.height()};
+        m_inside = m_f.x >= frame.left() && m_f.x <= frame.right() && m_f.y >= lower && m_f.y <= upper;
     }
 
     Color result() const
@@ -101,10 +89,9 @@ public:
         }
         case 7:
         case 8: {
+            // Steps of two pixels: type 7 across the texture's u, type 8 along v.
             if (!m_inside) return clear;
-            V2 d = m_in.type == 7 ? V2{0, 2 / h} : V2{2 / w, 0};
-            if (m_rotateImage == 1) d = {d.y, d.x};
-            return blur(d);
+            return blur(m_in.type == 7 ? V2{2 / h, 0} : V2{0, 2 / w});
         }
         case 9: {
             if (!m_inside) return clear;
@@ -120,10 +107,6 @@ public:
             const double e = 1 - a;
             double angle = 0;
             if (!frameAngle(angle)) return e > 0.5 ? c : clear;
-            if (m_rotateImage == 0) {
-                angle += 1.5 * std::numbers::pi;
-                if (angle >= 2 * std::numbers::pi) angle -= 2 * std::numbers::pi;
-            }
             return angle < e * 2 * std::numbers::pi ? c : clear;
         }
         default:
@@ -162,7 +145,8 @@ private:
         static const V2 kCentres[10] = {{0.3, 0.3}, {0.8, 0.0}, {0.2, 0.9}, {0.6, 0.7}, {0.7, 0.8},
                                         {0.1, 0.6}, {0.2, 0.5}, {0.8, 0.0}, {0.1, 0.9}, {0.4, 0.6}};
         const double a = m_a;
-        const V2 z = m_rotateImage == 1 ? V2{m_in.scal.height(), m_in.scal.width()} : m_s2;
+        // The fitted frame's fractions, height first (as the shader takes them).
+        const V2 z{m_in.scal.height(), m_in.scal.width()};
         int j = 10;
         for (int k = 1; k <= 9; ++k) {
             if (a < k / 10.0) {
@@ -185,16 +169,19 @@ private:
     V2 m_f;
     double m_a = 0;
     int m_count = 0;
-    int m_rotateImage = 0;
-    V2 m_s2{};
-    V2 m_s{};
-    V2 m_p{};
-    V2 m_t{};
     V2 m_u{};
     bool m_inside = false;
 };
 
 } // namespace
+
+double aspectValueOf(int type, double progress)
+{
+    const bool running = type != 0 && std::abs(progress) < 1;
+    const bool blurs = type == 7 || type == 8 || type == 9;
+    // The shaders take the value as a float.
+    return double(float(running && blurs ? (progress * 14) * (progress * 14) : progress));
+}
 
 Color evaluateTransition(const TransitionInputs &inputs, QPointF f) { return Evaluation(inputs, f).result(); }
 

@@ -19,6 +19,19 @@ QImage drawPicture(const std::shared_ptr<VAPixovaView> &view, const QImage &pict
     return view->cgImage();
 }
 
+void redrawAndWait(VAPixovaView &view)
+{
+    QSemaphore drawn;
+    view.redraw([&drawn] { drawn.release(); });
+    drawn.acquire();
+}
+
+QImage redrawn(const std::shared_ptr<VAPixovaView> &view)
+{
+    redrawAndWait(*view);
+    return view->cgImage();
+}
+
 Color premultipliedAt(const QImage &image, int x, int y)
 {
     const QRgb pixel = image.convertToFormat(QImage::Format_ARGB32_Premultiplied).pixel(x, y);

@@ -1,6 +1,6 @@
 #pragma once
-// The filters of a clip's chain, made in the processing context's current
-// context (the chain's), in chain order:
+// The filters of a clip's chain, in chain order; making them does no GPU
+// work (each works in the context of the chain it is connected into):
 // - lookFilters: the look's own filters (brightness and contrast values are
 //   fractions of 255; HSB is the stock colour-matrix filter):
 //     1 "Shader1"; 2 contrast 230, brightness 80, "Shader2";

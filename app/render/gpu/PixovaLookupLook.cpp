@@ -2,11 +2,9 @@
 
 #include "app/render/gpu/LookResources.h"
 
-#include "platform/gpu/PixovaContext.h"
+#include "platform/gpu/PixovaOpenGLContext.h"
 #include "platform/gpu/PixovaPicture.h"
 #include "platform/gpu/filters/PixovaLookupFilter.h"
-
-#include <QtCore/QSemaphore>
 
 PixovaLookupLook::PixovaLookupLook(const QImage &lookupPicture)
     : m_lookupPicture(lookupPicture)
@@ -16,15 +14,24 @@ PixovaLookupLook::PixovaLookupLook(const QImage &lookupPicture)
     const auto &lookup = m_lookup;
     addFilter(lookup);
     m_lookupImageSource->addTarget(lookup, 1);
-    QSemaphore done;
-    if (m_lookupImageSource->processImageWithCompletionHandler([&done] { done.release(); })) done.acquire();
     setInitialFilters({lookup});
     setTerminalFilter(lookup);
 }
 
+void PixovaLookupLook::newFrameReadyAtTime(double frameTime, int textureIndex)
+{
+    // The picture goes first, inline on the queue, in the chain's context.
+    const auto context = m_lookup->openGLContext();
+    const quint64 identifier = context ? context->identifier() : 0;
+    if (identifier != m_pictureSentIn) {
+        m_pictureSentIn = identifier;
+        m_lookupImageSource->processImage();
+    }
+    PixovaFilterGroup::newFrameReadyAtTime(frameTime, textureIndex);
+}
+
 std::shared_ptr<PixovaLookupLook> PixovaLookupLook::create(const QString &pictureFileName)
 {
-    platform::gpu::PixovaContext::sharedImageProcessingContext().context();
     const QImage picture = LookResources::picture(pictureFileName);
     if (picture.isNull()) return nullptr;
     return std::make_shared<PixovaLookupLook>(picture);

@@ -1,7 +1,9 @@
 #pragma once
 // A lookup look: a filter group around the stock lookup filter whose second
-// input is the look's lookup picture (a still picture input processed once
-// at creation, in the processing context's current context). A frame that
+// input is the look's lookup picture (a still picture input). Making it does
+// no GPU work: the picture is sent to the lookup filter on the processing
+// queue just before the first frame that enters the group, in the context
+// the chain works in (again should that context change). A frame that
 // enters the group is mapped through the picture. An output view can take
 // the picture and apply it in its own draw (GPUFilterManager).
 
@@ -24,7 +26,11 @@ public:
     const QImage &lookupPicture() const { return m_lookupPicture; }
     float intensity() const;
 
+    void newFrameReadyAtTime(double frameTime, int textureIndex) override;
+
 private:
+    // Processing queue: the context the picture was last sent in.
+    quint64 m_pictureSentIn = 0;
     QImage m_lookupPicture;
     std::shared_ptr<platform::gpu::PixovaPicture> m_lookupImageSource;
     std::shared_ptr<platform::gpu::PixovaLookupFilter> m_lookup;

@@ -2,7 +2,6 @@
 
 #include "app/render/gpu/LookResources.h"
 
-#include "platform/gpu/PixovaContext.h"
 #include "platform/gpu/ProcessingQueue.h"
 #include "platform/media/MediaOrientation.h"
 #include "platform/media/VideoFrameReader.h"
@@ -67,12 +66,8 @@ void VAPixovaMovie::stop()
 
 void VAPixovaMovie::processFrameInTargetContext(const QImage &frame, double frameTime)
 {
-    platform::gpu::performOnProcessingQueueSync([&] {
-        auto &processing = platform::gpu::PixovaContext::sharedImageProcessingContext();
-        processing.setContext(openGLContext());
-        processMovieFrame(frame, frameTime);
-        processing.setContext(nullptr);
-    });
+    // The binding step takes the first target's context.
+    processMovieFrame(frame, frameTime);
 }
 
 void VAPixovaMovie::decodeLoop()

@@ -1,8 +1,7 @@
 #pragma once
 // A clip's movie as the start of a chain, bound to the context of the
-// output it feeds: every frame is uploaded and drawn with the processing
-// context's current context pointed at the movie's first target's context
-// (cleared afterwards), on the processing queue.
+// output it feeds: every frame is uploaded and drawn in the movie's first
+// target's context (else the one it was made for), on the processing queue.
 //
 // Playing. showFrameAtTime(e) asks for the clip's frame at e seconds into
 // the clip (MovieClipTiming maps it to media time: trim, speed, reversed).

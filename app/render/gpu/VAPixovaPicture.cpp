@@ -38,26 +38,35 @@ VAPixovaPicture::VAPixovaPicture(const QImage &image, bool smoothlyScaleOutput,
     }
     QImage pixels = image;
     if (m_redrawn) pixels = image.scaled(m_textureSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    pixels = uploadablePixels(pixels);
-    platform::gpu::performOnProcessingQueueSync([&] {
-        bindingStep();
-        PixovaContext::useImageProcessingContext();
-        platform::gpu::PixovaTextureOptions options;
-        if (m_smoothlyScaleOutput) options.minFilter = GL_LINEAR_MIPMAP_LINEAR;
-        m_outputFramebuffer = PixovaContext::sharedFramebufferCache().fetchFramebufferForSize(m_textureSize, options, true);
-        // The picture owns its texture for its whole life.
-        m_outputFramebuffer->disableReferenceCounting();
-        QOpenGLFunctions_3_2_Core *gl = m_outputFramebuffer->context()->functions();
-        gl->glBindTexture(GL_TEXTURE_2D, m_outputFramebuffer->texture());
-        gl->glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-        gl->glPixelStorei(GL_UNPACK_ROW_LENGTH, GLint(pixels.bytesPerLine() / 4));
-        if (m_smoothlyScaleOutput) gl->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
-        gl->glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, m_textureSize.width(), m_textureSize.height(), 0, m_uploadFormat,
-                         GL_UNSIGNED_BYTE, pixels.constBits());
-        if (m_smoothlyScaleOutput) gl->glGenerateMipmap(GL_TEXTURE_2D);
-        gl->glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
-        gl->glBindTexture(GL_TEXTURE_2D, 0);
-    });
+    m_pixels = uploadablePixels(pixels);
+}
+
+bool VAPixovaPicture::uploadInto(const std::shared_ptr<platform::gpu::PixovaOpenGLContext> &context)
+{
+    if (m_pixels.isNull()) return false;
+    if (m_outputFramebuffer && m_outputFramebuffer->context() == context) return true;
+    if (m_outputFramebuffer) {
+        m_outputFramebuffer->enableReferenceCounting();
+        m_outputFramebuffer->unlock();
+    }
+    platform::gpu::PixovaTextureOptions options;
+    if (m_smoothlyScaleOutput) options.minFilter = GL_LINEAR_MIPMAP_LINEAR;
+    m_outputFramebuffer =
+        PixovaContext::sharedFramebufferCache().fetchFramebufferForSize(context, m_textureSize, options, true);
+    if (!m_outputFramebuffer) return false;
+    // The picture owns its texture for its whole life.
+    m_outputFramebuffer->disableReferenceCounting();
+    QOpenGLFunctions_3_2_Core *gl = context->functions();
+    gl->glBindTexture(GL_TEXTURE_2D, m_outputFramebuffer->texture());
+    gl->glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    gl->glPixelStorei(GL_UNPACK_ROW_LENGTH, GLint(m_pixels.bytesPerLine() / 4));
+    if (m_smoothlyScaleOutput) gl->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    gl->glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, m_textureSize.width(), m_textureSize.height(), 0, m_uploadFormat,
+                     GL_UNSIGNED_BYTE, m_pixels.constBits());
+    if (m_smoothlyScaleOutput) gl->glGenerateMipmap(GL_TEXTURE_2D);
+    gl->glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    gl->glBindTexture(GL_TEXTURE_2D, 0);
+    return true;
 }
 
 VAPixovaPicture::~VAPixovaPicture()
@@ -103,8 +112,8 @@ bool VAPixovaPicture::processImageWithCompletionHandler(std::function<void()> co
     if (!m_imageUpdateSemaphore.tryAcquire()) return false;
     const auto self = std::static_pointer_cast<VAPixovaPicture>(shared_from_this());
     platform::gpu::performOnProcessingQueueAsync([self, completion = std::move(completion)] {
-        if (self->m_outputFramebuffer) {
-            self->bindingStep();
+        const auto context = self->bindingStep();
+        if (context && self->uploadInto(context)) {
             // Targets are told the picture's size, which a smoothed texture exceeds.
             for (const auto &[target, index] : self->targetsWithIndices()) {
                 target->setInputSize(self->m_pictureSize, index);

@@ -1,8 +1,10 @@
 #pragma once
 // A still picture as the start of a clip chain, bound to the context of the
-// output view the chain feeds: the texture is uploaded in the given context
-// (else the processing context's current one) and every processing pass
-// runs in the context the binding step resolves (the first target's).
+// output view the chain feeds: every processing pass runs in the context the
+// binding step resolves (the first target's, else the given one), and the
+// texture is uploaded there on the processing queue the first time the
+// picture is sent (again should that context change). Making the picture
+// does no GPU work.
 //
 // The upload takes the picture's own bytes when the GPU can read them:
 // ARGB32 and RGB32 as BGRA, the RGBA8888 layouts as RGBA (straight alpha
@@ -11,7 +13,7 @@
 // texture whose sides are powers of two and mipmapped; the targets are told
 // the picture's own size. A picture's first row is texture row 0.
 //
-// Make it with std::make_shared; creation blocks until the upload is done.
+// Make it with std::make_shared.
 
 #include "platform/gpu/PixovaOutput.h"
 
@@ -53,8 +55,12 @@ public:
 private:
     // The bytes to upload and their layout.
     QImage uploadablePixels(const QImage &image);
+    // Processing queue, `context` current: the picture's texture in that context.
+    bool uploadInto(const std::shared_ptr<platform::gpu::PixovaOpenGLContext> &context);
 
     std::shared_ptr<platform::gpu::PixovaOpenGLContext> m_context;
+    // The bytes to upload (uploadFormat's layout), kept for an upload into another context.
+    QImage m_pixels;
     std::shared_ptr<platform::gpu::PixovaFramebuffer> m_outputFramebuffer;
     QSize m_pictureSize;
     QSize m_textureSize;

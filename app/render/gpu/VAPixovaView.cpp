@@ -4,13 +4,12 @@
 #include "app/render/gpu/TransitionRules.h"
 #include "platform/gpu/PixovaContext.h"
 #include "platform/gpu/PixovaFramebuffer.h"
+#include "platform/gpu/PixovaFramebufferCache.h"
 #include "platform/gpu/PixovaGLProgram.h"
 #include "platform/gpu/PixovaOpenGLContext.h"
 #include "platform/gpu/PixovaShaderFiles.h"
 #include "platform/gpu/ProcessingQueue.h"
 
-#include <QtCore/QCoreApplication>
-#include <QtCore/QTimer>
 #include <QtOpenGL/QOpenGLFunctions_3_2_Core>
 
 using platform::gpu::PixovaContext;
@@ -58,48 +57,48 @@ VAPixovaView::VAPixovaView(QSize frameSize) : m_frameSize(frameSize) {}
 
 VAPixovaView::~VAPixovaView()
 {
+    // Nothing else holds the view: no draw of it is on its way. Its GPU
+    // objects go on the queue; nothing here waits.
     m_source.reset();
-    if (!m_context) return;
-    performOnProcessingQueueSync([this] {
-        bindOwnContext();
-        if (m_inputFramebuffer) m_inputFramebuffer->unlock();
-        m_inputFramebuffer.reset();
-        m_displayFramebuffer.reset();
-        m_transitionProgram.reset();
-        m_displayProgram.reset();
-        m_displayLookupProgram.reset();
-        m_lookupProgram.reset();
-        m_lookupTexture.reset();
-        m_lookedUpFramebuffer.reset();
-    });
-    PixovaContext::sharedImageProcessingContext().releaseContext(m_context);
+    if (m_inputFramebuffer) m_inputFramebuffer->unlock();
+    m_inputFramebuffer.reset();
+    m_displayFramebuffer.reset();
+    m_lookupTexture.reset();
+    m_lookedUpFramebuffer.reset();
+    for (auto &program : m_programs) program.reset();
+    m_displayLookupProgram.reset();
+    m_lookupProgram.reset();
+    if (m_context) PixovaContext::sharedImageProcessingContext().releaseContext(m_context);
 }
 
 bool VAPixovaView::commonInit()
 {
+    // Made here, on the owner's thread: no first draw waits for a context.
     m_context = platform::gpu::PixovaOpenGLContext::create();
     if (!m_context) return false;
-    performOnProcessingQueueSync([this] {
-        bindOwnContext();
-        m_displayProgram = programForFragmentShader(fragmentShaderStringForTransitionType(0));
+    // The display program is linked ahead of the first frame.
+    const std::weak_ptr<VAPixovaView> weak = weak_from_this();
+    platform::gpu::performOnProcessingQueueAsync([weak] {
+        if (const auto view = weak.lock(); view && view->bindOwnContext()) view->programForType(0);
     });
-    setFillMode(1);
     return true;
 }
 
-void VAPixovaView::bindOwnContext()
-{
-    PixovaContext &processing = PixovaContext::sharedImageProcessingContext();
-    processing.setContext(nullptr);
-    processing.setContext(m_context);
-    m_context->makeCurrent();
-}
+bool VAPixovaView::bindOwnContext() { return m_context->makeCurrent(); }
 
 std::shared_ptr<PixovaGLProgram> VAPixovaView::programForFragmentShader(const QString &fragmentShader)
 {
     std::shared_ptr<PixovaGLProgram> program = PixovaContext::sharedImageProcessingContext().programForVertexShaderString(
-        platform::gpu::PixovaShaderFiles::vertexShader(), fragmentShader);
+        *m_context, platform::gpu::PixovaShaderFiles::vertexShader(), fragmentShader);
     if (!program->isInitialized() && !program->link()) return nullptr;
+    return program;
+}
+
+const std::shared_ptr<PixovaGLProgram> &VAPixovaView::programForType(quint64 type)
+{
+    const size_t index = type < quint64(TransitionRules::kTypeCount) ? size_t(type) : 0;
+    std::shared_ptr<PixovaGLProgram> &program = m_programs[index];
+    if (!program) program = programForFragmentShader(fragmentShaderStringForTransitionType(int(index)));
     return program;
 }
 
@@ -109,16 +108,26 @@ QString VAPixovaView::fragmentShaderStringForTransitionType(int type)
     return platform::gpu::PixovaShaderFiles::source(QStringLiteral("Transition%1.fsh").arg(shown));
 }
 
-void VAPixovaView::setTransitionType(int type)
+void VAPixovaView::setTransitionType(int type, std::function<void()> ready)
 {
     const auto stored = quint64(quint32(type));
-    if (stored == m_transitionType) return;
-    m_transitionType = stored;
-    performOnProcessingQueueSync([this, type, stored] {
-        bindOwnContext();
-        m_transitionProgram.reset();
-        if (stored != 0) m_transitionProgram = programForFragmentShader(fragmentShaderStringForTransitionType(type));
+    if (m_transitionType.exchange(stored) == stored && !ready) return;
+    const std::weak_ptr<VAPixovaView> weak = weak_from_this();
+    platform::gpu::performOnProcessingQueueAsync([weak, stored, ready = std::move(ready)] {
+        if (const auto view = weak.lock(); view && stored != 0 && view->bindOwnContext()) view->programForType(stored);
+        if (ready) ready();
     });
+}
+
+bool VAPixovaView::hasTransitionProgram() const
+{
+    bool ready = false;
+    performOnProcessingQueueSync([&] {
+        const quint64 type = m_transitionType;
+        const size_t index = type < quint64(TransitionRules::kTypeCount) ? size_t(type) : 0;
+        ready = type != 0 && m_programs[index] != nullptr;
+    });
+    return ready;
 }
 
 void VAPixovaView::prepareTransitionType(int type)
@@ -127,12 +136,11 @@ void VAPixovaView::prepareTransitionType(int type)
     const std::weak_ptr<VAPixovaView> weak = weak_from_this();
     platform::gpu::performOnProcessingQueueAsync([weak, type] {
         const auto view = weak.lock();
-        if (!view) return;
-        view->bindOwnContext();
-        const auto program = view->programForFragmentShader(fragmentShaderStringForTransitionType(type));
+        if (!view || !view->bindOwnContext()) return;
+        const auto &program = view->programForType(quint64(type));
         if (!program || !view->m_inputFramebuffer || !view->m_displayFramebuffer) return;
-        PixovaContext::setActiveShaderProgram(program.get());
         view->m_displayFramebuffer->activateFramebuffer();
+        program->use();
         QOpenGLFunctions_3_2_Core *gl = view->m_context->functions();
         view->setUniforms(*program, view->drawSettings());
         bindSampler(gl, *program, QByteArrayLiteral("inputImageTexture"), kInputTextureUnit,
@@ -151,7 +159,9 @@ VAPixovaView::DrawSettings VAPixovaView::drawSettings() const
     DrawSettings settings = m_settings;
     settings.transitionType = m_transitionType;
     settings.pixels = (m_hasSuperview ? QSizeF(m_recordedPixels) : QSizeF(m_frameSize)).toSize();
-    settings.imageVertices = m_imageVertices;
+    const QSizeF input = PixovaViewGeometry::rotatedSize(settings.frameSize, settings.inputRotation);
+    settings.imageVertices =
+        PixovaViewGeometry::imageVertices(QSizeF(settings.pixels), input, settings.sourceSize, settings.fillMode, {});
     return settings;
 }
 
@@ -169,16 +179,10 @@ void VAPixovaView::setLookupTable(const QImage &table, float intensity)
     m_settings.lookupIntensity = intensity;
 }
 
-void VAPixovaView::setFillMode(int mode)
-{
-    m_fillMode = mode;
-    recalculateViewGeometry();
-}
-
-std::array<float, 8> VAPixovaView::imageVertices() const
+QSizeF VAPixovaView::inputImageSize() const
 {
     std::lock_guard lock(m_mutex);
-    return m_imageVertices;
+    return PixovaViewGeometry::rotatedSize(m_settings.frameSize, m_settings.inputRotation);
 }
 
 QSizeF VAPixovaView::sizeInPixels() const
@@ -189,11 +193,8 @@ QSizeF VAPixovaView::sizeInPixels() const
 
 void VAPixovaView::setHasSuperview(bool shown)
 {
-    {
-        std::lock_guard lock(m_mutex);
-        m_hasSuperview = shown;
-    }
-    recalculateViewGeometry();
+    std::lock_guard lock(m_mutex);
+    m_hasSuperview = shown;
 }
 
 void VAPixovaView::reshape(QSize pixels)
@@ -203,34 +204,17 @@ void VAPixovaView::reshape(QSize pixels)
         if (pixels == m_recordedPixels) return;
         m_recordedPixels = pixels;
     }
-    recalculateViewGeometry();
-    const std::weak_ptr<VAPixovaView> weak = weak_from_this();
-    QTimer::singleShot(0, QCoreApplication::instance(), [weak] {
-        if (const auto view = weak.lock()) view->redraw();
-    });
-}
-
-void VAPixovaView::recalculateViewGeometry()
-{
-    const QSizeF pixels = sizeInPixels();
-    std::lock_guard lock(m_mutex);
-    if (m_inputImageSize.width() >= 1 && m_inputImageSize.height() >= 1 && m_sourceSize.width() >= 1 &&
-        m_sourceSize.height() >= 1)
-        m_inputImageSize = m_sourceSize;
-    m_imageVertices =
-        PixovaViewGeometry::imageVertices(pixels, m_inputImageSize, m_sourceSize, m_fillMode, m_imageVertices);
+    // Frames of the old size will not be asked for again: the pool lets
+    // go of this context's free framebuffers before the new size fills it.
+    PixovaContext::sharedFramebufferCache().purgeFramebuffersOfContext(m_context->identifier());
+    redraw();
 }
 
 void VAPixovaView::setInputSize(QSize size, int)
 {
     if (size.width() < 1 || size.height() < 1) return;
-    const QSizeF rotated = PixovaViewGeometry::rotatedSize(QSizeF(size), inputRotation());
-    {
-        std::lock_guard lock(m_mutex);
-        if (rotated == m_inputImageSize) return;
-        m_inputImageSize = rotated;
-    }
-    recalculateViewGeometry();
+    std::lock_guard lock(m_mutex);
+    m_settings.frameSize = QSizeF(size);
 }
 
 void VAPixovaView::setInputFramebuffer(const std::shared_ptr<PixovaFramebuffer> &framebuffer, int)
@@ -242,32 +226,41 @@ void VAPixovaView::setInputFramebuffer(const std::shared_ptr<PixovaFramebuffer> 
 
 void VAPixovaView::newFrameReadyAtTime(double, int)
 {
+    // Sent on the processing queue by the chain.
     performOnProcessingQueueSync([this] { drawFrame(); });
 }
 
-void VAPixovaView::redraw() { newFrameReadyAtTime(platform::gpu::kIndefiniteFrameTime, 0); }
+void VAPixovaView::redraw(std::function<void()> drawn)
+{
+    const std::weak_ptr<VAPixovaView> weak = weak_from_this();
+    platform::gpu::performOnProcessingQueueAsync([weak, drawn = std::move(drawn)] {
+        if (const auto view = weak.lock()) view->drawFrame();
+        if (drawn) drawn();
+    });
+}
 
 void VAPixovaView::drawFrame()
 {
-    bindOwnContext();
+    if (!bindOwnContext()) return;
     const DrawSettings settings = drawSettings();
-    const bool displays =
-        TransitionRules::drawsAsDisplay(settings.transitionType, settings.aspect) || !m_transitionProgram;
+    const std::shared_ptr<PixovaGLProgram> &transition =
+        settings.transitionType != 0 ? programForType(settings.transitionType) : m_programs[0];
+    const bool displays = TransitionRules::drawsAsDisplay(settings.transitionType, settings.aspect) || !transition;
     const PixovaFramebuffer *table = lookupTexture(settings);
     if (table && displays && !m_displayLookupProgram) m_displayLookupProgram = programForFragmentShader(displayLookupShader());
     const std::shared_ptr<PixovaGLProgram> &program =
-        !displays ? m_transitionProgram : table ? m_displayLookupProgram : m_displayProgram;
+        !displays ? transition : table ? m_displayLookupProgram : programForType(0);
     const QSize pixels = settings.pixels;
     if (!program || !m_inputFramebuffer || pixels.isEmpty()) return;
     if (!m_displayFramebuffer || m_displayFramebuffer->size() != pixels) {
-        m_displayFramebuffer = PixovaFramebuffer::create(pixels);
+        m_displayFramebuffer = PixovaFramebuffer::create(m_context, pixels);
         m_displayFramebuffer->disableReferenceCounting();
     }
     // A transition reads the frame as the look made it.
     const unsigned input = table && !displays ? lookedUpInputTexture(*table, settings.lookupIntensity)
                                               : m_inputFramebuffer->texture();
-    PixovaContext::setActiveShaderProgram(program.get());
     m_displayFramebuffer->activateFramebuffer();
+    program->use();
     QOpenGLFunctions_3_2_Core *gl = m_context->functions();
     gl->glClearColor(0, 0, 0, 0);
     gl->glClear(GL_COLOR_BUFFER_BIT);
@@ -322,7 +315,7 @@ const PixovaFramebuffer *VAPixovaView::lookupTexture(const DrawSettings &setting
         if (m_settings.lookupTable != settings.lookupTable) return nullptr;
         table = m_lookupTableImage;
     }
-    m_lookupTexture = PixovaFramebuffer::create(table.size(), {}, true);
+    m_lookupTexture = PixovaFramebuffer::create(m_context, table.size(), {}, true);
     m_lookupTexture->disableReferenceCounting();
     m_lookupTexture->uploadImage(table);
     m_uploadedLookupTable = settings.lookupTable;
@@ -333,16 +326,16 @@ unsigned VAPixovaView::lookedUpInputTexture(const PixovaFramebuffer &table, floa
 {
     if (!m_lookupProgram)
         m_lookupProgram = PixovaContext::sharedImageProcessingContext().programForVertexShaderString(
-            platform::gpu::PixovaShaderFiles::twoInputVertexShader(),
+            *m_context, platform::gpu::PixovaShaderFiles::twoInputVertexShader(),
             platform::gpu::PixovaShaderFiles::source(QStringLiteral("Lookup.fsh")));
     if (!m_lookupProgram->isInitialized() && !m_lookupProgram->link()) return m_inputFramebuffer->texture();
     const QSize size = m_inputFramebuffer->size();
     if (!m_lookedUpFramebuffer || m_lookedUpFramebuffer->size() != size) {
-        m_lookedUpFramebuffer = PixovaFramebuffer::create(size);
+        m_lookedUpFramebuffer = PixovaFramebuffer::create(m_context, size);
         m_lookedUpFramebuffer->disableReferenceCounting();
     }
-    PixovaContext::setActiveShaderProgram(m_lookupProgram.get());
     m_lookedUpFramebuffer->activateFramebuffer();
+    m_lookupProgram->use();
     QOpenGLFunctions_3_2_Core *gl = m_context->functions();
     gl->glClearColor(0, 0, 0, 0);
     gl->glClear(GL_COLOR_BUFFER_BIT);

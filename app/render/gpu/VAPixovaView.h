@@ -23,9 +23,14 @@
 // (codes 1 and 2) are turned when the frame enters the chain
 // (VAPixovaPicture::uprightFrame), so nothing turns twice.
 //
-// Made with create(); setters run on the owner's thread, the GL work
-// synchronously on the processing queue.
+// Made with create() on the main thread, which makes the view's context
+// there. Setters run on the owner's thread and never wait for the GPU: a
+// transition switch readies its program on the processing queue, a redraw
+// (also the one after a resize) is queued there, each with an optional
+// completion called on the queue once done; the frames a chain sends draw
+// on the queue. Every draw uses the settings of one moment.
 
+#include "app/render/gpu/TransitionRules.h"
 #include "platform/gpu/PixovaInput.h"
 
 #include <QtCore/QPointF>
@@ -56,9 +61,10 @@ public:
     // The shader source of a transition type; 0 and unknown types give the display shader.
     static QString fragmentShaderStringForTransitionType(int type);
 
-    // Switches the transition program; returns when it is ready. The same
-    // type again does nothing.
-    void setTransitionType(int type);
+    // Switches the transition type the next draw uses and returns at once:
+    // the type's program is readied on the processing queue (a draw that
+    // comes first builds it itself), then `ready` is called there.
+    void setTransitionType(int type, std::function<void()> ready = {});
     quint64 transitionType() const { return m_transitionType; }
     // Readies the program of a transition type the view will switch to
     // soon, without switching: it is linked in the view's context and drawn
@@ -67,8 +73,9 @@ public:
     // frame that needs it. Returns at once; the work runs on the
     // processing queue. Nothing for type 0 or an unknown type.
     void prepareTransitionType(int type);
-    // Whether a program for the current transition type is ready.
-    bool hasTransitionProgram() const { return m_transitionProgram != nullptr; }
+    // Whether a transition program for the current type is ready: none for
+    // type 0 (waits for the queue).
+    bool hasTransitionProgram() const;
 
     // Everything a draw depends on besides the input frame: two draws of
     // the same frame with equal settings give the same picture.
@@ -82,6 +89,13 @@ public:
         int interfaceOrientation = 0;
         int inputRotation = 0;
         QSize pixels;
+        // The geometry's inputs: the owner's placed size (drives the fit
+        // when both sides are 1 or more), the incoming frames' own size
+        // (before the input rotation) and the fill mode; imageVertices is
+        // worked out from them and the pixels.
+        QSizeF sourceSize;
+        QSizeF frameSize;
+        int fillMode = 1;
         std::array<float, 8> imageVertices{};
         // The lookup table's cache key (0: no lookup) and its intensity.
         qint64 lookupTable = 0;
@@ -117,15 +131,18 @@ public:
     void setIsExport(bool isExport) { m_isExport = isExport; }
     bool isExport() const { return m_isExport; }
 
-    // Geometry: the owner's placed size drives the fit when both sides are 1 or more.
-    void setSourceSize(QSizeF size) { m_sourceSize = size; }
-    QSizeF sourceSize() const { return m_sourceSize; }
-    void setFillMode(int mode);
-    int fillMode() const { return m_fillMode; }
+    // Geometry: the owner's placed size drives the fit when both sides are
+    // 1 or more. Every draw lays the frame by the values of its moment,
+    // whatever the order they changed in.
+    void setSourceSize(QSizeF size) { setSetting(&DrawSettings::sourceSize, size); }
+    QSizeF sourceSize() const { return setting(&DrawSettings::sourceSize); }
+    void setFillMode(int mode) { setSetting(&DrawSettings::fillMode, mode); }
+    int fillMode() const { return setting(&DrawSettings::fillMode); }
     void setInputRotation(int mode) { setSetting(&DrawSettings::inputRotation, mode); }
     int inputRotation() const { return setting(&DrawSettings::inputRotation); }
-    QSizeF inputImageSize() const { return m_inputImageSize; }
-    std::array<float, 8> imageVertices() const;
+    // The incoming frames' size after the input rotation; empty before the first frame.
+    QSizeF inputImageSize() const;
+    std::array<float, 8> imageVertices() const { return drawSettings().imageVertices; }
     // The drawable size: the widget's pixel size while shown in one, else the frame size.
     QSizeF sizeInPixels() const;
     // The widget's pixel size (shown), or none (offscreen again).
@@ -165,8 +182,10 @@ public:
     // Called on the processing queue after every draw.
     void setFrameDrawnHandler(std::function<void()> handler);
 
-    // Draws the held input frame again (after a resize or a change of settings).
-    void redraw();
+    // Draws the held input frame again with the settings of the moment it
+    // draws (after a resize or a change of settings): queued on the
+    // processing queue, then `drawn` is called there. Returns at once.
+    void redraw(std::function<void()> drawn = {});
 
     void newFrameReadyAtTime(double frameTime, int textureIndex) override;
     void setInputFramebuffer(const std::shared_ptr<platform::gpu::PixovaFramebuffer> &framebuffer,
@@ -178,11 +197,14 @@ public:
 private:
     explicit VAPixovaView(QSize frameSize);
     bool commonInit();
-    // Processing queue: points the processing context at this view's context and makes it current.
-    void bindOwnContext();
+    // Processing queue: makes the view's own context current.
+    bool bindOwnContext();
+    // Processing queue: the program a draw of the transition type uses
+    // (the display program for 0 and unknown types), linked when first
+    // needed; null when it does not link.
+    const std::shared_ptr<platform::gpu::PixovaGLProgram> &programForType(quint64 type);
     // Processing queue: the cached program of the fragment shader in this context, linked; null on failure.
     std::shared_ptr<platform::gpu::PixovaGLProgram> programForFragmentShader(const QString &fragmentShader);
-    void recalculateViewGeometry();
     template <typename T>
     void setSetting(T DrawSettings::*field, T value)
     {
@@ -209,8 +231,9 @@ private:
 
     std::shared_ptr<platform::gpu::PixovaOpenGLContext> m_context;
     std::atomic<quint64> m_transitionType{0};
-    std::shared_ptr<platform::gpu::PixovaGLProgram> m_transitionProgram;
-    std::shared_ptr<platform::gpu::PixovaGLProgram> m_displayProgram;
+    // Processing queue only: the program of each transition type (0: the
+    // display program), linked when first needed.
+    std::array<std::shared_ptr<platform::gpu::PixovaGLProgram>, TransitionRules::kTypeCount> m_programs;
     // The display shader with the lookup, and the lookup's own pass;
     // linked when first needed.
     std::shared_ptr<platform::gpu::PixovaGLProgram> m_displayLookupProgram;
@@ -219,20 +242,17 @@ private:
     qint64 m_uploadedLookupTable = 0;
     std::shared_ptr<platform::gpu::PixovaFramebuffer> m_lookedUpFramebuffer;
     std::shared_ptr<OVSource> m_source;
-    // Guarded by m_mutex; drawSettings fills in the transition type, the
+    // Guarded by m_mutex, as are the frame size, the recorded pixels and
+    // the superview flag; drawSettings fills in the transition type, the
     // pixels and the image vertices.
     DrawSettings m_settings;
     double m_widthAspect = 0;
     bool m_isExport = false;
     quint64 m_orbitIndex = 0;
 
-    int m_fillMode = 1;
     QSize m_frameSize;
     QSize m_recordedPixels;
     bool m_hasSuperview = false;
-    QSizeF m_inputImageSize;
-    QSizeF m_sourceSize;
-    std::array<float, 8> m_imageVertices{};
 
     std::shared_ptr<platform::gpu::PixovaFramebuffer> m_inputFramebuffer;
     std::shared_ptr<platform::gpu::PixovaFramebuffer> m_displayFramebuffer;

@@ -3,6 +3,7 @@
 #include "app/render/gpu/PixovaFrameShift.h"
 #include "app/render/gpu/VAPixovaView.h"
 
+#include <QtCore/QCoreApplication>
 #include <QtCore/QPointer>
 #include <QtGui/QPainter>
 
@@ -12,10 +13,12 @@ VAPixovaViewWidget::VAPixovaViewWidget(std::shared_ptr<VAPixovaView> view, QWidg
     setAttribute(Qt::WA_TranslucentBackground);
     m_view->setHasSuperview(true);
     m_view->reshape((QSizeF(size()) * devicePixelRatioF()).toSize());
+    // The handler runs on the processing queue: it only hands the guard to
+    // the main thread, which alone looks at it.
     const QPointer<VAPixovaViewWidget> widget(this);
     m_view->setFrameDrawnHandler([widget] {
         QMetaObject::invokeMethod(
-            widget.data(), [widget] { if (widget) widget->update(); }, Qt::QueuedConnection);
+            QCoreApplication::instance(), [widget] { if (widget) widget->update(); }, Qt::QueuedConnection);
     });
 }
 

@@ -16,10 +16,12 @@ void PixovaCropFilter::setCropRegion(QRectF region)
     const double right = std::clamp(region.x() + region.width(), left, 1.0);
     const double bottom = std::clamp(region.y() + region.height(), top, 1.0);
     // Texture row 0 is the frame's top row, so v runs down the frame.
-    performOnProcessingQueueSync([&] {
-        m_cropRegion = QRectF(QPointF(left, top), QPointF(right, bottom));
-        m_cropTextureCoordinates = {float(left), float(top), float(right), float(top),
-                                    float(left), float(bottom), float(right), float(bottom)};
+    // Between two renders, without waiting.
+    performWhenMade([left, top, right, bottom](PixovaFilter &filter) {
+        auto &crop = static_cast<PixovaCropFilter &>(filter);
+        crop.m_cropRegion = QRectF(QPointF(left, top), QPointF(right, bottom));
+        crop.m_cropTextureCoordinates = {float(left), float(top), float(right), float(top),
+                                         float(left), float(bottom), float(right), float(bottom)};
     });
 }
 

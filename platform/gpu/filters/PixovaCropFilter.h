@@ -15,7 +15,9 @@ class PixovaCropFilter : public PixovaFilter {
 public:
     explicit PixovaCropFilter(QRectF cropRegion = QRectF(0, 0, 1, 1));
 
+    // Returns at once; the next render cuts the new region.
     void setCropRegion(QRectF region);
+    // The region in force (waits for the queue).
     QRectF cropRegion() const;
 
     QSize sizeOfFBO() const override;

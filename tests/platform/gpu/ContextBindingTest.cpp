@@ -20,12 +20,18 @@
 namespace platform::gpu::test {
 namespace {
 
-PixovaContext &processing() { return PixovaContext::sharedImageProcessingContext(); }
-
-quint64 programContext(const PixovaFilter &filter)
+quint64 programContext(PixovaFilter &filter)
 {
     const auto program = filter.filterProgram();
     return program ? program->contextIdentifier() : 0;
+}
+
+// A filter made without targets, handed `context` by its owner.
+std::shared_ptr<PixovaFilter> filterIn(const std::shared_ptr<PixovaOpenGLContext> &context)
+{
+    auto filter = std::make_shared<PixovaFilter>();
+    filter->setOpenGLContext(context);
+    return filter;
 }
 
 class ContextBinding : public testing::Test {
@@ -37,7 +43,6 @@ protected:
         ASSERT_TRUE(first->openGLContext()) << "no OpenGL 3.2 core context (run under xvfb-run on Mesa)";
         ASSERT_TRUE(second->openGLContext());
     }
-    void TearDown() override { processing().setContext(nullptr); }
 
     std::shared_ptr<ContextTarget> first;
     std::shared_ptr<ContextTarget> second;
@@ -45,11 +50,9 @@ protected:
 
 TEST_F(ContextBinding, ProgramsAreSharedWithinAContextAndSeparateBetweenContexts)
 {
-    processing().setContext(first->openGLContext());
-    const auto a1 = std::make_shared<PixovaFilter>();
-    const auto a2 = std::make_shared<PixovaFilter>();
-    processing().setContext(second->openGLContext());
-    const auto b1 = std::make_shared<PixovaFilter>();
+    const auto a1 = filterIn(first->openGLContext());
+    const auto a2 = filterIn(first->openGLContext());
+    const auto b1 = filterIn(second->openGLContext());
 
     ASSERT_TRUE(a1->filterProgram());
     EXPECT_EQ(a1->filterProgram(), a2->filterProgram());
@@ -59,43 +62,48 @@ TEST_F(ContextBinding, ProgramsAreSharedWithinAContextAndSeparateBetweenContexts
     EXPECT_EQ(a1->recordedContext(), first->openGLContext());
 }
 
-TEST_F(ContextBinding, RebindingMovesTheFilterToItsFirstTargetsContext)
+TEST_F(ContextBinding, AFilterWorksInItsFirstTargetsContextWhateverItWasGiven)
 {
-    // Whatever the argument (other than the recorded context), a filter
-    // that feeds a view ends bound to the view's context.
     struct Case {
         const char *name;
-        bool passSecond;
+        bool given;
+        bool givenSecond;
     };
-    for (const Case &row : {Case{"no context", false}, Case{"the target's context", true}}) {
+    for (const Case &row : {Case{"no context", false, false}, Case{"another context", true, false},
+                            Case{"the target's context", true, true}}) {
         SCOPED_TRACE(row.name);
-        processing().setContext(first->openGLContext());
         const auto filter = std::make_shared<PixovaFilter>();
+        if (row.given) filter->setOpenGLContext(row.givenSecond ? second->openGLContext() : first->openGLContext());
         filter->addTarget(second);
-        filter->setOpenGLContext(row.passSecond ? second->openGLContext() : nullptr);
         EXPECT_EQ(programContext(*filter), second->openGLContext()->identifier());
         EXPECT_EQ(filter->recordedContext(), second->openGLContext());
     }
 }
 
-TEST_F(ContextBinding, RebindingWithTheRecordedContextDoesNothing)
+TEST_F(ContextBinding, AFilterFollowsItsTargetIntoAnotherContext)
 {
-    processing().setContext(first->openGLContext());
-    const auto filter = std::make_shared<PixovaFilter>();
+    const auto filter = filterIn(first->openGLContext());
     const auto program = filter->filterProgram();
+    ASSERT_TRUE(program);
     filter->addTarget(second);
+    EXPECT_EQ(programContext(*filter), second->openGLContext()->identifier());
+    filter->removeAllTargets();
+    // Back in the context it was last bound to: the program cache's one.
+    EXPECT_EQ(programContext(*filter), second->openGLContext()->identifier());
     filter->setOpenGLContext(first->openGLContext());
     EXPECT_EQ(filter->filterProgram(), program);
-    EXPECT_EQ(filter->recordedContext(), first->openGLContext());
 }
 
-TEST_F(ContextBinding, RebindingWithoutTargetsBindsToTheCurrentContext)
+TEST_F(ContextBinding, WithoutATargetOrAContextAFilterDoesNoGpuWork)
 {
-    processing().setContext(first->openGLContext());
+    // There is no process-wide current context to fall back on.
     const auto filter = std::make_shared<PixovaFilter>();
-    processing().setContext(second->openGLContext());
-    filter->setOpenGLContext(nullptr);
-    EXPECT_EQ(programContext(*filter), second->openGLContext()->identifier());
+    EXPECT_FALSE(filter->filterProgram());
+    EXPECT_FALSE(filter->openGLContext());
+    const auto picture = std::make_shared<PixovaPicture>(testPicture());
+    picture->addTarget(filter);
+    processAndWait(*picture);
+    EXPECT_FALSE(filter->recordedContext());
 }
 
 TEST_F(ContextBinding, AUniformSetBeforeConnectingReachesTheRenderAndSurvivesARebind)
@@ -106,20 +114,32 @@ TEST_F(ContextBinding, AUniformSetBeforeConnectingReachesTheRenderAndSurvivesARe
         for (int c = 0; c < 3; ++c) p[size_t(c)] = std::clamp(p[size_t(c)] + 0.25 * p[3], 0.0, p[3]);
         return p;
     };
-    processing().setContext(first->openGLContext());
     const auto brightness = std::make_shared<PixovaBrightnessFilter>();
     brightness->setBrightness(0.25f);
 
     for (const auto &target : {first, second}) {
         SCOPED_TRACE(target == first ? "first context" : "after the rebind");
-        processing().setContext(target->openGLContext());
-        const auto input = std::make_shared<PixovaPicture>(picture);
+        const auto input = std::make_shared<PixovaPicture>(picture, target->openGLContext());
         PixovaFilterPipeline pipeline({brightness}, input, target);
-        brightness->setOpenGLContext(target->openGLContext());
         processAndWait(*input);
         EXPECT_EQ(programContext(*brightness), target->openGLContext()->identifier());
         EXPECT_LE(largestDifference(target->image(), 16, 16, expected), 2);
     }
+}
+
+TEST(ContextOwnership, ContextsAreMadeByTheirOwnersNeverOnTheQueue)
+{
+    // Made on the main thread: the queue never waits for it, and it never
+    // waits for the queue.
+    const auto made = PixovaOpenGLContext::create();
+    ASSERT_TRUE(made) << "no OpenGL 3.2 core context (run under xvfb-run on Mesa)";
+    std::shared_ptr<PixovaOpenGLContext> onQueue;
+    performOnProcessingQueueSync([&] { onQueue = PixovaOpenGLContext::create(); });
+    EXPECT_FALSE(onQueue);
+    // The offscreen context of chains without a view exists from the start.
+    EXPECT_TRUE(PixovaContext::sharedImageProcessingContext().viewlessContext());
+    EXPECT_GT(PixovaContext::maximumTextureSizeForThisDevice(), 0);
+    PixovaContext::sharedImageProcessingContext().releaseContext(made);
 }
 
 TEST(ContextLifetime, ContextIdentifiersAreNeverReused)
@@ -135,19 +155,16 @@ TEST(ContextLifetime, ContextIdentifiersAreNeverReused)
 
 TEST(ContextLifetime, ANewContextNeverFindsAnEarlierContextsPrograms)
 {
-    PixovaContext &shared = PixovaContext::sharedImageProcessingContext();
     for (int round = 0; round < 3; ++round) {
         SCOPED_TRACE(round);
         // Contexts made one after another often reuse the same address.
         auto target = std::make_shared<ContextTarget>();
-        shared.setContext(target->openGLContext());
-        const auto filter = std::make_shared<PixovaFilter>();
+        const auto filter = filterIn(target->openGLContext());
         ASSERT_TRUE(filter->filterProgram());
         EXPECT_EQ(programContext(*filter), target->openGLContext()->identifier());
         EXPECT_TRUE(filter->filterProgram()->isInitialized());
         target->release();
     }
-    shared.setContext(nullptr);
 }
 
 TEST(ContextLifetime, ReleasingAContextFreesItsProgramsAndPooledFramebuffers)
@@ -157,15 +174,13 @@ TEST(ContextLifetime, ReleasingAContextFreesItsProgramsAndPooledFramebuffers)
     const std::weak_ptr<PixovaOpenGLContext> watched = target->openGLContext();
     const quint64 identifier = target->openGLContext()->identifier();
     {
-        shared.setContext(target->openGLContext());
-        const auto input = std::make_shared<PixovaPicture>(testPicture());
+        const auto input = std::make_shared<PixovaPicture>(testPicture(), target->openGLContext());
         const auto brightness = std::make_shared<PixovaBrightnessFilter>();
         PixovaFilterPipeline pipeline({std::make_shared<PixovaFilter>(), brightness}, input, target);
         processAndWait(*input);
         ASSERT_EQ(target->frameCount(), 1);
         input->removeAllTargets();
     }
-    shared.setContext(nullptr);
     // The frame the target held, the filters' frames and the picture's texture are free now.
     performOnProcessingQueueSync([&] { target->setInputFramebuffer(nullptr, 0); });
     drainProcessingQueue();

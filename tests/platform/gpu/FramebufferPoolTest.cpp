@@ -1,5 +1,6 @@
 // The framebuffer pool: slots handed out from the top, kinds kept apart by
-// size, options, texture-only flag and context.
+// size, options, texture-only flag and context, the byte budget with the
+// least recently used going first, and purges of one context or all.
 
 #include "tests/platform/gpu/GpuTestSupport.h"
 
@@ -19,19 +20,23 @@ protected:
         first = PixovaOpenGLContext::create();
         second = PixovaOpenGLContext::create();
         ASSERT_TRUE(first && second) << "no OpenGL 3.2 core context (run under xvfb-run on Mesa)";
-        shared().setContext(first);
     }
     void TearDown() override
     {
-        shared().setContext(nullptr);
+        pool().setByteBudget(PixovaFramebufferCache::kDefaultByteBudget);
         shared().releaseContext(first);
         shared().releaseContext(second);
     }
     static PixovaContext &shared() { return PixovaContext::sharedImageProcessingContext(); }
     static PixovaFramebufferCache &pool() { return PixovaContext::sharedFramebufferCache(); }
-    static std::shared_ptr<PixovaFramebuffer> fetch(QSize size = QSize(8, 4), bool onlyTexture = false)
+    std::shared_ptr<PixovaFramebuffer> fetch(QSize size = QSize(8, 4), bool onlyTexture = false) const
     {
-        return pool().fetchFramebufferForSize(size, onlyTexture);
+        return fetchIn(first, size, onlyTexture);
+    }
+    static std::shared_ptr<PixovaFramebuffer> fetchIn(const std::shared_ptr<PixovaOpenGLContext> &context,
+                                                      QSize size = QSize(8, 4), bool onlyTexture = false)
+    {
+        return pool().fetchFramebufferForSize(context, size, onlyTexture);
     }
 
     std::shared_ptr<PixovaOpenGLContext> first;
@@ -82,15 +87,12 @@ TEST_F(FramebufferPool, KindsAreKeptApart)
     };
     for (const Case &row : cases) {
         SCOPED_TRACE(row.name);
-        shared().setContext(first);
         const auto returned = fetch();
         returned->unlock();
-        shared().setContext(row.otherContext ? second : first);
-        const auto fetched = fetch(row.size, row.onlyTexture);
+        const auto fetched = fetchIn(row.otherContext ? second : first, row.size, row.onlyTexture);
         EXPECT_NE(fetched, returned);
         EXPECT_EQ(fetched->context(), row.otherContext ? second : first);
         EXPECT_EQ(fetched->missingFramebuffer(), row.onlyTexture);
-        shared().setContext(first);
         EXPECT_EQ(fetch(), returned);
     }
 }
@@ -116,14 +118,53 @@ TEST_F(FramebufferPool, AFramebufferWithCountingDisabledStaysOut)
     EXPECT_EQ(pool().freeFramebufferCount(first->identifier()), 1);
 }
 
-TEST_F(FramebufferPool, PurgingDropsEveryFreeFramebuffer)
+TEST_F(FramebufferPool, PurgingDropsEveryFreeFramebufferOrThoseOfOneContext)
 {
     fetch()->unlock();
-    shared().setContext(second);
+    fetchIn(second)->unlock();
+    pool().purgeFramebuffersOfContext(first->identifier());
+    EXPECT_EQ(pool().freeFramebufferCount(first->identifier()), 0);
+    EXPECT_EQ(pool().freeFramebufferCount(second->identifier()), 1);
     fetch()->unlock();
     pool().purgeAllUnassignedFramebuffers();
     EXPECT_EQ(pool().freeFramebufferCount(first->identifier()), 0);
     EXPECT_EQ(pool().freeFramebufferCount(second->identifier()), 0);
+    EXPECT_EQ(pool().freeBytes(), 0);
+}
+
+// 8 x 4 framebuffers hold 128 bytes, so a budget of 384 keeps three.
+TEST_F(FramebufferPool, TheLeastRecentlyReturnedGoFirstBeyondTheBudget)
+{
+    pool().purgeAllUnassignedFramebuffers();
+    pool().setByteBudget(384);
+    const auto a = fetch();
+    const auto b = fetch();
+    const auto c = fetch();
+    const auto d = fetchIn(second);
+    const auto tall = fetch(QSize(4, 8));
+    for (const auto &framebuffer : {a, b, c}) framebuffer->unlock();
+    EXPECT_EQ(pool().freeBytes(), 384);
+    // Each further return puts out the framebuffer returned longest ago,
+    // whatever its kind or context.
+    d->unlock();
+    EXPECT_EQ(pool().freeBytes(), 384);
+    tall->unlock();
+    EXPECT_EQ(pool().freeBytes(), 384);
+    EXPECT_EQ(pool().freeFramebufferCount(first->identifier()), 2);
+    EXPECT_EQ(fetch(QSize(4, 8)), tall);
+    EXPECT_EQ(fetchIn(second), d);
+    EXPECT_EQ(fetch(), c);
+    const auto made = fetch();
+    EXPECT_NE(made, a);
+    EXPECT_NE(made, b);
+    // A framebuffer larger than the whole budget is not kept.
+    fetch(QSize(16, 16))->unlock();
+    EXPECT_EQ(pool().freeBytes(), 0);
+    // A smaller budget puts out what no longer fits at once.
+    for (const auto &framebuffer : {made, c}) framebuffer->unlock();
+    pool().setByteBudget(128);
+    EXPECT_EQ(pool().freeBytes(), 128);
+    EXPECT_EQ(fetch(), c);
 }
 
 } // namespace

@@ -57,9 +57,14 @@ protected:
         second = std::make_shared<ContextTarget>();
         ASSERT_TRUE(first->openGLContext() && second->openGLContext())
             << "no OpenGL 3.2 core context (run under xvfb-run on Mesa)";
-        PixovaContext::sharedImageProcessingContext().setContext(first->openGLContext());
     }
-    void TearDown() override { PixovaContext::sharedImageProcessingContext().setContext(nullptr); }
+    // A blur its owner hands the first context.
+    std::shared_ptr<PixovaGaussianBlurFilter> blurInFirst() const
+    {
+        auto blur = std::make_shared<PixovaGaussianBlurFilter>();
+        blur->setOpenGLContext(first->openGLContext());
+        return blur;
+    }
 
     std::shared_ptr<ContextTarget> first;
     std::shared_ptr<ContextTarget> second;
@@ -89,7 +94,7 @@ TEST(GaussianBlurRadius, GeneratedShadersPassGlslangAsGlsl150)
 
 TEST_F(GaussianBlur, ANewBlurHasRadiusTwoAndOneProgramForBothPasses)
 {
-    const auto blur = std::make_shared<PixovaGaussianBlurFilter>();
+    const auto blur = blurInFirst();
     EXPECT_EQ(blur->blurRadiusInPixels(), 2.0);
     EXPECT_TRUE(blur->fragmentShaderString(0).contains(QStringLiteral("#define SAMPLING_RADIUS 4\n")));
     EXPECT_EQ(blur->fragmentShaderString(0), PixovaGaussianBlurFilter::fragmentShaderForBlur(4, 2.0));
@@ -100,7 +105,7 @@ TEST_F(GaussianBlur, ANewBlurHasRadiusTwoAndOneProgramForBothPasses)
 
 TEST_F(GaussianBlur, OnlyAChangeOfTheRoundedRadiusSwitchesTheShaders)
 {
-    const auto blur = std::make_shared<PixovaGaussianBlurFilter>();
+    const auto blur = blurInFirst();
     const auto program = blur->filterProgram();
     for (double radius : {2.0, 2.4, 1.6}) {
         blur->setBlurRadiusInPixels(radius);
@@ -117,15 +122,15 @@ TEST_F(GaussianBlur, RadiusThreeSurvivesARebindToAnotherContext)
 {
     const QImage picture = testPicture();
     const std::vector<Pixel> expected = cpuBlur(picture, 8, 3.0);
-    const auto blur = std::make_shared<PixovaGaussianBlurFilter>();
+    const auto blur = blurInFirst();
     blur->setBlurRadiusInPixels(3.0);
+    ASSERT_EQ(blur->filterProgram()->contextIdentifier(), first->openGLContext()->identifier());
     const QString switched = blur->fragmentShaderString(0);
 
-    PixovaContext::sharedImageProcessingContext().setContext(second->openGLContext());
+    // Connected to a target of the second context, the blur works there.
     const auto input = std::make_shared<PixovaPicture>(picture);
     input->addTarget(blur);
     blur->addTarget(second);
-    blur->setOpenGLContext(second->openGLContext());
     EXPECT_EQ(blur->filterProgram()->contextIdentifier(), second->openGLContext()->identifier());
     EXPECT_EQ(blur->secondFilterProgram(), blur->filterProgram());
     EXPECT_EQ(blur->fragmentShaderString(0), switched);

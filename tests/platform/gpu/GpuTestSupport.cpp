@@ -100,9 +100,17 @@ void processAndWait(PixovaPicture &picture)
     done.acquire();
 }
 
-QImage renderThrough(const QImage &image, const std::vector<PixovaPipelineStage> &stages)
+std::shared_ptr<PixovaOpenGLContext> captureContext()
 {
-    const auto picture = std::make_shared<PixovaPicture>(image);
+    return PixovaContext::sharedImageProcessingContext().viewlessContext();
+}
+
+QImage renderThrough(const QImage &image, const std::vector<PixovaPipelineStage> &stages,
+                     const std::shared_ptr<PixovaOpenGLContext> &given)
+{
+    const auto context = given ? given : captureContext();
+    const auto picture = std::make_shared<PixovaPicture>(image, context);
+    for (const PixovaPipelineStage &stage : stages) stage.output->setOpenGLContext(context);
     PixovaFilterPipeline pipeline(stages, picture);
     pipeline.useNextFrameForImageCapture();
     processAndWait(*picture);

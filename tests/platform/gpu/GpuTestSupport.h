@@ -61,9 +61,15 @@ void drainProcessingQueue();
 // Processes the picture and waits for the pass to finish.
 void processAndWait(PixovaPicture &picture);
 
+// The context tests hand to chains that end in a capture: the processing
+// context's offscreen one.
+std::shared_ptr<PixovaOpenGLContext> captureContext();
+
 // Runs the picture through the stages (the last one captures) and returns
-// the captured frame; the chain's context is the processing context's current one.
-QImage renderThrough(const QImage &picture, const std::vector<PixovaPipelineStage> &stages);
+// the captured frame; every stage and the picture are given `context`
+// (the capture context when none).
+QImage renderThrough(const QImage &picture, const std::vector<PixovaPipelineStage> &stages,
+                     const std::shared_ptr<PixovaOpenGLContext> &context = nullptr);
 
 Pixel pixelAt(const QImage &image, int x, int y);
 // The largest difference of any component, in 8-bit steps, between the

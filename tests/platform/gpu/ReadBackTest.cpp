@@ -23,19 +23,14 @@ protected:
     {
         context = PixovaOpenGLContext::create();
         ASSERT_TRUE(context) << "no OpenGL 3.2 core context (run under xvfb-run on Mesa)";
-        PixovaContext::sharedImageProcessingContext().setContext(context);
     }
-    void TearDown() override
-    {
-        PixovaContext::sharedImageProcessingContext().setContext(nullptr);
-        PixovaContext::sharedImageProcessingContext().releaseContext(context);
-    }
+    void TearDown() override { PixovaContext::sharedImageProcessingContext().releaseContext(context); }
     std::shared_ptr<PixovaOpenGLContext> context;
 };
 
 TEST_F(ReadBack, TheFirstRowOfTheImageIsTheFramebuffersBottomRow)
 {
-    const auto framebuffer = PixovaContext::sharedFramebufferCache().fetchFramebufferForSize(QSize(4, 3), false);
+    const auto framebuffer = PixovaContext::sharedFramebufferCache().fetchFramebufferForSize(context, QSize(4, 3), false);
     performOnProcessingQueueSync([&] {
         context->makeCurrent();
         QOpenGLFunctions_3_2_Core *gl = context->functions();
@@ -65,13 +60,14 @@ TEST_F(ReadBack, APassThroughOfAPictureKeepsItsRowOrder)
     // bottom row, which is the read-back's first row.
     const QImage picture = stripedPicture(5, 4);
     const auto pass = std::make_shared<PixovaFilter>();
-    const QImage image = renderThrough(picture, {pass});
+    const QImage image = renderThrough(picture, {pass}, context);
     EXPECT_EQ(largestDifference(image, 5, 4, [&picture](int x, int y) { return pixelAt(picture, x, y); }), 0);
 }
 
 TEST_F(ReadBack, ACaptureWithNothingRenderedGivesNoImageAfterThreeSeconds)
 {
     const auto pass = std::make_shared<PixovaFilter>();
+    pass->setOpenGLContext(context);
     pass->useNextFrameForImageCapture();
     QElapsedTimer timer;
     timer.start();
@@ -83,8 +79,9 @@ TEST_F(ReadBack, ACaptureWithoutAnnouncementGivesNoImage)
 {
     // No frame is held for it, and a frame that went back to the pool may
     // already hold other work's pixels.
-    const auto picture = std::make_shared<PixovaPicture>(testPicture());
+    const auto picture = std::make_shared<PixovaPicture>(testPicture(), context);
     const auto pass = std::make_shared<PixovaFilter>();
+    pass->setOpenGLContext(context);
     picture->addTarget(pass);
     processAndWait(*picture);
     EXPECT_TRUE(pass->newCGImageFromCurrentlyProcessedOutput().isNull());
@@ -98,8 +95,9 @@ TEST_F(ReadBack, TheCapturedFrameIsHeldUntilItIsRead)
     QImage blue(6, 6, QImage::Format_RGBA8888_Premultiplied);
     blue.fill(QColor(0, 0, 255));
     const auto pass = std::make_shared<PixovaFilter>();
-    const auto first = std::make_shared<PixovaPicture>(red);
-    const auto second = std::make_shared<PixovaPicture>(blue);
+    pass->setOpenGLContext(context);
+    const auto first = std::make_shared<PixovaPicture>(red, context);
+    const auto second = std::make_shared<PixovaPicture>(blue, context);
     first->addTarget(pass);
     second->addTarget(pass);
     pass->useNextFrameForImageCapture();

@@ -95,7 +95,9 @@ std::vector<std::shared_ptr<PixovaPicture>> &secondInputs()
 template <typename Filter>
 std::shared_ptr<Filter> withSecondInput(std::shared_ptr<Filter> filter, const QImage &second)
 {
-    const auto picture = std::make_shared<PixovaPicture>(second);
+    // The filter works where its chain will: the capture context.
+    filter->setOpenGLContext(captureContext());
+    const auto picture = std::make_shared<PixovaPicture>(second, captureContext());
     picture->addTarget(filter, 1);
     processAndWait(*picture);
     secondInputs().push_back(picture);
@@ -258,9 +260,7 @@ std::vector<Case> cases()
 
 TEST(StockFilters, EachFilterMatchesItsFormula)
 {
-    const auto context = PixovaOpenGLContext::create();
-    ASSERT_TRUE(context) << "no OpenGL 3.2 core context (run under xvfb-run on Mesa)";
-    PixovaContext::sharedImageProcessingContext().setContext(context);
+    ASSERT_TRUE(captureContext()) << "no OpenGL 3.2 core context (run under xvfb-run on Mesa)";
     const QImage picture = testPicture();
     for (const Case &row : cases()) {
         SCOPED_TRACE(row.name);
@@ -269,15 +269,12 @@ TEST(StockFilters, EachFilterMatchesItsFormula)
         EXPECT_LE(largestDifference(image, row.outputSize.width(), row.outputSize.height(), row.expected), 2);
     }
     secondInputs().clear();
-    PixovaContext::sharedImageProcessingContext().setContext(nullptr);
-    PixovaContext::sharedImageProcessingContext().releaseContext(context);
 }
 
 TEST(StockFilters, ATwoInputFilterWaitsForBothInputs)
 {
     ContextTarget view;
     ASSERT_TRUE(view.openGLContext()) << "no OpenGL 3.2 core context (run under xvfb-run on Mesa)";
-    PixovaContext::sharedImageProcessingContext().setContext(view.openGLContext());
     const auto blend = std::make_shared<PixovaAlphaBlendFilter>();
     blend->addTarget(std::shared_ptr<PixovaInput>(&view, [](PixovaInput *) {}));
     const auto base = std::make_shared<PixovaPicture>(testPicture());
@@ -292,7 +289,6 @@ TEST(StockFilters, ATwoInputFilterWaitsForBothInputs)
     processAndWait(*base);
     EXPECT_EQ(view.frameCount(), 2);
     blend->removeAllTargets();
-    PixovaContext::sharedImageProcessingContext().setContext(nullptr);
 }
 
 } // namespace

@@ -25,6 +25,7 @@ room(app/model/editor     USES app/model/sources platform/foundation)
 
 # Services below the views.
 room(app/member           USES platform/foundation platform/net)
+room(app/member/window    USES app/member app/shell/widgets platform/foundation platform/net)
 room(app/notices          USES app/member platform/foundation platform/net)
 room(app/cloud            USES app/member app/model/* platform/foundation platform/net)
 room(app/sound            USES app/model/sources platform/foundation platform/media)

@@ -34,6 +34,7 @@ room(app/render/gpu       USES app/render app/model/sources platform/foundation 
 room(app/library/stickers USES platform/foundation platform/net)
 room(app/library/toolbox  USES app/model/*)
 room(app/library/media)
+room(app/library/music    USES app/sound app/shell/widgets app/model/* platform/foundation platform/media)
 room(app/library/record)
 
 # The shared controls of every window.

@@ -78,7 +78,7 @@ room(app/shell/window)
 room(app/shell/tour       USES app/shell/window app/shell/widgets)
 room(app/shell/workspace  USES app/shell/titlebar app/shell/tour app/shell/window app/shell/links app/shell/widgets
                                app/preview app/annotations/* app/timeline/* app/library/* app/cloud app/model/*
-                               platform/foundation)
+                               platform/foundation platform/ui)
 room(app/shell/titlebar   USES app/shell/window app/shell/links app/shell/widgets app/export/windows
                                app/model/* platform/foundation)
 

@@ -7,11 +7,30 @@
 #include "app/render/FFmpegSourceMediaServices.h"
 #include "app/shell/links/ProjectListLink.h"
 #include "app/shell/titlebar/TitleBarView.h"
+#include "app/shell/titlebar/TitleBarViewDelegate.h"
+#include "app/shell/workspace/MainWindowView.h"
 #include "platform/foundation/HeapTuning.h"
 
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QMainWindow>
 #include <QtWidgets/QVBoxLayout>
+
+namespace {
+
+// The title bar's panel toggles open and close the workspace's panels.
+class TitleBarPanels : public TitleBarViewDelegate {
+public:
+    explicit TitleBarPanels(MainWindowView *workspace) : m_workspace(workspace) {}
+    void fileListActionIsShow(bool show, TitleBarView *) override { m_workspace->openFileListIsShow(show); }
+    void sourceLibraryIsShow(bool show, TitleBarView *) override { m_workspace->sourceLibraryIsShow(show); }
+    void panelLibraryIsShow(bool show, TitleBarView *) override { m_workspace->panelLibraryIsShow(show); }
+    void propertyIsShow(bool show, TitleBarView *) override { m_workspace->propertyIsShow(show); }
+
+private:
+    MainWindowView *m_workspace;
+};
+
+} // namespace
 
 int main(int argc, char *argv[])
 {
@@ -48,8 +67,13 @@ int main(int argc, char *argv[])
     auto *column = new QVBoxLayout(central);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    column->addWidget(new TitleBarView(central));
-    column->addStretch(1);
+    auto *titleBar = new TitleBarView(central);
+    auto *workspace = new MainWindowView(central);
+    column->addWidget(titleBar);
+    column->addWidget(workspace, 1);
+    TitleBarPanels panels(workspace);
+    titleBar->setDelegate(&panels);
+    workspace->setTitleBarView(titleBar);
     window.setCentralWidget(central);
     QPalette palette = window.palette();
     palette.setColor(QPalette::Window, Qt::black);

@@ -2,6 +2,7 @@
 
 #include "platform/net/UrlRules.h"
 
+#include <cstring>
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QFile>
 #include <QtCore/QLoggingCategory>
@@ -57,6 +58,10 @@ struct Receiver {
 struct BodySource {
     QFile file;
     qint64 remaining = 0;
+    QByteArray prefix;
+    QByteArray suffix;
+    qint64 prefixSent = 0;
+    qint64 suffixSent = 0;
     bool readFailed = false;
 };
 
@@ -109,16 +114,32 @@ size_t receiveHeader(char *data, size_t size, size_t count, void *user)
 size_t sendBody(char *data, size_t size, size_t count, void *user)
 {
     auto *source = static_cast<BodySource *>(user);
-    const qint64 wanted = std::min(static_cast<qint64>(size * count), source->remaining);
-    if (wanted == 0) return 0;
-    const qint64 read = source->file.read(data, wanted);
-    if (read <= 0) {
-        // The file shrank or vanished under the transfer.
-        source->readFailed = true;
-        return CURL_READFUNC_ABORT;
+    const qint64 room = static_cast<qint64>(size * count);
+    // The prefix, then the file's bytes, then the suffix.
+    if (source->prefixSent < source->prefix.size()) {
+        const qint64 n = std::min(room, source->prefix.size() - source->prefixSent);
+        std::memcpy(data, source->prefix.constData() + source->prefixSent, static_cast<size_t>(n));
+        source->prefixSent += n;
+        return static_cast<size_t>(n);
     }
-    source->remaining -= read;
-    return static_cast<size_t>(read);
+    if (source->remaining > 0) {
+        const qint64 wanted = std::min(room, source->remaining);
+        const qint64 read = source->file.read(data, wanted);
+        if (read <= 0) {
+            // The file shrank or vanished under the transfer.
+            source->readFailed = true;
+            return CURL_READFUNC_ABORT;
+        }
+        source->remaining -= read;
+        return static_cast<size_t>(read);
+    }
+    if (source->suffixSent < source->suffix.size()) {
+        const qint64 n = std::min(room, source->suffix.size() - source->suffixSent);
+        std::memcpy(data, source->suffix.constData() + source->suffixSent, static_cast<size_t>(n));
+        source->suffixSent += n;
+        return static_cast<size_t>(n);
+    }
+    return 0;
 }
 
 int reportProgress(void *user, curl_off_t downTotal, curl_off_t downNow, curl_off_t upTotal, curl_off_t upNow)
@@ -150,6 +171,8 @@ bool openBodySource(const HttpRequest &request, BodySource &source)
     if (request.bodyFileOffset < 0 || request.bodyFileOffset > size || !source.file.seek(request.bodyFileOffset)) return false;
     const qint64 available = size - request.bodyFileOffset;
     source.remaining = request.bodyFileLength < 0 ? available : request.bodyFileLength;
+    source.prefix = request.bodyFilePrefix;
+    source.suffix = request.bodyFileSuffix;
     return source.remaining <= available;
 }
 
@@ -175,7 +198,8 @@ void setMethod(CURL *handle, const HttpRequest &request, bool sendsBody, BodySou
         curl_easy_setopt(handle, CURLOPT_UPLOAD, 1L);
         curl_easy_setopt(handle, CURLOPT_READFUNCTION, &sendBody);
         curl_easy_setopt(handle, CURLOPT_READDATA, source);
-        curl_easy_setopt(handle, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(source->remaining));
+        curl_easy_setopt(handle, CURLOPT_INFILESIZE_LARGE,
+                         static_cast<curl_off_t>(source->prefix.size() + source->remaining + source->suffix.size()));
         if (request.method != "PUT") curl_easy_setopt(handle, CURLOPT_CUSTOMREQUEST, request.method.constData());
     } else if (sendsBody) {
         curl_easy_setopt(handle, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body.size()));

@@ -41,6 +41,11 @@ struct HttpRequest {
     QString bodyFile;
     qint64 bodyFileOffset = 0;
     qint64 bodyFileLength = -1;
+    //   with `bodyFilePrefix` sent before the file's bytes and
+    //   `bodyFileSuffix` after them (a multipart form around a file, read
+    //   from disk as it goes out);
+    QByteArray bodyFilePrefix;
+    QByteArray bodyFileSuffix;
     // - `replyDevice`: the body of a 2xx reply is written here instead of
     //   into the response (other replies keep theirs in the response); a
     //   failed write ends the transfer with HttpClient::kFileError;

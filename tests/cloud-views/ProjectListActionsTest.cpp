@@ -13,6 +13,7 @@
 #include "app/shell/widgets/StatusButton.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/RecentDocuments.h"
+#include "tests/support/AlertAnswers.h"
 #include "tests/support/ExternalTool.h"
 
 #include <QtCore/QDir>
@@ -20,6 +21,9 @@
 #include <QtTest/QTest>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QMenu>
+
+using quiblet::test::alertText;
+using quiblet::test::answerAlert;
 
 namespace {
 

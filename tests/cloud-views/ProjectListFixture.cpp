@@ -3,7 +3,6 @@
 #include "app/model/editor/GeneralModel.h"
 #include "app/model/sources/OVImageSource.h"
 #include "app/shell/widgets/RecyclingListView.h"
-#include "app/shell/widgets/WarnAlert.h"
 #include "platform/foundation/UserDefaults.h"
 #include "tests/support/TestPaths.h"
 
@@ -24,37 +23,6 @@ bool ProjectListFixture::waitFor(const std::function<bool()> &done, int timeoutM
         QTest::qWait(10);
     }
     return true;
-}
-
-namespace {
-
-WarnAlert *shownAlert()
-{
-    for (QWidget *widget : QApplication::allWidgets())
-        if (auto *alert = dynamic_cast<WarnAlert *>(widget); alert && alert->isVisible()) return alert;
-    return nullptr;
-}
-
-} // namespace
-
-QString ProjectListFixture::alertText()
-{
-    WarnAlert *alert = shownAlert();
-    return alert ? alert->text() : QString();
-}
-
-bool ProjectListFixture::answerAlert(const QString &title)
-{
-    WarnAlert *alert = shownAlert();
-    if (!alert) return false;
-    for (QAbstractButton *button : alert->buttons()) {
-        if (button->text() == title) {
-            button->click();
-            QCoreApplication::processEvents();
-            return true;
-        }
-    }
-    return false;
 }
 
 void ProjectListFixture::SetUp()

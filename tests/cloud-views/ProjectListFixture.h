@@ -18,10 +18,6 @@ class ProjectListFixture : public testing::Test {
 public:
     // Runs the event loop until `done` or `timeoutMs`.
     static bool waitFor(const std::function<bool()> &done, int timeoutMs = 10000);
-    // The text of the alert on screen, or empty.
-    static QString alertText();
-    // Presses the alert's button titled `title`; false without one.
-    static bool answerAlert(const QString &title);
 
 protected:
     void SetUp() override;

@@ -10,7 +10,7 @@
 #include "app/model/store/OVQuibletManager.h"
 #include "app/shell/widgets/RecyclingListView.h"
 #include "app/shell/widgets/StatusButton.h"
-#include "app/shell/widgets/WarnAlert.h"
+#include "tests/support/AlertAnswers.h"
 #include "platform/foundation/NotificationCenter.h"
 
 #include <QtCore/QRegularExpression>
@@ -35,20 +35,6 @@ protected:
     std::unique_ptr<OVQuibletManager> m_store;
     std::unique_ptr<QWidget> m_window;
 };
-
-bool pressAlertButton(const QString &title)
-{
-    for (QWidget *widget : QApplication::allWidgets()) {
-        auto *alert = dynamic_cast<WarnAlert *>(widget);
-        if (!alert || !alert->isVisible()) continue;
-        for (QAbstractButton *button : alert->buttons())
-            if (button->text() == title) {
-                button->click();
-                return true;
-            }
-    }
-    return false;
-}
 
 } // namespace
 
@@ -87,7 +73,7 @@ TEST_F(ProjectListUpload, ARowShowsItsUploadThenItsNewCloudState)
     cell->menu()->close();
     // The open project asks before it leaves the editing mode.
     bool answered = false;
-    ASSERT_TRUE(waitFor([&answered] { return answered = answered || pressAlertButton(QStringLiteral("Yes")); }));
+    ASSERT_TRUE(waitFor([&answered] { return answered = answered || quiblet::test::answerAlert(QStringLiteral("Yes")); }));
     ASSERT_TRUE(waitFor([project] { return project->syncStatus() == 1; }));
     EXPECT_FALSE(cell->editBtn()->isEnabled());
     ASSERT_TRUE(waitFor([project] { return project->syncStatus() == 0; }, 60000));

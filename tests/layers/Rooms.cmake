@@ -31,6 +31,9 @@ room(app/sound            USES app/model/sources platform/foundation platform/me
 room(app/render           USES app/model/document app/model/sources platform/foundation platform/media)
 room(app/render/gpu       USES app/render app/model/sources platform/foundation platform/media platform/gpu)
 room(app/library/stickers USES platform/foundation platform/net)
+room(app/library/toolbox  USES app/model/*)
+room(app/library/media)
+room(app/library/record)
 
 # The shared controls of every window.
 room(app/shell/widgets    USES app/model/editor platform/foundation platform/media)
@@ -55,7 +58,9 @@ room(app/preview          USES app/annotations/* app/sound app/render/gpu app/re
 # The timeline: its pure functions <- the video tracks <- the container.
 room(app/timeline/scale   USES app/model/* platform/foundation)
 room(app/tracks           USES app/timeline/scale app/shell/widgets app/model/* platform/foundation)
+room(app/tracks/dialogs   USES app/shell/widgets app/model/* platform/foundation)
 room(app/timeline/view    USES app/timeline/scale app/tracks app/shell/widgets app/model/* platform/foundation)
+room(app/timeline/inspector USES app/model/*)
 
 # The views of the cloud projects, on the sync, the member service and the
 # shared widgets; the workspace reaches them through the shell's links.
@@ -68,9 +73,13 @@ room(app/export           USES app/render/gpu app/render app/model/* platform/fo
 # The export windows, and the shell's frame over everything below it; the
 # rooms built on top of the shell are reached through its links.
 room(app/export/windows   USES app/model/* platform/foundation)
+room(app/export/share     USES app/member platform/foundation platform/net)
 room(app/shell/links)
 room(app/shell/window)
 room(app/shell/tour       USES app/shell/window app/shell/widgets)
+room(app/shell/workspace  USES app/shell/titlebar app/shell/tour app/shell/window app/shell/links app/shell/widgets
+                               app/preview app/annotations/* app/timeline/* app/library/* app/cloud app/model/*
+                               platform/foundation)
 room(app/shell/titlebar   USES app/shell/window app/shell/links app/shell/widgets app/export/windows
                                app/model/* platform/foundation)
 

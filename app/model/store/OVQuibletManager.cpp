@@ -129,6 +129,13 @@ void OVQuibletManager::loadProjects()
     if (ProjectPtr created = createNewProject()) setCurrentVideo(created);
 }
 
+void OVQuibletManager::moveVideoProjectToFront(const ProjectPtr &project)
+{
+    const auto found = std::find(m_videoProjects.begin(), m_videoProjects.end(), project);
+    if (found == m_videoProjects.end()) return;
+    std::rotate(m_videoProjects.begin(), found, found + 1);
+}
+
 bool OVQuibletManager::isListed(const ProjectPtr &project) const
 {
     return std::find(m_videoProjects.begin(), m_videoProjects.end(), project) != m_videoProjects.end();

@@ -67,6 +67,9 @@ public:
     const std::vector<ProjectPtr> &videoProjects() const { return m_videoProjects; }
 
     ProjectPtr currentVideo() const { return m_currentVideo; }
+    // Moves a listed project to the front of the list (the project list
+    // shows the open project first); nothing for one not listed.
+    void moveVideoProjectToFront(const ProjectPtr &project);
     // Drops the undo steps of the project being left (currentVideoWillChange),
     // saves that project, makes `project` current, remembers its name and
     // starts the media access walk. A null project is ignored.

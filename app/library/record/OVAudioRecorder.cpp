@@ -1,0 +1,7 @@
+#include "app/library/record/OVAudioRecorder.h"
+
+OVAudioRecorder &OVAudioRecorder::recorder()
+{
+    static OVAudioRecorder made;
+    return made;
+}

@@ -29,7 +29,7 @@ room(app/member/window    USES app/member app/shell/widgets platform/foundation 
 room(app/notices          USES app/member platform/foundation platform/net)
 room(app/cloud            USES app/member app/model/* platform/foundation platform/net)
 room(app/sound            USES app/model/sources platform/foundation platform/media)
-room(app/render           USES app/model/sources platform/foundation platform/media)
+room(app/render           USES app/model/document app/model/sources platform/foundation platform/media)
 room(app/render/gpu       USES app/render app/model/sources platform/foundation platform/media platform/gpu)
 room(app/library/stickers USES platform/foundation platform/net)
 room(app/library/toolbox  USES app/model/*)
@@ -68,6 +68,9 @@ room(app/timeline/inspector USES app/model/*)
 # shared widgets; the workspace reaches them through the shell's links.
 room(app/cloud/views      USES app/cloud app/member app/shell/widgets app/shell/links app/model/*
                                platform/foundation)
+
+# The export's frame renderer (no widgets), on the frame composition.
+room(app/export           USES app/render/gpu app/render app/model/* platform/foundation platform/media)
 
 # The export windows, and the shell's frame over everything below it; the
 # rooms built on top of the shell are reached through its links.

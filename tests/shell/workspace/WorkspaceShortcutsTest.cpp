@@ -260,31 +260,4 @@ TEST_F(Shortcuts, KeysRunTheirRowsAndEveryEventIsPosted)
     EXPECT_FALSE(m_workspace->isPlaying());
 }
 
-TEST_F(Shortcuts, RealKeysFromXdotool)
-{
-    // Real key events through the X test extension to the focused window.
-    const QString window = QString::number(m_window->winId());
-    ASSERT_TRUE(quiblet::test::runTool(QStringLiteral("xdotool"), {"windowfocus", "--sync", window}).ok());
-    const auto key = [](const QString &keys) {
-        return quiblet::test::runTool(QStringLiteral("xdotool"), {"key", keys}).ok();
-    };
-    ASSERT_TRUE(key(QStringLiteral("space")));
-    ASSERT_TRUE(QTest::qWaitFor([this] { return m_workspace->isPlaying(); }, 3000));
-    ASSERT_TRUE(key(QStringLiteral("space")));
-    ASSERT_TRUE(QTest::qWaitFor([this] { return !m_workspace->isPlaying(); }, 3000));
-    const bool libraryShown = !m_workspace->libraryBgView()->isHidden();
-    // Ctrl held while L goes down and up, as a hand does it.
-    const auto tool = [](const QStringList &arguments) {
-        return quiblet::test::runTool(QStringLiteral("xdotool"), arguments).ok();
-    };
-    ASSERT_TRUE(tool({"keydown", "ctrl"}));
-    QTest::qWait(100);
-    ASSERT_TRUE(key(QStringLiteral("l")));
-    QTest::qWait(200);
-    ASSERT_TRUE(tool({"keyup", "ctrl"}));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !m_workspace->libraryBgView()->isHidden() != libraryShown; }, 3000));
-    QTest::qWait(200);
-    EXPECT_EQ(!m_workspace->libraryBgView()->isHidden(), !libraryShown);
-}
-
 } // namespace

@@ -168,7 +168,9 @@ void BM_PicturesArriveAndScroll(benchmark::State &state)
             last = clock.elapsed();
         });
         ticker.start();
-        const auto [first, lastRow] = list->tableView()->visibleRange();
+        const auto range = list->tableView()->visibleRange();
+        const int first = range.first;
+        const int lastRow = range.second;
         inView = lastRow - first + 1;
         const auto allShown = [&] {
             for (int row = first; row <= lastRow; ++row) {

@@ -27,7 +27,6 @@ const QString AccountView::kRefreshProfileTimeKey = QStringLiteral("kRefreshProf
 namespace {
 
 constexpr int kAvatarSide = 96;
-const QColor kLinkBlue(0, 122, 255);
 
 QImage circular(const QImage &picture)
 {

@@ -115,7 +115,7 @@ public:
     void playPreviewViewDidPlayFinish(PlayPreviewView *view) override;
     void currentScale(float scale) override;
 
-    PlayPreviewView *playPreviewView() const { return m_playPreviewView; }
+    PlayPreviewView *previewPane() const { return m_playPreviewView; }
     TimeLineView *timeLineView() const { return m_timeLineView; }
     AdjustSpaceView *adjustView() const { return m_adjustView; }
     QWidget *toolBar() const { return m_toolBar; }

@@ -196,8 +196,8 @@ TEST_F(Workspace, BindingShowsTheProjectAndSignOutForgetsSyncedVersions)
     open();
     const auto project = m_store->currentVideo();
     EXPECT_EQ(m_workspace->currentVideo(), project);
-    EXPECT_EQ(m_workspace->playPreviewView()->videoDataManger(), project);
-    EXPECT_TRUE(m_workspace->playPreviewView()->isVisible());
+    EXPECT_EQ(m_workspace->previewPane()->videoDataManger(), project);
+    EXPECT_TRUE(m_workspace->previewPane()->isVisible());
     EXPECT_TRUE(m_workspace->panelLibView()->calls().contains(QStringLiteral("setCurrentVideo")));
     EXPECT_TRUE(m_workspace->propertiesView()->calls().contains(QStringLiteral("setCurrentVideo")));
     EXPECT_EQ(m_workspace->aspectRadioLabel()->text(), QStringLiteral("16:9"));

@@ -12,7 +12,7 @@
 #include "app/preview/ClipSelectionHost.h"
 #include "app/preview/ClipStillFrame.h"
 #include "app/preview/FilterCellItem.h"
-#include "app/preview/ItemBox.h"
+#include "app/render/ItemBox.h"
 #include "app/preview/PlayItemView.h"
 #include "platform/foundation/NotificationCenter.h"
 

@@ -2,9 +2,9 @@
 
 #include "app/preview/ClipFramePlayer.h"
 #include "app/preview/ClipSelection.h"
-#include "app/preview/ItemBox.h"
+#include "app/render/ItemBox.h"
 #include "app/preview/PlayPixovaViewDelegate.h"
-#include "app/preview/TrackWalk.h"
+#include "app/render/TrackWalk.h"
 
 #include "app/model/document/VideoDataManager.h"
 #include "app/model/sources/ClipMediaTime.h"

@@ -5,17 +5,19 @@
 #include "app/model/sources/OVSourceParameter.h"
 #include "app/model/sources/OVVideoSource.h"
 #include "app/render/SourceFrameFilter.h"
-#include "app/render/VideoThumbnailGenerate.h"
+#include "platform/media/VideoFrameSeeker.h"
 
 #include <cmath>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
 
+using platform::media::VideoFrameSeeker;
+
 namespace {
 
 struct BufferedFrame {
-    double time = 0; // project time, at microseconds
+    double time = 0; // project time
     QImage image;
 };
 
@@ -32,11 +34,26 @@ struct ClipValues {
     bool isRewind = false;
 };
 
-// Frame times are kept as their six-decimal text would give them back.
-double atMicroseconds(double seconds)
-{
-    return std::round(seconds * 1e6) / 1e6;
-}
+// The project time of the k-th read from clip time `start`: when the first
+// one falls on a frame number of the export (as it does when the export
+// makes the decoder), (n + k) / fps exactly as the movie writer computes
+// its times; else start + k / fps from the clip's own start.
+class ExportTimes {
+public:
+    ExportTimes(double firstTime, double fps) : m_first(firstTime), m_fps(fps)
+    {
+        const double number = firstTime * fps;
+        m_onFrameNumbers = std::isfinite(number) && std::abs(number - std::round(number)) < 1e-6;
+        m_number = m_onFrameNumbers ? std::round(number) : 0;
+    }
+    double at(qint64 k) const { return m_onFrameNumbers ? (m_number + double(k)) / m_fps : m_first + double(k) / m_fps; }
+
+private:
+    double m_first;
+    double m_fps;
+    bool m_onFrameNumbers = false;
+    double m_number = 0;
+};
 
 } // namespace
 
@@ -47,53 +64,45 @@ struct SourceDecoder::Reading {
     std::deque<BufferedFrame> frames;
     bool stop = false;
     bool failed = false;
-    VideoThumbnailGenerate *reader = nullptr; // while the thread reads
+    VideoFrameSeeker *seeker = nullptr; // while the thread reads
 
     void run(const ClipValues &clip);
 };
 
 void SourceDecoder::Reading::run(const ClipValues &clip)
 {
-    VideoThumbnailGenerate file(clip.filePath, static_cast<qint64>(clip.fps));
+    auto opened = VideoFrameSeeker::open(clip.filePath, 1, QImage::Format_ARGB32_Premultiplied);
+    std::unique_ptr<VideoFrameSeeker> file = opened ? opened.take() : nullptr;
     {
         std::lock_guard guard(lock);
-        if (stop) return;
-        reader = &file;
+        if (!file) failed = true;
+        if (stop || !file) return;
+        seeker = file.get();
     }
-    const double interval = 1.0 / clip.fps;
-    const double mediaEnd = clip.trimLocation + clip.duration * clip.speed;
-    double done = 0; // clip time already read from the start time
-    for (bool last = false; !last;) {
+    const ExportTimes times(clip.trackStart + clip.videoStartTime, clip.fps);
+    for (qint64 k = 0;; ++k) {
         {
             std::unique_lock guard(lock);
             wake.wait(guard, [this] { return stop || frames.size() < size_t(kMaxBufferedFrames); });
             if (stop) break;
         }
-        const double clipTime = clip.videoStartTime + done;
-        last = clipTime >= clip.videoEndTime; // this read still goes on
-        double time = mediaTime(clipTime, clip.trimLocation, clip.duration, clip.speed, clip.isRewind);
-        // Stay two frame intervals before the end of the clip's media.
-        if (interval > mediaEnd - time) time = mediaEnd - 2 * interval;
-        // A time without a frame falls back one interval at a time, down to
-        // the clip's own start in its media.
-        QImage image;
-        for (;;) {
-            image = file.fetchImageWithTiem(time);
-            if (!image.isNull() || file.isUnreadable()) break;
-            time -= interval;
-            if (time < clip.trimLocation - 1e-9) break;
-        }
+        const double time = times.at(k);
+        // The last read is the first at or past the end time.
+        const bool last = time - clip.trackStart >= clip.videoEndTime - 1e-9;
+        const double media = ClipMediaTime::mediaTime(time - clip.trackStart, clip.duration, clip.speed,
+                                                      clip.trimLocation, clip.isRewind);
+        const QImage image = file->moveTo(media) ? file->image() : QImage();
         std::lock_guard guard(lock);
         if (stop) break;
         if (image.isNull()) {
             failed = true;
             break;
         }
-        frames.push_back({atMicroseconds(clip.videoStartTime + clip.trackStart + done), image});
-        done += interval;
+        frames.push_back({time, image});
+        if (last) break;
     }
     std::lock_guard guard(lock);
-    reader = nullptr;
+    seeker = nullptr;
 }
 
 double SourceDecoder::mediaTime(double clipTime, double trimLocation, double duration, double speed, bool isRewind)
@@ -112,6 +121,7 @@ SourceDecoder::SourceDecoder(double fps, std::shared_ptr<OVSource> source, doubl
     if (m_source->sourceType() == OVSource::TypePicture) {
         m_isPicture = true;
         const QImage picture(m_source->filePath());
+        m_pictureFailed = picture.isNull();
         if (picture.isNull() || !m_filter) {
             m_image = picture;
             return;
@@ -156,7 +166,7 @@ void SourceDecoder::clean()
     {
         std::lock_guard guard(m_reading->lock);
         m_reading->stop = true;
-        if (m_reading->reader) m_reading->reader->cancelFetch();
+        if (m_reading->seeker) m_reading->seeker->cancel();
         m_reading->frames.clear();
     }
     m_reading->wake.notify_all();
@@ -164,6 +174,7 @@ void SourceDecoder::clean()
 
 bool SourceDecoder::isFailed() const
 {
+    if (m_isPicture) return m_pictureFailed;
     if (!m_reading) return false;
     std::lock_guard guard(m_reading->lock);
     return m_reading->failed;
@@ -194,7 +205,7 @@ QImage SourceDecoder::pickThumbnailAtTime(double time, bool *error, bool force, 
         flag = true;
         return {};
     }
-    const double tolerance = 0.5 * m_speed / m_fps;
+    const double tolerance = 0.5 / m_fps;
     const double staleBefore = time - 2.0 / m_fps;
     QImage image;
     bool dropped = false;
@@ -222,6 +233,8 @@ QImage SourceDecoder::pickThumbnailAtTime(double time, bool *error, bool force, 
     if (m_filter && wantsFilter()) {
         const OVSourceParameter *parameter = m_source->parameter();
         image = m_filter->filterFrame(image, parameter->filterType(), *m_source, outputView);
+        // A frame the filter could not make is missing: it is asked for again.
+        if (image.isNull()) flag = true;
     }
     return image;
 }

@@ -3,20 +3,25 @@
 // clip times at the export frame rate.
 //
 // A video clip's frames are read ahead on the decoder's own thread, at most
-// 10 at a time, each the frame of the next export time mapped to media time
-// (trim location + clip time x speed; reversed clips from the clip's end
-// backwards, as they preview). A pick takes the buffered frame within half
-// a frame interval (times the speed) of the time asked, the older of two;
-// frames more than two intervals older than the time asked are dropped,
-// which makes room for more. A picture clip is loaded and filtered once.
+// 10 at a time, one for each export time from the start time on: the frame
+// the preview shows at that time, the last one whose presentation time is
+// at or before the clip's media time there (ClipMediaTime, with speed and
+// reversal; past the end of the media its last frame), read by the same
+// seeker as the preview's player. Export times are frame numbers over the
+// frame rate, computed as the movie writer computes them, so a pick of a
+// writer's time meets its own frame. A pick takes the buffered frame within
+// half a frame interval of the time asked; frames more than two intervals
+// older than it are dropped, which makes room for more. Frames come as
+// premultiplied ARGB32. A picture clip is loaded and filtered once.
 //
 // Frames go through the filter given (the look pipeline) only when the clip
 // allows filters and has a look or an adjustment; without a filter they are
 // handed out as read.
 //
-// A clip whose file is missing or unreadable, or that yields no frame down
-// to the start of its media, marks the decoder failed: reading stops and
-// every pick reports a missing frame.
+// A clip whose file is missing, unreadable or holds no frame marks the
+// decoder failed: reading stops and every pick reports a missing frame. A
+// picture clip whose picture cannot be loaded is failed too (its picks
+// answer none without the flag).
 //
 // Made, picked, cleaned and destroyed on the main thread. The clip's values
 // are taken when the decoder is made.
@@ -56,10 +61,10 @@ public:
     void setOrbitIndex(qint64 index) { m_orbitIndex = index; }
 
     // The clip's frame for project time `time`, filtered for `outputView`;
-    // none with `*error` set when no buffered frame is near enough yet (or
-    // the decoder serves no clip or has failed). A picture clip always
-    // answers its picture with `*error` clear (none when it could not be
-    // loaded).
+    // none with `*error` set when no buffered frame is near enough yet or
+    // the filter gave none (or the decoder serves no clip or has failed).
+    // A picture clip always answers its picture with `*error` clear (none
+    // when it could not be loaded).
     QImage pickThumbnailAtTime(double time, bool *error, QObject *outputView);
     // The same; `force` is not used.
     QImage pickThumbnailAtTime(double time, bool *error, bool force, QObject *outputView);
@@ -67,6 +72,9 @@ public:
     // Stops reading, drops the buffered frames and tells the filter the
     // clip is done (what it keeps for the clip may go).
     void clean();
+    // Whether the frames handed out are opaque: a video clip's frames that
+    // no filter touched.
+    bool isOpaque() const { return m_isVideo && !(m_filter && wantsFilter()); }
     // The clip could not be read (see above).
     bool isFailed() const;
     // The project times of the buffered frames, oldest first.
@@ -90,6 +98,7 @@ private:
     qint64 m_orbitIndex = 0;
     bool m_isVideo = false;
     bool m_isPicture = false;
+    bool m_pictureFailed = false;
     QImage m_image;
     std::shared_ptr<Reading> m_reading;
     std::thread m_thread;

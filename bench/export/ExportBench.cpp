@@ -1,48 +1,56 @@
-// The export road at 1080p30: two clips made with ffmpeg (half of the
-// project each) read by their export frame decoders, passed through a CPU
-// filter that changes nothing (the look pipeline's place) and written by
-// the movie writer (x264 medium, crf 23). Beside it, ffmpeg doing the same
-// work with one filter graph (decode, concatenate, to BGRA and back, x264
-// medium crf 23), and libx264 encoding the same frames from raw 4:2:0 (the
-// limit: ffmpeg reading raw frames from a file in the page cache).
+// The export road at 1080p30: a two-clip project (ffmpeg's testsrc2 and a
+// tinted, noisy copy) joined by a 1 s cross-fade, the second clip keyed to
+// move across the frame, exported by the renderer VideoExport (frame
+// decoders, the look pipeline's place, the output views for the fade, the
+// movie writer: x264 medium, crf 23). Beside it, ffmpeg doing the same work
+// with one filter graph (decode, xfade, to BGRA and back, x264 medium crf
+// 23), and libx264 encoding the same frames from raw 4:2:0 (the limit:
+// ffmpeg reading raw frames from a file in the page cache). Run it under
+// `taskset -c 0,1` and a display (xvfb-run) to compare on two cores.
 //
 // QUIBLET_EXPORT_BENCH_SECONDS sets the project's length (20 s by default).
 
-#include "app/model/sources/OVSourceParameter.h"
-#include "app/model/sources/OVVideoSource.h"
-#include "app/render/SourceDecoder.h"
-#include "app/render/SourceFrameFilter.h"
-#include "app/render/VideoManager.h"
+#include "app/export/VideoExport.h"
+#include "app/model/document/VideoDataManager.h"
 #include "platform/foundation/HeapTuning.h"
+#include "platform/foundation/PropertyList.h"
 
-#include <QtCore/QCoreApplication>
+#include <QtCore/QDir>
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QEventLoop>
 #include <QtCore/QProcess>
 #include <QtCore/QTemporaryDir>
+#include <QtGui/QGuiApplication>
 
 #include <benchmark/benchmark.h>
 
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
-#include <vector>
 
 namespace {
 
 constexpr int kFps = 30;
+constexpr QSize kVideo(1920, 1080);
 const QString kSize = QStringLiteral("1920x1080");
 
-int projectSeconds()
+double projectSeconds()
 {
     const int seconds = qEnvironmentVariableIntValue("QUIBLET_EXPORT_BENCH_SECONDS");
     return seconds > 0 ? seconds : 20;
 }
 
+double fadeSeconds()
+{
+    return std::min(1.0, projectSeconds() / 4.0);
+}
+
+// Each clip: half the project and half the fade.
 double clipSeconds()
 {
-    return projectSeconds() / 2.0;
+    return (projectSeconds() + fadeSeconds()) / 2.0;
 }
 
 bool run(const QString &program, const QStringList &arguments)
@@ -58,10 +66,64 @@ bool ffmpeg(const QStringList &arguments)
     return run(QStringLiteral("ffmpeg"), QStringList{QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-y")} + arguments);
 }
 
+QString sizeText(QSizeF size) { return QStringLiteral("{%1, %2}").arg(size.width()).arg(size.height()); }
+QString pointText(QPointF point) { return QStringLiteral("{%1, %2}").arg(point.x()).arg(point.y()); }
+
+QVariantMap clipRecord(const QString &name, const QString &path, double start)
+{
+    return {{"type", 1},
+            {"tagName", name},
+            {"sourceID", "ID-" + name},
+            {"startTime", start},
+            {"transtionStartTime", start},
+            {"duration", clipSeconds()},
+            {"orbitIndex", 0},
+            {"speed", 1.0},
+            {"filePath", path},
+            {"exportSize", sizeText(QSizeF(kVideo))},
+            {"baseFrame", QStringLiteral("{{0, 0}, %1}").arg(sizeText(QSizeF(kVideo)))},
+            {"opacity", 1.0},
+            {"parameterSaveName", name + ".plist"}};
+}
+
+// The project file: A, then B from A's end less the fade, B moving from
+// the frame's origin to a tenth of the frame up and right.
+bool writeProject(const QString &folder, const QString &first, const QString &second)
+{
+    const QDir out(folder);
+    const QVariantMap fade{{"indexs", QVariantList{0, 1}}, {"location", 3}, {"type", 3}, {"durations", QVariantList{fadeSeconds()}}};
+    const QVariantMap project{{"sources", QVariantList{clipRecord("A", first, 0), clipRecord("B", second, clipSeconds())}},
+                              {"orbits", QVariantList{QVariantMap{{"isInvisible", false}, {"transitions", QVariantList{fade}}}}},
+                              {"frameRate", QString::number(kFps)},
+                              {"videoCreatSizeType", "3"},
+                              {"videoSize", sizeText(QSizeF(kVideo))},
+                              {"scale", 1.0},
+                              {"backgroundColor", "#000000FF"},
+                              {"playDuration", projectSeconds()},
+                              {"projectId", "2612160000048"},
+                              {"sourcesLibrary", QVariantList{}}};
+    const QVariantMap still{{"isSupportTransform", true}, {"isSupportFilter", false}, {"anchorPoint", "{0, 0}"}};
+    QVariantMap moving = still;
+    moving.insert("positionKeyFrame",
+                  QVariantList{QVariantMap{{"time", 0.0}, {"point", pointText(QPointF(0, 0))}},
+                               QVariantMap{{"time", clipSeconds()}, {"point", pointText(QPointF(192, 108))}}});
+    return platform::PropertyList::writeFile(out.filePath("A.plist"), still)
+           && platform::PropertyList::writeFile(out.filePath("B.plist"), moving)
+           && platform::PropertyList::writeFile(out.filePath("quiblet.plist"), project);
+}
+
+QString xfadeGraph()
+{
+    return QStringLiteral("[0:v][1:v]xfade=transition=fade:duration=%1:offset=%2")
+        .arg(fadeSeconds())
+        .arg(clipSeconds() - fadeSeconds());
+}
+
 struct Material {
     QTemporaryDir folder;
     QString first;
     QString second;
+    QString project;
     QString raw; // the project's frames as raw 4:2:0
     bool ok = false;
 };
@@ -72,6 +134,7 @@ const Material &material()
         Material m;
         m.first = m.folder.path() + QStringLiteral("/first.mp4");
         m.second = m.folder.path() + QStringLiteral("/second.mp4");
+        m.project = m.folder.path() + QStringLiteral("/project");
         m.raw = m.folder.path() + QStringLiteral("/frames.yuv");
         const QString length = QString::number(clipSeconds());
         const QString pattern = QStringLiteral("testsrc2=size=%1:rate=%2:duration=%3").arg(kSize).arg(kFps).arg(length);
@@ -82,53 +145,13 @@ const Material &material()
                                      pattern + QStringLiteral(",hue=h=120,noise=alls=8:allf=t")}
                          + encode + QStringList{m.second})
                && ffmpeg({QStringLiteral("-i"), m.first, QStringLiteral("-i"), m.second, QStringLiteral("-filter_complex"),
-                          QStringLiteral("[0:v][1:v]concat=n=2:v=1:a=0"), QStringLiteral("-f"), QStringLiteral("rawvideo"),
-                          QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p"), m.raw});
+                          xfadeGraph(), QStringLiteral("-f"), QStringLiteral("rawvideo"), QStringLiteral("-pix_fmt"),
+                          QStringLiteral("yuv420p"), m.raw})
+               && QDir().mkpath(m.project) && writeProject(m.project, m.first, m.second);
         return m;
     }();
     return made;
 }
-
-class PassThroughFilter : public SourceFrameFilter {
-public:
-    QImage filterPicture(const QImage &picture, qint32, const OVSource &) override { return picture; }
-    QImage filterFrame(const QImage &frame, qint32, const OVSource &, QObject *) override { return frame; }
-};
-
-// The two clips one after the other on one track.
-class TwoClipExport : public VideoManagerDelegate {
-public:
-    explicit TwoClipExport(const QStringList &paths)
-    {
-        auto filter = std::make_shared<PassThroughFilter>();
-        for (const QString &path : paths) {
-            auto clip = OVVideoSource::init();
-            clip->setDuration(clipSeconds());
-            clip->setFilePath(path);
-            clip->setTranstionStartTime(clipSeconds() * double(m_decoders.size()));
-            clip->setParameter(OVSourceParameter::init());
-            clip->parameter()->setFilterType(1); // a look, so every frame goes through the filter
-            m_decoders.push_back(std::make_unique<SourceDecoder>(kFps, clip, 0.0, clipSeconds(), filter));
-        }
-    }
-    void videoManagerRequestImageForTime(VideoManager *, double time, ImageCompletion complention) override
-    {
-        const size_t index = time + 1e-9 >= clipSeconds() ? 1 : 0;
-        bool error = false;
-        complention(m_decoders[index]->pickThumbnailAtTime(time, &error, nullptr));
-    }
-    void videoDidExportSuccess(VideoManager *) override { m_loop.exit(0); }
-    void videoDidExportFaile(VideoManager *, const platform::Error &error) override
-    {
-        std::fprintf(stderr, "export failed: %s\n", qPrintable(error.message()));
-        m_loop.exit(1);
-    }
-    bool wait() { return m_loop.exec() == 0; }
-
-private:
-    std::vector<std::unique_ptr<SourceDecoder>> m_decoders;
-    QEventLoop m_loop;
-};
 
 // Processor seconds (user and system, every thread) of this process or of
 // its finished children: steadier than wall time on a busy machine.
@@ -146,7 +169,7 @@ struct Figure {
 };
 
 struct Figures {
-    Figure pipeline;
+    Figure road;
     Figure filterGraph;
     Figure encodeOnly;
 } figures;
@@ -164,24 +187,29 @@ bool measure(Figure &figure, int who, Work work)
     return done;
 }
 
-void BM_ExportPipeline(benchmark::State &state)
+void BM_ExportRoad(benchmark::State &state)
 {
     const Material &m = material();
     if (!m.ok) state.SkipWithError("no clips");
     for (auto _ : state) {
-        const bool done = measure(figures.pipeline, RUSAGE_SELF, [&] {
-            TwoClipExport project({m.first, m.second});
-            VideoManager writer;
-            writer.setDelegate(&project);
-            writer.generateVideoToPath(m.folder.path() + QStringLiteral("/ours.mp4"), kFps, QSizeF(1920, 1080), 0,
-                                       projectSeconds() * kFps);
-            return project.wait();
+        const bool done = measure(figures.road, RUSAGE_SELF, [&] {
+            auto project = std::make_shared<VideoDataManager>(m.project);
+            project->resetPlayDuration();
+            VideoExport exporter(project);
+            QEventLoop loop;
+            exporter.setCompleteHandler([&loop](bool success, const platform::Error &error) {
+                if (!success) std::fprintf(stderr, "export failed: %s\n", qPrintable(error.message()));
+                loop.exit(success ? 0 : 1);
+            });
+            exporter.exportVideoWithStartTime(0, projectSeconds() * kFps, 0, QSizeF(kVideo), kFps,
+                                              m.folder.path() + QStringLiteral("/ours"));
+            return loop.exec() == 0;
         });
         if (!done) state.SkipWithError("export failed");
-        state.SetIterationTime(figures.pipeline.wall);
+        state.SetIterationTime(figures.road.wall);
     }
 }
-BENCHMARK(BM_ExportPipeline)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+BENCHMARK(BM_ExportRoad)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 
 void BM_FfmpegFilterGraph(benchmark::State &state)
 {
@@ -190,10 +218,10 @@ void BM_FfmpegFilterGraph(benchmark::State &state)
     for (auto _ : state) {
         const bool done = measure(figures.filterGraph, RUSAGE_CHILDREN, [&] {
             return ffmpeg({QStringLiteral("-i"), m.first, QStringLiteral("-i"), m.second, QStringLiteral("-filter_complex"),
-                           QStringLiteral("[0:v][1:v]concat=n=2:v=1:a=0,format=bgra,format=yuv420p"),
-                           QStringLiteral("-c:v"), QStringLiteral("libx264"), QStringLiteral("-preset"),
-                           QStringLiteral("medium"), QStringLiteral("-crf"), QStringLiteral("23"), QStringLiteral("-f"),
-                           QStringLiteral("mov"), m.folder.path() + QStringLiteral("/graph.mov")});
+                           xfadeGraph() + QStringLiteral(",format=bgra,format=yuv420p"), QStringLiteral("-c:v"),
+                           QStringLiteral("libx264"), QStringLiteral("-preset"), QStringLiteral("medium"),
+                           QStringLiteral("-crf"), QStringLiteral("23"), QStringLiteral("-f"), QStringLiteral("mov"),
+                           m.folder.path() + QStringLiteral("/graph.mov")});
         });
         if (!done) state.SkipWithError("ffmpeg failed");
         state.SetIterationTime(figures.filterGraph.wall);
@@ -226,18 +254,18 @@ int main(int argc, char **argv)
 {
     // The allocator setting the application's main makes: freed frames stay mapped.
     platform::retainFreedHeapForDrawing();
-    QCoreApplication application(argc, argv);
+    QGuiApplication application(argc, argv);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    if (figures.pipeline.wall > 0 && figures.encodeOnly.wall > 0) {
-        std::printf("%d s at 1080p%d: export road %.2f s, ffmpeg filter graph %.2f s, x264 encode only %.2f s "
-                    "(road / encode only %.2f)\n",
-                    projectSeconds(), kFps, figures.pipeline.wall, figures.filterGraph.wall, figures.encodeOnly.wall,
-                    figures.pipeline.wall / figures.encodeOnly.wall);
+    if (figures.road.wall > 0 && figures.encodeOnly.wall > 0) {
+        std::printf("%g s at 1080p%d, %g s cross-fade: export road %.2f s, ffmpeg filter graph %.2f s, "
+                    "x264 encode only %.2f s (road / encode only %.2f)\n",
+                    projectSeconds(), kFps, fadeSeconds(), figures.road.wall, figures.filterGraph.wall,
+                    figures.encodeOnly.wall, figures.road.wall / figures.encodeOnly.wall);
         std::printf("processor time: export road %.2f s, ffmpeg filter graph %.2f s, x264 encode only %.2f s\n",
-                    figures.pipeline.processor, figures.filterGraph.processor, figures.encodeOnly.processor);
+                    figures.road.processor, figures.filterGraph.processor, figures.encodeOnly.processor);
     }
     return 0;
 }

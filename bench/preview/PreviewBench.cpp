@@ -10,7 +10,7 @@
 
 #include "app/model/sources/OVVideoSource.h"
 #include "app/preview/PlayPixovaView.h"
-#include "app/preview/TrackWalk.h"
+#include "app/render/TrackWalk.h"
 #include "app/sound/AudioItem.h"
 #include "app/sound/NullSoundOutput.h"
 #include "app/sound/SoundEngine.h"

@@ -133,7 +133,8 @@ bool VideoFrameReader::convertInto(const AVFrame *frame, QImage &image, QImage::
     if (size.isEmpty()) size = QSize(frame->width, frame->height);
     const bool shrinking = size.width() < frame->width || size.height() < frame->height;
     const int method = shrinking ? SWS_AREA : SWS_BICUBIC;
-    const AVPixelFormat target = format == QImage::Format_ARGB32 ? AV_PIX_FMT_BGRA : AV_PIX_FMT_RGBA;
+    const bool argb = format == QImage::Format_ARGB32 || format == QImage::Format_ARGB32_Premultiplied;
+    const AVPixelFormat target = argb ? AV_PIX_FMT_BGRA : AV_PIX_FMT_RGBA;
     SwsContext *scale = sws_getCachedContext(m_scale.release(), frame->width, frame->height,
                                              static_cast<AVPixelFormat>(frame->format), size.width(), size.height(),
                                              target, method, nullptr, nullptr, nullptr);

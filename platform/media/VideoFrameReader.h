@@ -52,8 +52,9 @@ public:
     QImage frameImage(QSize size = {});
     // The same for a frame of this reader kept by the caller.
     QImage imageOf(const AVFrame *frame, QSize size = {});
-    // Converts a frame of this reader into `image` (QImage::Format_ARGB32,
-    // or one of the RGBA8888 formats: video frames are opaque, so straight
+    // Converts a frame of this reader into `image` (QImage::Format_ARGB32 or
+    // its premultiplied form, or one of the RGBA8888 formats: video frames
+    // are opaque, so straight
     // and premultiplied agree), reusing its memory when it already has that
     // size and format, so a player converting every frame allocates nothing.
     bool convertInto(const AVFrame *frame, QImage &image, QImage::Format format, QSize size = {});

@@ -25,7 +25,8 @@ constexpr int kScaleSteps = 16;
 
 VideoFrameSeeker::~VideoFrameSeeker() = default;
 
-MediaResult<std::unique_ptr<VideoFrameSeeker>> VideoFrameSeeker::open(const QString &path, int threads)
+MediaResult<std::unique_ptr<VideoFrameSeeker>> VideoFrameSeeker::open(const QString &path, int threads,
+                                                                       QImage::Format format)
 {
     auto file = MediaFile::open(path);
     if (!file) return file.error();
@@ -35,6 +36,7 @@ MediaResult<std::unique_ptr<VideoFrameSeeker>> VideoFrameSeeker::open(const QStr
     std::unique_ptr<VideoFrameSeeker> seeker(new VideoFrameSeeker);
     seeker->m_reader = std::move(reader.value());
     seeker->m_rotation = rotation;
+    seeker->m_format = format == QImage::Format_ARGB32_Premultiplied ? format : QImage::Format_RGBA8888_Premultiplied;
     seeker->m_held = makeFrame();
     if (!seeker->m_held) return mediaError(MediaErrorCode::DecodeFailed, QStringLiteral("out of memory"));
     return seeker;
@@ -96,7 +98,7 @@ void VideoFrameSeeker::convertAhead(Upcoming &upcoming)
     const QSize upright = uprightSize(QSize(upcoming.frame->width, upcoming.frame->height), *m_lastFit);
     const QSize stored = turnsAQuarter() ? upright.transposed() : upright;
     if (upright.isEmpty() ||
-        !m_reader->convertInto(upcoming.frame.get(), upcoming.converted, QImage::Format_RGBA8888_Premultiplied, stored)) {
+        !m_reader->convertInto(upcoming.frame.get(), upcoming.converted, m_format, stored)) {
         upcoming.converted = QImage();
         upcoming.conversionFailed = true;
     }
@@ -149,7 +151,7 @@ QImage VideoFrameSeeker::image(QSize fitInside)
     if (upright.isEmpty()) return {};
     const QSize stored = turnsAQuarter() ? upright.transposed() : upright;
     if (!m_imageCurrent || m_converted.size() != stored) {
-        if (!m_reader->convertInto(m_held.get(), m_converted, QImage::Format_RGBA8888_Premultiplied, stored))
+        if (!m_reader->convertInto(m_held.get(), m_converted, m_format, stored))
             return {};
         m_imageCurrent = true;
     }

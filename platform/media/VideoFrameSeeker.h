@@ -1,7 +1,8 @@
 #pragma once
 // The frame of a medium's first video stream that is shown at a media
 // time: the one with the largest presentation time at or before it (the
-// first frame for a time before it), turned upright, as premultiplied RGBA.
+// first frame for a time before it), turned upright, as premultiplied RGBA
+// (or premultiplied ARGB32, for a reader that composes with QPainter).
 //
 // The seeker keeps its place: a time at or after the frame held and at most
 // two seconds past the frame decoded last decodes forward from there (each
@@ -39,7 +40,10 @@ class VideoFrameSeeker {
 public:
     // Fails when there is no file, it cannot be read or has no video.
     // `threads` decoding threads (0 for as many as useful).
-    static MediaResult<std::unique_ptr<VideoFrameSeeker>> open(const QString &path, int threads = 1);
+    // Pictures come as `format`: Format_RGBA8888_Premultiplied or
+    // Format_ARGB32_Premultiplied.
+    static MediaResult<std::unique_ptr<VideoFrameSeeker>> open(
+        const QString &path, int threads = 1, QImage::Format format = QImage::Format_RGBA8888_Premultiplied);
     ~VideoFrameSeeker();
     VideoFrameSeeker(const VideoFrameSeeker &) = delete;
     VideoFrameSeeker &operator=(const VideoFrameSeeker &) = delete;
@@ -57,7 +61,8 @@ public:
     int framesAhead() const { return int(m_upcoming.size()); }
     // The held frame's presentation time (s from the medium's start).
     double frameTime() const { return m_heldTime; }
-    // The held frame upright (RGBA8888, premultiplied); null without one.
+    // The held frame upright (premultiplied, in the format opened with);
+    // null without one.
     // With `fitInside` it is scaled down (never up), its aspect kept, by the
     // smallest scale in whole sixteenths at which it still fills that
     // upright size on one side: never drawn enlarged, and sizes that change
@@ -94,6 +99,7 @@ private:
     // Decoded frames after the held one, in presentation order.
     std::deque<Upcoming> m_upcoming;
     int m_rotation = 0;
+    QImage::Format m_format = QImage::Format_RGBA8888_Premultiplied;
     FramePtr m_held;
     bool m_hasHeld = false;
     double m_heldTime = 0;

@@ -25,14 +25,16 @@ room(app/model/editor     USES app/model/sources platform/foundation)
 
 # Services below the views.
 room(app/member           USES platform/foundation platform/net)
+room(app/member/window    USES app/member app/shell/widgets platform/foundation platform/net)
 room(app/notices          USES app/member platform/foundation platform/net)
 room(app/cloud            USES app/member app/model/* platform/foundation platform/net)
 room(app/sound            USES app/model/sources platform/foundation platform/media)
-room(app/render           USES app/model/sources platform/foundation platform/media)
+room(app/render           USES app/model/document app/model/sources platform/foundation platform/media)
 room(app/render/gpu       USES app/render app/model/sources platform/foundation platform/media platform/gpu)
 room(app/library/stickers USES platform/foundation platform/net)
 room(app/library/toolbox  USES app/model/*)
 room(app/library/media)
+room(app/library/music    USES app/sound app/shell/widgets app/model/* platform/foundation platform/media)
 room(app/library/record)
 
 # The shared controls of every window.
@@ -67,6 +69,9 @@ room(app/timeline/inspector USES app/model/*)
 room(app/cloud/views      USES app/cloud app/member app/shell/widgets app/shell/links app/model/*
                                platform/foundation)
 
+# The export's frame renderer (no widgets), on the frame composition.
+room(app/export           USES app/render/gpu app/render app/model/* platform/foundation platform/media)
+
 # The export windows, and the shell's frame over everything below it; the
 # rooms built on top of the shell are reached through its links.
 room(app/export/windows   USES app/shell/widgets app/model/* platform/foundation)
@@ -76,7 +81,7 @@ room(app/shell/window)
 room(app/shell/tour       USES app/shell/window app/shell/widgets)
 room(app/shell/workspace  USES app/shell/titlebar app/shell/tour app/shell/window app/shell/links app/shell/widgets
                                app/preview app/annotations/* app/timeline/* app/library/* app/cloud app/model/*
-                               platform/foundation)
+                               platform/foundation platform/ui)
 room(app/shell/titlebar   USES app/shell/window app/shell/links app/shell/widgets app/export/windows
                                app/model/* platform/foundation)
 

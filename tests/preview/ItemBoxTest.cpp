@@ -4,7 +4,7 @@
 #include "app/model/sources/OVImageSource.h"
 #include "app/model/sources/OVSourceParameter.h"
 #include "app/model/sources/OVVideoSource.h"
-#include "app/preview/ItemBox.h"
+#include "app/render/ItemBox.h"
 
 #include <gtest/gtest.h>
 

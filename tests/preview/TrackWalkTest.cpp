@@ -4,7 +4,7 @@
 
 #include "app/model/document/VideoDataManager.h"
 #include "app/model/sources/ClipMediaTime.h"
-#include "app/preview/TrackWalk.h"
+#include "app/render/TrackWalk.h"
 #include "tests/model/ProjectBuilder.h"
 
 #include <QtCore/QTemporaryDir>

@@ -240,6 +240,12 @@ void ExportSetWindowController::selectIndex(qint64 index, bool isSelected, ToolM
         field->setText(projectTitleWithIdentifier(menu->identifier()).value(index));
 }
 
+void ExportSetWindowController::menuViewWillRemove(ToolMenuView *menu)
+{
+    // Each menu is made per opening.
+    menu->deleteLater();
+}
+
 QPushButton *ExportSetWindowController::destinationButton(int type) const
 {
     return m_destinationButtons.value(type);

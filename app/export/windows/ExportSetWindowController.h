@@ -89,6 +89,7 @@ public:
     qint64 numberOfLinesInMenuView(ToolMenuView *menu) override;
     MenuCellConfig configureOfCellIndex(qint64 index, ToolMenuView *menu) override;
     void selectIndex(qint64 index, bool isSelected, ToolMenuView *menu) override;
+    void menuViewWillRemove(ToolMenuView *menu) override;
     // TimeSpanWindowControllerDelegate
     void timeSpanWindowControllerDidComplete(TimeSpanWindowController *controller, bool completed,
                                              const QVariantMap &span) override;

@@ -21,6 +21,8 @@ class ToolMenuViewDataSource;
 class ToolMenuViewDelegate;
 
 class ToolMenuView : public QWidget {
+    Q_OBJECT
+
 public:
     static constexpr int kMargin = 5;
     static constexpr int kMaxHeight = 500;

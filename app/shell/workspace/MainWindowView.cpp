@@ -8,6 +8,7 @@
 #include "app/model/editor/GeneralModel.h"
 #include "app/model/sources/Model.h"
 #include "app/model/sources/OVSource.h"
+#include "app/model/sources/OVVideoSource.h"
 #include "app/model/store/OVQuibletManager.h"
 #include "app/model/undo/OVUndoManager.h"
 #include "app/preview/PixovaTrackView.h"
@@ -241,6 +242,15 @@ void MainWindowView::buildToolBars()
     m_speedBtn->setEnabled(false);
     m_cropBtn->setEnabled(false);
     m_filterBtn->setEnabled(false);
+    m_showTypeBtn->setIcon(QIcon(QPixmap::fromImage(shell::InterfaceImage::named(QStringLiteral("btn_show_all")))));
+    m_cursorTypeBtn->setIcon(QIcon(QPixmap::fromImage(shell::InterfaceImage::named(QStringLiteral("btn_msi_select")))));
+    for (QToolButton *button : {m_showTypeBtn, m_cursorTypeBtn}) {
+        button->setIconSize(QSize(24, 24));
+        button->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    }
+    connect(m_showTypeBtn, &QToolButton::clicked, this, &MainWindowView::selectShowObjectTypeInTimeLine);
+    connect(m_cursorTypeBtn, &QToolButton::clicked, this, &MainWindowView::selectCursorType);
+    connect(m_speedBtn, &QToolButton::clicked, this, &MainWindowView::changePlaySpeed);
 }
 
 void MainWindowView::observe()
@@ -259,7 +269,11 @@ void MainWindowView::observe()
     center.addObserver(this, OVUndoManager::kNotification, [this](const platform::Notification &note) {
         const QVariantMap record = note.object.toMap();
         const QString action = record.value(OVUndoManager::kActionKey).toString();
-        if (action == QLatin1String("crop")) {
+        if (action == QLatin1String("speed")) {
+            const auto clip = std::dynamic_pointer_cast<OVVideoSource>(
+                record.value(OVUndoManager::kDataKey).value<std::shared_ptr<OVSource>>());
+            changeVideoSpeed(clip, record.value(OVUndoManager::kOthersKey).toFloat());
+        } else if (action == QLatin1String("crop")) {
             platform::NotificationCenter::defaultCenter().postNotification(kSelectedItemNotification);
         } else if (action == QLatin1String("projectSize")) {
             const auto project = record.value(OVUndoManager::kDataKey).value<std::shared_ptr<VideoDataManager>>();

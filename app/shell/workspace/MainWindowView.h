@@ -11,10 +11,14 @@
 // thread.
 
 #include "app/preview/PlayPreviewViewDelegate.h"
+#include "app/shell/widgets/ToolMenuView.h"
+#include "app/shell/widgets/ToolMenuViewDataSource.h"
+#include "app/shell/widgets/ToolMenuViewDelegate.h"
 #include "app/shell/titlebar/TitleBarView.h"
 #include "app/shell/tour/GuideView.h"
 
 #include <QtCore/QPointer>
+#include <QtWidgets/QToolButton>
 #include <QtWidgets/QWidget>
 
 #include <memory>
@@ -22,19 +26,22 @@
 class AdjustSpaceView;
 class MainWindowViewDelegate;
 class OVQuibletManager;
+class OVVideoSource;
 class PanelLibraryView;
 class PlayPreviewView;
 class PropertiesView;
 class QAbstractButton;
 class QLabel;
-class QToolButton;
 class SoundEngine;
 class SourceLibraryView;
 class StatusButton;
 class TimeLineView;
 class VideoDataManager;
 
-class MainWindowView : public QWidget, public PlayPreviewViewDelegate {
+class MainWindowView : public QWidget,
+                       public PlayPreviewViewDelegate,
+                       public ToolMenuViewDataSource,
+                       public ToolMenuViewDelegate {
     Q_OBJECT
 
 public:
@@ -83,6 +90,24 @@ public:
     void saveUIParameter(int code);
     void resetUIParameterFromCache();
 
+    // The tool-bar menus.
+    void selectShowObjectTypeInTimeLine();
+    void selectCursorType();
+    void changePlaySpeed();
+    void changeAspectRatio();
+    void previewScale();
+    // A clip's speed change (also the undo of one); a speed that is no
+    // positive finite number changes nothing.
+    void changeVideoSpeed(const std::shared_ptr<OVVideoSource> &clip, float speed);
+    ToolMenuView *currentMenuView() const { return m_currentMenuView; }
+    ToolMenuView *selectShowTypeMenu() const { return m_selectShowTypeMenu; }
+
+    // ToolMenuViewDataSource / ToolMenuViewDelegate
+    qint64 numberOfLinesInMenuView(ToolMenuView *menu) override;
+    MenuCellConfig configureOfCellIndex(qint64 index, ToolMenuView *menu) override;
+    void selectIndex(qint64 index, bool isSelected, ToolMenuView *menu) override;
+    void menuViewWillRemove(ToolMenuView *menu) override;
+
     // The window is being resized: the layer and the stack take the new size.
     void windowWillResize();
 
@@ -101,6 +126,10 @@ public:
     StatusButton *playBtn() const { return m_playBtn; }
     QToolButton *speedBtn() const { return m_speedBtn; }
     QToolButton *cropBtn() const { return m_cropBtn; }
+    QToolButton *showTypeBtn() const { return m_showTypeBtn; }
+    QToolButton *cursorTypeBtn() const { return m_cursorTypeBtn; }
+    QWidget *zoomBGView() const { return m_zoomBGView; }
+    QWidget *aspectRatioBGView() const { return m_aspectRatioBGView; }
     StatusButton *filterBtn() const { return m_filterBtn; }
     StatusButton *transitionBtn() const { return m_transitionBtn; }
     QWidget *filterBgView() const { return m_filterBgView; }
@@ -142,6 +171,16 @@ private:
     void postAnnotationTypeChange(const QString &type);
     // Whether the pointer event for `target` reaches it.
     bool admits(QWidget *target, QEvent *event);
+    ToolMenuView *openMenu(const QString &identifier, QWidget *button, bool once);
+    // A key release or modifier change of this window: its shortcut, then
+    // "pressShortcuts".
+    void keyOfWindow(QKeyEvent *event);
+    void runShortcut(int shortcut);
+    void chooseSpeed(int row, const QString &identifier);
+    void chooseAspect(int row);
+    void chooseViewerScale(int row);
+    void setShowType(int row);
+    void setCursorType(int row, bool fromMenu);
 
     OVQuibletManager &m_store;
     MainWindowViewDelegate *m_delegate = nullptr;
@@ -167,6 +206,8 @@ private:
     QWidget *m_libraryBgView = nullptr;
     SourceLibraryView *m_sourceLibraryView = nullptr;
     QPointer<GuideView> m_guideView;
+    QPointer<ToolMenuView> m_selectShowTypeMenu;
+    QPointer<ToolMenuView> m_currentMenuView;
 
     StatusButton *m_playBtn = nullptr;
     QLabel *m_currentTimeLabel = nullptr;

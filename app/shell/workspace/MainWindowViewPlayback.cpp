@@ -13,7 +13,9 @@
 #include "app/timeline/view/TimeLineView.h"
 #include "platform/foundation/NotificationCenter.h"
 
+#include <QtGui/QKeyEvent>
 #include <QtGui/QMouseEvent>
+#include <QtGui/QWindow>
 #include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLayout>
@@ -150,10 +152,21 @@ bool MainWindowView::eventFilter(QObject *watched, QEvent *event)
     case QEvent::Wheel: {
         auto *target = qobject_cast<QWidget *>(watched);
         if (target && (target == this || isAncestorOf(target)) && !admits(target, event)) return true;
+        // The viewer-scale and aspect-ratio boxes open their menus.
+        if (event->type() == QEvent::MouseButtonRelease && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
+            if (target && (target == m_zoomBGView || m_zoomBGView->isAncestorOf(target))) previewScale();
+            if (target && (target == m_aspectRatioBGView || m_aspectRatioBGView->isAncestorOf(target))) changeAspectRatio();
+        }
         break;
     }
     case QEvent::Resize:
         if (watched == m_playBaseView) m_playPreviewView->setGeometry(m_playBaseView->rect());
+        break;
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+        // Keys of this workspace's window only, once: as they reach the
+        // window, before it hands them to its focus widget and its parents.
+        if (window()->windowHandle() && watched == window()->windowHandle()) keyOfWindow(static_cast<QKeyEvent *>(event));
         break;
     default:
         break;

@@ -91,9 +91,10 @@ TEST(ExportPipeline, TwoClipsBecomeOneMovie)
     ASSERT_EQ(sequence.successes, 1) << sequence.error.message().toStdString();
 
     // Frame 10 is the first clip's frame at 1/3 s; frame 45 the second
-    // clip's at 0.5 s (a 25 a second clip read at 30).
+    // clip's at 0.5 s: a 25 a second clip read at 30 shows its frame 12
+    // (0.48 s), the last one at or before that time, as the preview does.
     EXPECT_GT(MediaSamples::psnr(MediaSamples::numberedFrame(path, 10), MediaSamples::seekFrame(first, 10 / 30.0)), 30.0);
-    EXPECT_GT(MediaSamples::psnr(MediaSamples::numberedFrame(path, 45), MediaSamples::seekFrame(second, 0.5)), 30.0);
+    EXPECT_GT(MediaSamples::psnr(MediaSamples::numberedFrame(path, 45), MediaSamples::numberedFrame(second, 12)), 30.0);
     EXPECT_LT(MediaSamples::psnr(MediaSamples::numberedFrame(path, 45), MediaSamples::seekFrame(second, 0.0)), 30.0);
     EXPECT_EQ(MediaSamples::probedVideoStream(path).value(QStringLiteral("nb_frames")).toString(), QStringLiteral("60"));
 }

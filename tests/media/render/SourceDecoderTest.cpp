@@ -1,7 +1,8 @@
 // The export frame decoder on real clips: what it reads ahead, what a pick
-// answers, media time with speed and reversal, the filtering seam, and
-// clips that cannot be read.
+// answers, the frames the preview shows with speed and reversal, the
+// filtering seam, and clips that cannot be read.
 
+#include "app/model/sources/ClipMediaTime.h"
 #include "app/model/sources/OVImageSource.h"
 #include "app/model/sources/OVSourceParameter.h"
 #include "app/model/sources/OVVideoSource.h"
@@ -14,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -150,44 +152,47 @@ TEST(SourceDecoder, ReadsAheadTenFramesAndDropsStaleOnes)
     EXPECT_TRUE(decoder.bufferedFrameTimes().isEmpty());
 }
 
-TEST(SourceDecoder, FramesFollowSpeedAndReversal)
+TEST(SourceDecoder, FramesAreThoseThePreviewShows)
 {
+    // The frame the preview shows at a clip's media time: the last one at
+    // or before it (frames of the 4 s, 30 fps file at k / 30), where a time
+    // computed for a frame's own instant picks that frame.
     const QString path = clipFile();
+    const auto shownFrame = [](double media) { return std::clamp(int(std::floor(media * 30 + 1e-4)), 0, 119); };
     struct Row {
         double trim, speed;
         bool rewind;
+        double duration;
     };
-    const Row rows[] = {{0, 1, false}, {0.5, 2, false}, {0, 1, true}, {0.5, 1.5, true}};
+    const Row rows[] = {{0, 1, false, 1.5}, {0.5, 2, false, 1.5}, {0, 1, true, 1.5},
+                        {0.5, 1.5, true, 1.5}, {2.5, 1, false, 2.0}, {0.2, 0.5, false, 1.5}};
     for (const Row &row : rows) {
-        auto clip = videoClip(path, 1.5, row.trim, row.speed, row.rewind);
-        SourceDecoder decoder(30, clip, 0, 1.5);
-        for (int i = 0; i < 40; i += 7) {
-            const double clipTime = i / 30.0;
-            // A little after the frame's time: at speed 2 the tolerance is
-            // a whole interval, and the frame before would win at the time itself.
-            const QImage ours = pickWhenReady(decoder, clipTime + 0.3 / 30);
-            double media = SourceDecoder::mediaTime(clipTime, row.trim, 1.5, row.speed, row.rewind);
-            const double end = row.trim + 1.5 * row.speed;
-            if (1 / 30.0 > end - media) media = end - 2 / 30.0; // reads stay two intervals before the end
-            EXPECT_GT(MediaSamples::psnr(ours, mediaFrame(path, media, 30)), kSameFramePsnr)
-                << "speed " << row.speed << " rewind " << row.rewind << " frame " << i;
+        auto clip = videoClip(path, row.duration, row.trim, row.speed, row.rewind);
+        SourceDecoder decoder(30, clip, 0, row.duration);
+        for (int i = 0; i <= int(row.duration * 30); i += 7) {
+            // The writer's times: frame numbers over the rate.
+            const double time = i / 30.0;
+            const QImage ours = pickWhenReady(decoder, time);
+            const int expected = shownFrame(ClipMediaTime::mediaTimeOf(*clip, time));
+            EXPECT_GT(MediaSamples::psnr(ours, MediaSamples::numberedFrame(path, expected)), kSameFramePsnr)
+                << "speed " << row.speed << " rewind " << row.rewind << " trim " << row.trim << " frame " << i;
         }
     }
 }
 
-TEST(SourceDecoder, TheOlderOfTwoMatchesWins)
+TEST(SourceDecoder, APickMeetsTheFrameOfItsOwnTime)
 {
-    // At speed 2 the tolerance is a whole interval: 1/60 s lies within
-    // reach of the frames of 0 and 1/30 s.
+    // At speed 2 the frame of 1/30 s is media frame 2; the frame of 0 s,
+    // buffered before it, is not taken for it.
     const QString path = clipFile();
     auto clip = videoClip(path, 1, 0, 2);
     SourceDecoder decoder(30, clip, 0, 1);
     ASSERT_TRUE(waitForFrames(decoder, 2));
     bool error = true;
-    const QImage picked = decoder.pickThumbnailAtTime(1 / 60.0, &error, nullptr);
+    const QImage picked = decoder.pickThumbnailAtTime(1 / 30.0, &error, nullptr);
     EXPECT_FALSE(error);
-    EXPECT_GT(MediaSamples::psnr(picked, mediaFrame(path, 0, 30)), kSameFramePsnr);
-    EXPECT_LT(MediaSamples::psnr(picked, mediaFrame(path, 2 / 30.0, 30)), kSameFramePsnr);
+    EXPECT_GT(MediaSamples::psnr(picked, MediaSamples::numberedFrame(path, 2)), kSameFramePsnr);
+    EXPECT_LT(MediaSamples::psnr(picked, MediaSamples::numberedFrame(path, 0)), kSameFramePsnr);
 }
 
 TEST(SourceDecoder, FramesAreFilteredOnlyForALookOrAnAdjustment)
@@ -262,7 +267,8 @@ TEST(SourceDecoder, APictureClipIsFilteredOnceAndAlwaysAnswers)
     SourceDecoder unlooked(30, still, 0, 3, filter);
     EXPECT_EQ(filter->lastLook, 0);
 
-    // A picture that cannot be loaded answers none, without the flag.
+    // A picture that cannot be loaded answers none, without the flag, and
+    // the decoder counts as failed.
     auto missing = OVImageSource::init();
     missing->setSourceType(OVSource::TypePicture);
     missing->setFilePath(MediaSamples::folder() + QStringLiteral("/no-picture.png"));
@@ -270,9 +276,11 @@ TEST(SourceDecoder, APictureClipIsFilteredOnceAndAlwaysAnswers)
     bool error = true;
     EXPECT_TRUE(gone.pickThumbnailAtTime(0, &error, nullptr).isNull());
     EXPECT_FALSE(error);
+    EXPECT_TRUE(gone.isFailed());
+    EXPECT_FALSE(decoder.isFailed());
 }
 
-TEST(SourceDecoder, AnUnreadableClipFailsInsteadOfSteppingBackForever)
+TEST(SourceDecoder, AnUnreadableClipFails)
 {
     const QString good = clipFile();
     struct Row {
@@ -283,9 +291,6 @@ TEST(SourceDecoder, AnUnreadableClipFailsInsteadOfSteppingBackForever)
     };
     const Row rows[] = {
         {"missing", MediaSamples::folder() + QStringLiteral("/nowhere.mp4"), 0},
-        // A clip trimmed past the end of its (replaced, shorter) file never
-        // falls back into the media before its own start.
-        {"trimmed past its media", clipFile(2), 0, 5},
         {"not a movie", MediaSamples::file(QStringLiteral("letters.mp4"), QByteArray("dear clip\n").repeated(300)), 0},
         {"truncated", MediaSamples::truncatedCopy(good, 0.5, QStringLiteral("half.mp4")), 0},
         {"missing, late in the clip", MediaSamples::folder() + QStringLiteral("/nowhere.mp4"), 30},
@@ -301,14 +306,21 @@ TEST(SourceDecoder, AnUnreadableClipFailsInsteadOfSteppingBackForever)
     }
 }
 
-TEST(SourceDecoder, ReadsPastTheMediaStepBackToItsLastFrame)
+TEST(SourceDecoder, ReadsPastTheMediaGiveItsLastFrame)
 {
-    // A clip longer than its file: reads beyond the last frame fall back,
-    // one interval at a time, to the last frame there is.
+    // A clip longer than its file, and one trimmed past the end of its
+    // (replaced, shorter) file: the preview shows the file's last frame.
     const QString path = clipFile(2);
-    auto clip = videoClip(path, 3);
-    SourceDecoder decoder(30, clip, 2.5, 3);
-    const QImage late = pickWhenReady(decoder, 2.5);
-    EXPECT_FALSE(decoder.isFailed());
-    EXPECT_GT(MediaSamples::psnr(late, MediaSamples::numberedFrame(path, 59)), kSameFramePsnr);
+    struct Row {
+        const char *what;
+        double duration, trim, start;
+    };
+    const Row rows[] = {{"longer than its file", 3, 0, 2.5}, {"trimmed past its media", 60, 5, 0}};
+    for (const Row &row : rows) {
+        auto clip = videoClip(path, row.duration, row.trim);
+        SourceDecoder decoder(30, clip, row.start, row.duration);
+        const QImage late = pickWhenReady(decoder, row.start);
+        EXPECT_FALSE(decoder.isFailed()) << row.what;
+        EXPECT_GT(MediaSamples::psnr(late, MediaSamples::numberedFrame(path, 59)), kSameFramePsnr) << row.what;
+    }
 }

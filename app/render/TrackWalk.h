@@ -2,8 +2,9 @@
 // The clip walk of one video track: for a playhead time x, the clip under
 // the playhead (the current clip), whether x lies in its head or tail
 // transition and with which progress, and the incoming clip when the tail
-// transition blends two clips. The track view asks it on every playhead
-// change and routes the answer to its two output views and its sound.
+// transition blends two clips. The preview's track view asks it on every
+// playhead change and routes the answer to its two output views and its
+// sound; the export asks it for every frame, so both show the same clips.
 //
 // A clip's window is [start, start + duration], both ends included, where
 // start is the clip's transtionStartTime (the running start the seek and
@@ -16,8 +17,8 @@
 // Pure functions; the form over plain clip records runs on any thread, the
 // form over sources reads their transition summaries (main thread).
 
-#include "app/preview/TrackWalkClip.h"
-#include "app/preview/TrackWalkResult.h"
+#include "app/render/TrackWalkClip.h"
+#include "app/render/TrackWalkResult.h"
 
 #include <memory>
 #include <span>

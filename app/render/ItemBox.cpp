@@ -1,4 +1,4 @@
-#include "app/preview/ItemBox.h"
+#include "app/render/ItemBox.h"
 
 #include "app/model/sources/KeyValuesModel.h"
 #include "app/model/sources/OVSource.h"

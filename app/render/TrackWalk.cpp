@@ -1,4 +1,4 @@
-#include "app/preview/TrackWalk.h"
+#include "app/render/TrackWalk.h"
 
 #include "app/model/document/TransitionTypes.h"
 #include "app/model/sources/OVSource.h"

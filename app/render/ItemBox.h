@@ -1,7 +1,8 @@
 #pragma once
 // Where the box of a source lies over the preview at a time: the one
 // placement that the clip overlay, the track views (which take their
-// picture's placement from it) and the annotation items share.
+// picture's placement from it), the annotation items and the export (over
+// the exported project's own canvas at scale 1) share.
 //
 // All rectangles are in preview points with the stored convention (origin
 // at the bottom left, y up), so nothing is read back from a widget's

@@ -13,6 +13,15 @@ function(quiblet_warnings target)
   endif()
 endfunction()
 
+# ThreadSanitizer, when asked for, on every target alike (libraries, tests,
+# precompiled-header donors), so the shared precompiled headers still match
+# their users and every access of our code is seen. Its reports that lie
+# inside libraries we do not build are named in tests/support/tsan.supp.
+if(QUIBLET_SANITIZE_THREAD)
+  add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=thread)
+endif()
+
 # Precompiled headers. A precompiled header is only used with the compile
 # settings it was made with: the same position-independent mode (-fPIC for
 # libraries, -fPIE for executables), the same visibility and sanitizers, and

@@ -1,6 +1,7 @@
 #include "app/notices/RemoteNotification.h"
 
-#include <QtCore/QRegularExpression>
+#include "platform/foundation/ServiceDates.h"
+
 
 namespace {
 
@@ -60,11 +61,7 @@ int RemoteNotification::type(const QVariantMap &notice)
 
 QDateTime RemoteNotification::sentAt(const QVariantMap &notice)
 {
-    static const QRegularExpression shape(
-        QStringLiteral("^\\d{4}-\\d{2}-\\d{2}T\\d{2}:\\d{2}:\\d{2}(Z|[+-]\\d{2}:?\\d{2})$"));
-    const QString sent = createDateSting(notice);
-    if (!shape.match(sent).hasMatch()) return {};
-    return QDateTime::fromString(sent, Qt::ISODate);
+    return platform::dateFromServiceSecondsText(createDateSting(notice));
 }
 
 bool RemoteNotification::isEqualToNotification(const QVariantMap &notice, const QVariantMap &other)

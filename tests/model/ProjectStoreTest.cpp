@@ -487,3 +487,31 @@ TEST_F(ProjectStoreTest, AccessWalkAsksForUnreadableMediaOnlyAndStopsWhenRefused
     store->checkSourceFilePathAccessPermissionsWithIndex(2);
     EXPECT_EQ(asked, QStringList{outside(QStringLiteral("music"))});
 }
+
+TEST_F(ProjectStoreTest, AddingAProjectMadeElsewhereListsOnlyAFolderDirectlyInTheProjectsFolderOnce)
+{
+    makeProject(QStringLiteral("A"));
+    startStore();
+    const auto made = [](const QString &folder) {
+        QDir().mkpath(folder);
+        return std::make_shared<VideoDataManager>(folder, VideoDataManager::Load::Listing);
+    };
+    const ProjectPtr arrived = made(makeProject(QStringLiteral("Arrived")));
+    EXPECT_TRUE(store->addVideoProject(arrived));
+    EXPECT_FALSE(store->addVideoProject(arrived));
+    EXPECT_FALSE(store->addVideoProject(projectNamed(QStringLiteral("A"))));
+
+    const QString linkTarget = outside(QStringLiteral("Target"));
+    QDir().mkpath(linkTarget);
+    ASSERT_TRUE(QFile::link(linkTarget, projects() + QStringLiteral("/Link")));
+    const ProjectPtr refused[] = {
+        made(outside(QStringLiteral("Away"))),
+        made(projects() + QStringLiteral("/A/Nested")),
+        std::make_shared<VideoDataManager>(projects() + QStringLiteral("/Missing"), VideoDataManager::Load::Listing),
+        std::make_shared<VideoDataManager>(projects() + QStringLiteral("/Link"), VideoDataManager::Load::Listing),
+    };
+    for (const ProjectPtr &project : refused)
+        EXPECT_FALSE(store->addVideoProject(project)) << project->projectPath().toStdString();
+    EXPECT_FALSE(store->addVideoProject(nullptr));
+    EXPECT_EQ(names(store->videoProjects()), (QStringList{QStringLiteral("A"), QStringLiteral("Arrived")}));
+}

@@ -22,6 +22,13 @@ QString dateText(const QDateTime &when, const QString &pattern)
     QString text;
     for (qsizetype i = 0; i < pattern.size();) {
         const QChar letter = pattern.at(i);
+        if (letter == QLatin1Char('\'')) {
+            const qsizetype close = pattern.indexOf(QLatin1Char('\''), i + 1);
+            const qsizetype end = close < 0 ? pattern.size() : close;
+            text += end == i + 1 ? QStringLiteral("'") : pattern.mid(i + 1, end - i - 1);
+            i = end + 1;
+            continue;
+        }
         qsizetype run = 1;
         while (i + run < pattern.size() && pattern.at(i + run) == letter) ++run;
         const QString token = pattern.mid(i, run);

@@ -4,7 +4,8 @@
 // zone: "EEE" short day name, "MMM" short month name, "MM"/"dd"/"yyyy"
 // numbers, "a"/"aa" the AM/PM marker, "K" the hour mod 12 (unpadded),
 // "hh" the 12-hour clock 01-12 (also without a marker), "HH" 00-23, "mm"
-// and "ss"; any other character stands as it is.
+// and "ss"; text between single quotes stands as it is ('' is a quote),
+// and so does any other character.
 
 #include <QtCore/QDateTime>
 #include <QtCore/QString>
@@ -13,6 +14,8 @@ namespace cloudviews {
 
 // The project list's folder date: "MMM dd,yyyy K:mm aa".
 inline constexpr const char *kProjectListDatePattern = "MMM dd,yyyy K:mm aa";
+// The cloud project panel's created and modified dates.
+inline constexpr const char *kCloudDetailDatePattern = "EEE. MMM. dd,yyyy 'at' hh:mm a";
 
 QString dateText(const QDateTime &when, const QString &pattern);
 

@@ -1,6 +1,7 @@
 #include "app/cloud/views/FileListView.h"
 
 #include "app/cloud/OrvoCloudProjectSync.h"
+#include "app/cloud/views/CloudFileItem.h"
 #include "app/cloud/views/ProjectRowPictures.h"
 #include "app/member/OVServer.h"
 #include "app/model/document/VideoDataManager.h"
@@ -15,8 +16,6 @@
 
 #include <QtCore/QPointer>
 
-const QString FileListView::kImportDocumentFinishedNotification = QStringLiteral("importDocumentFinished");
-const QString FileListView::kDeleteCloudProjectNotification = QStringLiteral("deleteCloudProject");
 
 FileListView::FileListView(QWidget *parent)
     : FileListView(OVQuibletManager::defaultManager(), OVServer::server(), parent)
@@ -58,9 +57,9 @@ FileListView::FileListView(OVQuibletManager &store, OVServer &server, QWidget *p
     auto &center = platform::NotificationCenter::defaultCenter();
     center.addObserver(this, VideoDataManager::kVideoSourcesVariation,
                        [this](const platform::Notification &) { sourceVariation(); });
-    center.addObserver(this, kImportDocumentFinishedNotification,
+    center.addObserver(this, CloudFileItem::kImportDocumentFinishedNotification,
                        [this](const platform::Notification &) { reloadData(); });
-    center.addObserver(this, kDeleteCloudProjectNotification, [this](const platform::Notification &) { reloadData(); });
+    center.addObserver(this, CloudFileItem::kDeleteCloudProjectNotification, [this](const platform::Notification &) { reloadData(); });
     connect(&m_store, &OVQuibletManager::currentVideoChanged, this, &FileListView::highlightOpenProject);
     connect(&GeneralModel::shared(), &GeneralModel::isGetSyncCloudStatusChanged, this, &FileListView::reloadData);
     reloadData();

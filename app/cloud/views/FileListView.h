@@ -32,9 +32,6 @@ public:
     // The list begins this far below the panel's top (under its title).
     static constexpr int kListTop = 28;
 
-    static const QString kImportDocumentFinishedNotification; // "importDocumentFinished"
-    static const QString kDeleteCloudProjectNotification;     // "deleteCloudProject"
-
     // The store and the member server are the program's unless given.
     explicit FileListView(QWidget *parent = nullptr);
     FileListView(OVQuibletManager &store, OVServer &server, QWidget *parent = nullptr);

@@ -2,6 +2,7 @@
 
 #include "app/cloud/OrvoCloudProjectSync.h"
 #include "app/cloud/views/CloudDateText.h"
+#include "app/cloud/views/CloudViewParts.h"
 #include "app/cloud/views/ProjectRowPictures.h"
 #include "app/model/document/VideoDataManager.h"
 #include "app/model/editor/GeneralModel.h"
@@ -38,15 +39,6 @@ void setTextColour(QWidget *widget, const QColor &colour)
     widget->setPalette(palette);
 }
 
-QLabel *makeLabel(QWidget *parent, const QString &name, int pixels, const QColor &colour)
-{
-    auto *label = new QLabel(parent);
-    label->setObjectName(name);
-    label->setFont(shell::pixelFont(pixels));
-    setTextColour(label, colour);
-    return label;
-}
-
 } // namespace
 
 FileTableCell::FileTableCell(OVQuibletManager &store, OVServer &server, ProjectRowPictures &pictures, QWidget *parent)
@@ -78,8 +70,8 @@ void FileTableCell::buildViews()
     m_fileNameLabel->setFieldDelegate(this);
     setNameFieldEditing(false);
 
-    m_dateLabel = makeLabel(this, QStringLiteral("dateLabel"), 11, kSecondaryText);
-    m_durationLabel = makeLabel(this, QStringLiteral("durationLabel"), 11, kSecondaryText);
+    m_dateLabel = cloudviews::makeLabel(this, QStringLiteral("dateLabel"), 11, kSecondaryText);
+    m_durationLabel = cloudviews::makeLabel(this, QStringLiteral("durationLabel"), 11, kSecondaryText);
 
     m_editBtn = new StatusButton(this);
     m_editBtn->setObjectName(QStringLiteral("editBtn"));
@@ -102,18 +94,13 @@ void FileTableCell::ensureStateBand()
     m_cloudStatusIcon->setObjectName(QStringLiteral("cloudStatusIcon"));
     m_cloudStatusIcon->setGeometry(0, 2, 16, 16);
     m_cloudStatusIcon->setScaledContents(true);
-    m_cloudStatusLabel = makeLabel(m_cloudStatusView, QStringLiteral("cloudStatusLabel"), 11, kSecondaryText);
+    m_cloudStatusLabel = cloudviews::makeLabel(m_cloudStatusView, QStringLiteral("cloudStatusLabel"), 11, kSecondaryText);
     m_cloudStatusView->hide();
 
     m_syncStatusView = new QWidget(this);
     m_syncStatusView->setObjectName(QStringLiteral("syncStatusView"));
-    m_syncStatusLabel = makeLabel(m_syncStatusView, QStringLiteral("syncStatusLabel"), 11, kSecondaryText);
-    m_cancelBtn = new QPushButton(tr("Cancel"), m_syncStatusView);
-    m_cancelBtn->setObjectName(QStringLiteral("cancelBtn"));
-    m_cancelBtn->setAccessibleName(tr("Cancel"));
-    m_cancelBtn->setFocusPolicy(Qt::NoFocus);
-    m_cancelBtn->setFont(shell::pixelFont(11));
-    m_cancelBtn->setStyleSheet(QStringLiteral(
+    m_syncStatusLabel = cloudviews::makeLabel(m_syncStatusView, QStringLiteral("syncStatusLabel"), 11, kSecondaryText);
+    m_cancelBtn = cloudviews::makeCancelButton(m_syncStatusView, QStringLiteral(
         "QPushButton { color: lightgray; border: 1px solid lightgray; border-radius: 5px; background: transparent; }"));
     connect(m_cancelBtn, &QAbstractButton::clicked, this, &FileTableCell::cancelSync);
     m_syncStatusView->hide();

@@ -172,6 +172,9 @@ public:
     // different. The versions compare as 64-bit integers of their leading
     // digits ("0100" equals "100"; text that is no number counts as 0).
     int cloudStatus() const;
+    // Both versions known and this device's the newer (the synced version
+    // the smaller number).
+    bool isLocalVersionNewer() const;
     // "Device" (1), "Cloud" (2), "Cloud&Device" (3), otherwise
     // "Latest:Device" when the synced version is the smaller one, else
     // "Latest:Cloud"; translated, the English text as key.

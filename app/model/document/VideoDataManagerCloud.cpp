@@ -38,6 +38,11 @@ int VideoDataManager::cloudStatus() const
     return versionNumber(m_syncedVersion) == versionNumber(m_modifiedVersion) ? 3 : 4;
 }
 
+bool VideoDataManager::isLocalVersionNewer() const
+{
+    return cloudStatus() == 4 && versionNumber(m_syncedVersion) < versionNumber(m_modifiedVersion);
+}
+
 QString VideoDataManager::cloudStatusStringWithStatus(int status) const
 {
     const char *text = "Latest:Cloud";

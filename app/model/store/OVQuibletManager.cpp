@@ -136,6 +136,17 @@ void OVQuibletManager::moveVideoProjectToFront(const ProjectPtr &project)
     std::rotate(m_videoProjects.begin(), found, found + 1);
 }
 
+bool OVQuibletManager::addVideoProject(const ProjectPtr &project)
+{
+    if (!project || isListed(project)) return false;
+    const QFileInfo folder(project->projectPath());
+    if (!folder.isDir() || folder.isSymLink()) return false;
+    const QString parent = QFileInfo(folder.absolutePath()).canonicalFilePath();
+    if (parent.isEmpty() || parent != QFileInfo(projectsDirectory()).canonicalFilePath()) return false;
+    m_videoProjects.push_back(project);
+    return true;
+}
+
 bool OVQuibletManager::isListed(const ProjectPtr &project) const
 {
     return std::find(m_videoProjects.begin(), m_videoProjects.end(), project) != m_videoProjects.end();

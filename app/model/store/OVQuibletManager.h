@@ -67,6 +67,11 @@ public:
     const std::vector<ProjectPtr> &videoProjects() const { return m_videoProjects; }
 
     ProjectPtr currentVideo() const { return m_currentVideo; }
+    // Lists a project object made elsewhere (a cloud project brought into
+    // the projects folder) at the end, once; false, listing nothing, when
+    // it is listed already or its folder is not directly in the projects
+    // folder.
+    bool addVideoProject(const ProjectPtr &project);
     // Moves a listed project to the front of the list (the project list
     // shows the open project first); nothing for one not listed.
     void moveVideoProjectToFront(const ProjectPtr &project);

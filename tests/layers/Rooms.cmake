@@ -33,7 +33,7 @@ room(app/render           USES app/model/document app/model/sources platform/fou
 room(app/render/gpu       USES app/render app/model/sources platform/foundation platform/media platform/gpu)
 room(app/library/stickers USES platform/foundation platform/net)
 room(app/library/toolbox  USES app/model/*)
-room(app/library/media)
+room(app/library/media   USES app/shell/widgets app/model/* platform/foundation platform/media platform/ui)
 room(app/library/music    USES app/sound app/shell/widgets app/model/* platform/foundation platform/media)
 room(app/library/record)
 

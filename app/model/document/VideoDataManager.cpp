@@ -474,6 +474,26 @@ void VideoDataManager::addToLibrary(const QString &filePath)
     m_sourceLibraryAry.append(QVariantMap{{kFilePath, filePath}});
 }
 
+void VideoDataManager::replaceLibraryEntry(qsizetype index, const QVariantMap &entry)
+{
+    ensureContentsLoaded();
+    if (index >= 0 && index < m_sourceLibraryAry.size()) m_sourceLibraryAry[index] = entry;
+}
+
+void VideoDataManager::removeLibraryEntry(qsizetype index)
+{
+    ensureContentsLoaded();
+    if (index >= 0 && index < m_sourceLibraryAry.size()) m_sourceLibraryAry.removeAt(index);
+}
+
+qsizetype VideoDataManager::libraryEntryIndex(const QString &filePath) const
+{
+    const QVariantList &entries = sourceLibraryAry();
+    for (qsizetype i = 0; i < entries.size(); ++i)
+        if (entries.at(i).toMap().value(kFilePath).toString() == filePath) return i;
+    return -1;
+}
+
 QString VideoDataManager::randomProjectID()
 {
     const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyMMddHHmmss"));

@@ -139,6 +139,13 @@ public:
     void markModified();
     // Adds {"filePath": path} unless an equal path is listed already.
     void addToLibrary(const QString &filePath);
+    // Puts `entry` at `index` of the media library list / removes the entry
+    // there; nothing for an index outside the list. Neither marks the
+    // project changed: the list reaches the file with the next save.
+    void replaceLibraryEntry(qsizetype index, const QVariantMap &entry);
+    void removeLibraryEntry(qsizetype index);
+    // The index of the first library entry with that "filePath", or -1.
+    qsizetype libraryEntryIndex(const QString &filePath) const;
     static QString randomProjectID();
     void resetProjectId();
     // The folder's modification date; invalid when the folder cannot be read.

@@ -97,7 +97,7 @@ void MainWindowView::sourceLibraryIsShow(bool show)
     if (show) {
         m_libraryBgView->show();
         if (!m_sourceLibraryView) {
-            m_sourceLibraryView = new SourceLibraryView(m_libraryBgView);
+            m_sourceLibraryView = new SourceLibraryView(m_libraryBgView, &m_store);
             auto *layout = new QVBoxLayout(m_libraryBgView);
             layout->setContentsMargins(0, 0, 0, 0);
             layout->addWidget(m_sourceLibraryView);

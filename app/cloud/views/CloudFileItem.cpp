@@ -175,6 +175,7 @@ void CloudFileItem::setRepresentedObject(const QVariantMap &record)
     const QVariant infos = record.value(QStringLiteral("other_infos"));
     if (infos.typeId() == QMetaType::QVariantMap)
         m_durationLabel->setText(durationText(infos.toMap().value(QStringLiteral("duration")).toInt()));
+    m_durationBgView->setVisible(!m_durationLabel->text().isEmpty());
     updateSyncStatus();
 
     m_coverImageView->clear();

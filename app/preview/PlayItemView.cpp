@@ -22,13 +22,14 @@
 
 namespace {
 
-const QString kFilterSource = QStringLiteral("FilterSource");
 const QString kWillRightSeletedViewer = QStringLiteral("willRightSeletedViewerNotification");
 const QString kSourceKey = QStringLiteral("source");
 const QString kMenuItemKey = QStringLiteral("menuItem");
 constexpr int kFilterTag = 2;
 
 } // namespace
+
+const QString PlayItemView::kFilterSourceNotification = QStringLiteral("FilterSource");
 
 PlayItemView::PlayItemView(std::shared_ptr<OVSource> clip, std::shared_ptr<VideoDataManager> project,
                            QGraphicsItem *parent)
@@ -140,7 +141,7 @@ void PlayItemView::menuAction(const ClipMenuItem &item)
     auto &center = platform::NotificationCenter::defaultCenter();
     const QVariant clip = QVariant::fromValue(source());
     if (item.tag == kFilterTag)
-        center.postNotification(kFilterSource, clip);
+        center.postNotification(kFilterSourceNotification, clip);
     else
         center.postNotification(kWillRightSeletedViewer, QVariantMap{{kSourceKey, clip}, {kMenuItemKey, item.record()}});
 }

@@ -33,6 +33,7 @@ public:
     // Nudges in project pixels: with Shift, and without.
     static constexpr double kLargeNudge = 10;
     static constexpr double kSmallNudge = 1;
+    static const QString kFilterSourceNotification; // "FilterSource", the clip
 
     PlayItemView(std::shared_ptr<OVSource> clip, std::shared_ptr<VideoDataManager> project,
                  QGraphicsItem *parent = nullptr);

@@ -582,6 +582,12 @@ void PlayPreviewView::menuAction(const QString &id, const QPoint &point)
         if (m_playView) m_playView->reloadAutoFit(m_canvas);
     } else if (id == kMenuBackground) {
         QColorDialog *panel = colorPanel();
+        // One undo step for every colour picked while the panel is open.
+        if (m_videoDataManger) {
+            OVUndoManager::defaultManager().backupProjectColor(m_videoDataManger);
+            panel->setCurrentColor(m_videoDataManger->backgroundColor());
+        }
+        panel->setOption(QColorDialog::ShowAlphaChannel, false);
         GeneralModel::shared().setColorPickerScenario(kBackgroundScenario);
         panel->move(mapToGlobal(point));
         panel->show();

@@ -79,9 +79,10 @@ room(app/export/share     USES app/member platform/foundation platform/net)
 room(app/shell/links)
 room(app/shell/window)
 room(app/shell/tour       USES app/shell/window app/shell/widgets)
+room(app/shell/newproject USES app/shell/widgets app/model/* platform/foundation)
 room(app/shell/workspace  USES app/shell/titlebar app/shell/tour app/shell/window app/shell/links app/shell/widgets
-                               app/preview app/annotations/* app/timeline/* app/library/* app/cloud app/model/*
-                               platform/foundation platform/ui)
+                               app/shell/newproject app/preview app/annotations/* app/timeline/* app/tracks/dialogs
+                               app/library/* app/cloud app/model/* platform/foundation platform/media platform/ui)
 room(app/shell/titlebar   USES app/shell/window app/shell/links app/shell/widgets app/export/windows
                                app/model/* platform/foundation)
 

@@ -27,7 +27,7 @@ bool takenByAnother(const QString &name, const QString &projectsFolder, const QS
 
 ProjectNameCheck checkProjectName(const QString &typed, const QString &projectsFolder, const QString &ownFolderName)
 {
-    ProjectNameCheck check{typed.trimmed(), QString()};
+    ProjectNameCheck check{typed.trimmed(), QString(), false};
     const QString &name = check.name;
     if (name.isEmpty())
         check.reason = reasonText("Please enter a project name.");
@@ -36,7 +36,7 @@ ProjectNameCheck checkProjectName(const QString &typed, const QString &projectsF
         check.reason = reasonText("A project name cannot begin with \".\" or hold \"/\" or \"\\\".");
     else if (name.toUtf8().size() > kMaximumNameBytes)
         check.reason = reasonText("This project name is too long.");
-    else if (takenByAnother(name, projectsFolder, ownFolderName))
+    else if ((check.taken = takenByAnother(name, projectsFolder, ownFolderName)))
         check.reason = reasonText("A project with this name already exists.");
     return check;
 }

@@ -11,6 +11,7 @@
 struct ProjectNameCheck {
     QString name;   // the trimmed name
     QString reason; // why it is refused (translated); empty when accepted
+    bool taken = false; // refused because another entry has the name
     bool accepted() const { return reason.isEmpty(); }
 };
 

@@ -104,6 +104,7 @@ MainWindowView::MainWindowView(QWidget *parent, OVQuibletManager *store, SoundEn
     setAccessibleName(tr("Workspace"));
     buildViews();
     observe();
+    connectCommands();
     // The first binding, once the window has settled; never after the
     // workspace is gone.
     QTimer::singleShot(kFirstBindingDelayMs, this, &MainWindowView::firstBinding);

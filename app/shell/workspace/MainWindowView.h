@@ -14,16 +14,22 @@
 #include "app/shell/widgets/ToolMenuView.h"
 #include "app/shell/widgets/ToolMenuViewDataSource.h"
 #include "app/shell/widgets/ToolMenuViewDelegate.h"
+#include "app/shell/newproject/NewProjectWindow.h"
 #include "app/shell/titlebar/TitleBarView.h"
 #include "app/shell/tour/GuideView.h"
+#include "app/tracks/dialogs/CutWindowController.h"
 
 #include <QtCore/QPointer>
 #include <QtWidgets/QToolButton>
 #include <QtWidgets/QWidget>
 
+#include <functional>
 #include <memory>
 
 class AdjustSpaceView;
+class FilterListView;
+class OVSource;
+class TransitionsListView;
 class MainWindowViewDelegate;
 class OVQuibletManager;
 class OVVideoSource;
@@ -55,6 +61,17 @@ public:
     static const QString kPlayOrStopVideoNotification;  // "playOrStopVideo", a boolean
     static const QString kOpenSourcePanelNotification;  // "openSourcePancelNotification", a source
     static const QString kSelectedItemNotification;     // "selectedItem"
+    // A track clip asks for the transition picker (posted by the clip rows).
+    static const QString kOpenTransitionListNotification; // "openTransitionList"
+    static constexpr int kBackgroundPanelLeft = 300;
+    static constexpr int kBackgroundPanelGap = 50;
+
+    // Asks the user for files of the given extensions (several at once);
+    // empty when cancelled. The default is a file dialog starting in the
+    // Downloads folder; tests put their own.
+    using FileChooser = std::function<QStringList(QWidget *parent, const QString &title, const QStringList &suffixes)>;
+    static FileChooser defaultFileChooser();
+    void setFileChooser(FileChooser chooser) { m_fileChooser = std::move(chooser); }
 
     // The store is the program's unless given; the preview's sound plays
     // through `engine` (the program's when none).
@@ -108,6 +125,25 @@ public:
     void selectIndex(qint64 index, bool isSelected, ToolMenuView *menu) override;
     void menuViewWillRemove(ToolMenuView *menu) override;
 
+    // The commands of the tool bar and the main menu.
+    void openTransiton();
+    void filterAction();
+    FilterListView *createFilterListView();
+    void closeFilterList();
+    void openTransitionList();
+    void filterNotificaton(const std::shared_ptr<OVSource> &clip);
+    void timeLineThumbnailBarShow();
+    void changeProjectColor();
+    void cropVideoClip();
+    void newVideoProject();
+    void importSource();
+    void importVideoProject();
+    // The open pickers and dialogs, or null.
+    FilterListView *filterListView() const;
+    TransitionsListView *transitionsListView() const;
+    NewProjectWindow *projectWindow() const { return m_projectWindow; }
+    CutWindowController *cutWindowCtrl() const { return m_cutWindowCtrl; }
+
     // The window is being resized: the layer and the stack take the new size.
     void windowWillResize();
 
@@ -160,7 +196,7 @@ private:
     void showScale(double scale);
     void showProjectAspectRadio();
     void currentSourceChanged();
-    void closeFilterList();
+    void connectCommands();
     void splitterMoved(QPointF windowPoint);
     void splitterBeganOrEnded(bool begins);
     void setTimelineHeight(int height);
@@ -208,6 +244,9 @@ private:
     QPointer<GuideView> m_guideView;
     QPointer<ToolMenuView> m_selectShowTypeMenu;
     QPointer<ToolMenuView> m_currentMenuView;
+    QPointer<NewProjectWindow> m_projectWindow;
+    QPointer<CutWindowController> m_cutWindowCtrl;
+    FileChooser m_fileChooser = defaultFileChooser();
 
     StatusButton *m_playBtn = nullptr;
     QLabel *m_currentTimeLabel = nullptr;

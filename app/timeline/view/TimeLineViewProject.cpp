@@ -28,6 +28,8 @@ void TimeLineView::setVideoData(std::shared_ptr<VideoDataManager> project)
         m_projectConnections = {
             connect(m_videoData.get(), &VideoDataManager::currentTimeChanged, this, &TimeLineView::currentTimeChanged),
             connect(m_videoData.get(), &VideoDataManager::playDurationChanged, this, &TimeLineView::playDurationChanged),
+            connect(m_videoData.get(), &VideoDataManager::currentSourceChanged, this,
+                    &TimeLineView::highlightCurrentHeader),
         };
     }
     setShowType(m_showType);
@@ -55,9 +57,8 @@ void TimeLineView::setShowType(qint64 type)
 void TimeLineView::showSources(const std::vector<SourcePtr> &sources)
 {
     m_annotations = sources;
+    rebuildRows();
     const double width = documentWidth();
-    m_scrollView->quietly([&] { m_barDocument->resize(int(std::ceil(width)), m_barDocument->height()); });
-    m_indexDocument->resize(m_indexScrollView->width(), m_barDocument->height());
     m_manyRailView->setContentWidth(width);
     if (!m_rulerView) {
         m_rulerView = new RulerView(m_rulerBoxView);

@@ -349,3 +349,44 @@ TEST_F(TimelineRows, ReorderingThreeLayersWithUndo)
         EXPECT_EQ(savedOrder(), QStringLiteral("A B C"));
     }
 }
+
+TEST_F(TimelineRows, HeaderClicksSelectTheLayerAndMutedAudioIsGrey)
+{
+    open(ProjectBuilder().annotation("A", 1, 3).annotation("M", 2, 4, 3, {{QStringLiteral("audioType"), 1}}));
+    PostCount selected("SelectedViewNotification");
+    // A click (less than 15 points of travel) toggles the header and
+    // selects or clears its layer; the other header is cleared.
+    header(1)->setSelected(true);
+    send(header(0), QEvent::MouseButtonPress, QPointF(20, 10), Qt::LeftButton, Qt::LeftButton);
+    send(header(0), QEvent::MouseButtonRelease, QPointF(30, 12), Qt::NoButton, Qt::LeftButton);
+    EXPECT_TRUE(header(0)->isSelected());
+    EXPECT_FALSE(header(1)->isSelected());
+    EXPECT_EQ(m_project->currentSource(), named("A"));
+    EXPECT_EQ(selected.count, 1);
+    send(header(0), QEvent::MouseButtonPress, QPointF(20, 10), Qt::LeftButton, Qt::LeftButton);
+    send(header(0), QEvent::MouseButtonRelease, QPointF(20, 10), Qt::NoButton, Qt::LeftButton);
+    EXPECT_FALSE(header(0)->isSelected());
+    EXPECT_EQ(m_project->currentSource(), nullptr);
+
+    // A muted music layer: bar and header flat "#CCCCCC", its colours back
+    // once unmuted.
+    named("M")->parameter()->setIsMute(true);
+    const QColor grey(0xCC, 0xCC, 0xCC);
+    EXPECT_EQ(header(1)->grab().toImage().pixelColor(50, 12), grey);
+    EXPECT_EQ(bar(1)->grab().toImage().pixelColor(100, 12), grey);
+    named("M")->parameter()->setIsMute(false);
+    EXPECT_NE(header(1)->grab().toImage().pixelColor(50, 12), grey);
+
+    // The Start/End tooltip during a move shows the times on the clock.
+    const QPointF press(100, 10);
+    send(bar(0), QEvent::MouseButtonPress, press, Qt::LeftButton, Qt::LeftButton);
+    for (double dx : {0.0, 48.0}) {
+        const QPointF global = bar(0)->mapToGlobal(press) + QPointF(dx, 0);
+        QMouseEvent move(QEvent::MouseMove, bar(0)->mapFromGlobal(global), global, Qt::NoButton, Qt::LeftButton,
+                         Qt::NoModifier);
+        QCoreApplication::sendEvent(bar(0), &move);
+    }
+    ASSERT_NE(bar(0)->startEndView(), nullptr);
+    EXPECT_EQ(bar(0)->startEndView()->startText(), QStringLiteral("Start:00:00:01.1"));
+    EXPECT_EQ(bar(0)->startEndView()->endText(), QStringLiteral("End:00:00:04.1"));
+}

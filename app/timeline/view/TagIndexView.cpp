@@ -10,19 +10,23 @@
 #include <QtGui/QMouseEvent>
 #include <QtGui/QPainter>
 #include <QtWidgets/QLabel>
-#include <QtWidgets/QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 TagIndexView::TagIndexView(QWidget *parent) : QWidget(parent), m_indexLabel(new QLabel(this))
 {
     setObjectName(QStringLiteral("tagIndexView"));
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 8, 0);
-    layout->addWidget(m_indexLabel);
     m_indexLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    m_indexLabel->setStyleSheet(QStringLiteral("color: white; background: transparent"));
+    QPalette palette = m_indexLabel->palette();
+    palette.setColor(QPalette::WindowText, Qt::white);
+    m_indexLabel->setPalette(palette);
     m_indexLabel->setAttribute(Qt::WA_TransparentForMouseEvents);
+}
+
+void TagIndexView::resizeEvent(QResizeEvent *)
+{
+    m_indexLabel->setGeometry(0, 0, std::max(0, width() - 8), height());
 }
 
 void TagIndexView::setIndex(int index)

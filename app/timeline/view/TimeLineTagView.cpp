@@ -20,7 +20,6 @@
 #include <QtGui/QMouseEvent>
 #include <QtGui/QPainter>
 #include <QtGui/QPainterPath>
-#include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
 
 #include <cmath>
@@ -50,10 +49,6 @@ const KindLook kLooks[] = {
     {1, QColor(234, 130, 16), QColor(254, 202, 47), "ic_track_text"},
 };
 
-QCursor trimHoverCursor()
-{
-    return shell::resourceCursor(QStringLiteral("cur_qv_trim"), QPoint(20, 10));
-}
 QCursor trimCursor()
 {
     return shell::resourceCursor(QStringLiteral("cur_qv_trim"), QPoint(15, 10));
@@ -102,18 +97,11 @@ TimeLineTagView::TimeLineTagView(QWidget *parent)
     setObjectName(QStringLiteral("timeLineTagView"));
     setMouseTracking(true);
     setFocusPolicy(Qt::ClickFocus);
-    auto *layout = new QHBoxLayout(this);
-    layout->setContentsMargins(4, 2, 4, 2);
-    layout->setSpacing(4);
-    layout->addWidget(m_iconView);
-    layout->addWidget(m_nameLabel, 1);
     m_iconView->setScaledContents(true);
-    m_nameLabel->setStyleSheet(QStringLiteral("color: white; background: transparent"));
+    QPalette palette = m_nameLabel->palette();
+    palette.setColor(QPalette::WindowText, Qt::white);
+    m_nameLabel->setPalette(palette);
     for (QLabel *label : {m_iconView, m_nameLabel}) label->setAttribute(Qt::WA_TransparentForMouseEvents);
-    if (parent) {
-        parent->setMouseTracking(true);
-        parent->installEventFilter(this);
-    }
     platform::NotificationCenter::defaultCenter().addObserver(
         this, kSelectedViewNotification, [this](const platform::Notification &note) {
             if (note.object.value<QObject *>() == this) return;
@@ -177,12 +165,19 @@ QString TimeLineTagView::labelText() const
     return m_nameLabel->text();
 }
 
+void TimeLineTagView::resizeEvent(QResizeEvent *)
+{
+    // Icon at the left, as high as the bar less 5; the name beside it.
+    const int icon = std::max(0, height() - 5 - 4);
+    m_iconView->setGeometry(4, (height() - icon) / 2, icon, icon);
+    m_nameLabel->setGeometry(4 + icon + 4, 0, std::max(0, width() - icon - 12), height());
+}
+
 void TimeLineTagView::setFrame(const QRectF &frame)
 {
     m_frame = frame;
     setGeometry(QRect(int(std::lround(frame.x())), int(std::lround(frame.y())), int(std::lround(frame.width())),
                       int(std::lround(frame.height()))));
-    m_iconView->setFixedSize(std::max(0, height() - 5 - 4), std::max(0, height() - 5 - 4));
     if (m_source && m_source->isShowKeyFrames())
         post(KeyFramesPanel::kSourceFrameChangeNotification,
              QVariantMap{{KeyFramesPanel::kSourceKey, QVariant::fromValue(m_source)},
@@ -254,43 +249,30 @@ void TimeLineTagView::paintEvent(QPaintEvent *)
 
 // ---- Hover
 
-void TimeLineTagView::hoverAt(double x, double y, bool inside)
+void TimeLineTagView::hoverAt(double x)
 {
     const int tool = GeneralModel::shared().currentCursorType();
     if (tool == kZoomTool || tool == kBladeTool) return;
-    QWidget *document = parentWidget();
     if (tool == kPositionTool) {
-        if (inside) setCursor(positionCursor());
+        setCursor(positionCursor());
         return;
     }
-    const bool inRow = y >= m_frame.top() && y < m_frame.bottom();
-    const bool trim = inRow && showsTrimCursor(x, m_frame.width());
-    if (inside) {
-        if (trim) setCursor(trimHoverCursor());
-        else setCursor(Qt::ArrowCursor);
-    } else if (document) {
-        if (trim) {
-            document->setCursor(trimHoverCursor());
-            m_documentCursor = true;
-        } else if (m_documentCursor) {
-            document->unsetCursor();
-            m_documentCursor = false;
-        }
-    }
+    const bool trim = showsTrimCursor(x, m_frame.width());
+    if (trim) setCursor(trimHoverCursor());
+    else setCursor(Qt::ArrowCursor);
 }
 
-bool TimeLineTagView::eventFilter(QObject *watched, QEvent *event)
+bool TimeLineTagView::showsTrimCursorAt(QPointF point) const
 {
-    // Moves over the document outside the bar: the trim cursor reaches 40
-    // points beyond either end.
-    if (watched == parentWidget() && event->type() == QEvent::MouseMove) {
-        const auto *move = static_cast<QMouseEvent *>(event);
-        if (move->buttons() == Qt::NoButton) {
-            const QPointF point = move->position();
-            hoverAt(point.x() - m_frame.x(), point.y(), false);
-        }
-    }
-    return QWidget::eventFilter(watched, event);
+    const int tool = GeneralModel::shared().currentCursorType();
+    if (tool != 1 && tool != kTrimTool) return false;
+    return point.y() >= m_frame.top() && point.y() < m_frame.bottom()
+           && showsTrimCursor(point.x() - m_frame.x(), m_frame.width());
+}
+
+QCursor TimeLineTagView::trimHoverCursor()
+{
+    return shell::resourceCursor(QStringLiteral("cur_qv_trim"), QPoint(20, 10));
 }
 
 void TimeLineTagView::leaveEvent(QEvent *event)
@@ -374,7 +356,7 @@ void TimeLineTagView::mouseMoveEvent(QMouseEvent *event)
     const int tool = GeneralModel::shared().currentCursorType();
     if (tool == kZoomTool) return;
     if (!(event->buttons() & Qt::LeftButton)) {
-        hoverAt(event->position().x(), event->position().y() + m_frame.y(), true);
+        hoverAt(event->position().x());
         return;
     }
     const bool shift = event->modifiers() & Qt::ShiftModifier;

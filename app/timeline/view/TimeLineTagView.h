@@ -15,8 +15,8 @@
 // toggles the selection ("SelectedViewNotification" with the bar when it
 // becomes selected). Audio layers keep their media offset (their trims
 // record start, duration and trim location for undo). The trim cursor
-// shows from 40 points outside an end to 10 points inside it: the bar
-// watches the moves over its document through an event filter. Main
+// shows from 40 points outside an end to 10 points inside it (outside the
+// bar the timeline's filter on the document asks showsTrimCursorAt). Main
 // thread only.
 
 #include "app/timeline/scale/BarGesture.h"
@@ -82,6 +82,10 @@ public:
     double alphaValue() const { return m_alpha; }
 
     timeline::BarGesture gesture() const { return m_gesture; }
+    // Whether the trim cursor shows with the pointer at `point` of the
+    // document (outside the bar too: from 40 points beyond an end).
+    bool showsTrimCursorAt(QPointF point) const;
+    static QCursor trimHoverCursor();
     // The Start/End tooltip while a move or trim shows it, else null.
     StartEndTimeView *startEndView() const;
 
@@ -91,11 +95,11 @@ protected:
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void leaveEvent(QEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     explicit TimeLineTagView(QWidget *parent);
-    void hoverAt(double x, double y, bool inside);
+    void hoverAt(double x);
     bool beginTrim(double x);
     void beginMove();
     void recordForUndo();
@@ -124,6 +128,5 @@ private:
     bool m_moved = false;
     QPointF m_startPoint;
     std::optional<QPointF> m_prePoint;
-    bool m_documentCursor = false;
     QPointer<StartEndTimeView> m_startEndView;
 };

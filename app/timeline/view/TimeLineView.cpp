@@ -125,6 +125,8 @@ void TimeLineView::buildContentView()
     m_barDocument = new QWidget;
     m_barDocument->setObjectName(QStringLiteral("barDocumentView"));
     m_scrollView->setWidget(m_barDocument);
+    m_barDocument->setMouseTracking(true);
+    m_barDocument->installEventFilter(this);
     for (TimelineScrollArea *area : {m_scrollView, m_indexScrollView}) {
         area->viewport()->setAutoFillBackground(false);
         area->setStyleSheet(QStringLiteral("background: transparent"));

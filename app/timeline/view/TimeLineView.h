@@ -190,6 +190,9 @@ public:
 protected:
     void resizeEvent(QResizeEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
+    // Moves over the bar document outside the bars: the trim cursor reaches
+    // 40 points beyond a bar's ends (Qt reports moves only inside a widget).
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void buildContentView();
@@ -257,6 +260,7 @@ private:
     int m_moveIndex = -1;
     TimeLineTagView *m_currentTagView = nullptr;
     std::vector<TimeLineTagView *> m_sortTagViews;
+    bool m_documentTrimCursor = false;
     std::vector<QMetaObject::Connection> m_projectConnections;
     quint64 m_variationObserver = 0;
 

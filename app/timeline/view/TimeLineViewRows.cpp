@@ -19,6 +19,8 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/YUpCoordinates.h"
 
+#include <QtGui/QMouseEvent>
+
 #include <algorithm>
 #include <cmath>
 
@@ -196,6 +198,26 @@ void TimeLineView::resetDurationWithTagView(TimeLineTagView *bar)
     frame.setWidth(source->duration() * m_scaleWidth);
     bar->setFrame(frame);
     if (m_videoData) m_videoData->resetPlayDuration();
+}
+
+bool TimeLineView::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_barDocument && event->type() == QEvent::MouseMove) {
+        const auto *move = static_cast<QMouseEvent *>(event);
+        if (move->buttons() == Qt::NoButton) {
+            const bool trim = std::any_of(m_rows.begin(), m_rows.end(), [move](const LayerRow &row) {
+                return row.bar->showsTrimCursorAt(move->position());
+            });
+            if (trim) {
+                m_barDocument->setCursor(TimeLineTagView::trimHoverCursor());
+                m_documentTrimCursor = true;
+            } else if (m_documentTrimCursor) {
+                m_barDocument->unsetCursor();
+                m_documentTrimCursor = false;
+            }
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void TimeLineView::tagViewMouseUp()

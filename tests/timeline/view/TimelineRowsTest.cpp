@@ -310,10 +310,12 @@ TEST_F(TimelineRows, RemovalAndTheCurrentHeaderAcrossRebuilds)
     EXPECT_EQ(storedOrder(), QStringLiteral("B"));
     ASSERT_EQ(m_timeline->tagViews().size(), 1u);
     EXPECT_TRUE(header(0)->isSelected());
-    // The undo puts the layer back in its row.
+    // The undo puts the layer back in its row and in the stored order, so
+    // a reorder afterwards starts from what the rows show.
     OVUndoManager::defaultManager().undo();
     ASSERT_EQ(m_timeline->tagViews().size(), 2u);
     EXPECT_EQ(bar(0)->tagInfo(), named("A"));
+    EXPECT_EQ(storedOrder(), QStringLiteral("A B"));
 }
 
 TEST_F(TimelineRows, ReorderingThreeLayersWithUndo)

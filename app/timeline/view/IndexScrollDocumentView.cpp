@@ -9,6 +9,7 @@
 #include <QtWidgets/QScrollBar>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -65,6 +66,7 @@ void IndexScrollDocumentView::tagIndexMoving(TagIndexView *, QPointF point)
     if (y + m_itemHeight / 3 > visibleTop || y - m_itemHeight / 3 < visibleBottom) {
         if (m_timer) return;
         m_currentY = y;
+        m_contentOffsetY = origin.y();
         m_scrollsUp = y + m_itemHeight / 3 > visibleTop;
         m_timer = new QTimer(this);
         m_timer->setInterval(kAutoScrollIntervalMs);
@@ -82,24 +84,25 @@ void IndexScrollDocumentView::autoScroll()
         stopTimer();
         return;
     }
+    // The offset is kept unrounded, so quarter rows add up exactly.
     const double step = m_itemHeight / 4;
-    const QPoint origin = m_scrollView->visibleOrigin();
+    const int limit = m_scrollView->verticalScrollBar()->maximum();
     if (m_scrollsUp) {
         m_currentY += step;
-        if (origin.y() <= 0) {
+        if (!(m_contentOffsetY > 0)) {
             stopTimer();
             return;
         }
-        m_scrollView->scrollContentTo(QPoint(origin.x(), std::max(0, int(origin.y() - step))));
+        m_contentOffsetY = std::max(0.0, m_contentOffsetY - step);
     } else {
         m_currentY -= step;
-        const int limit = m_scrollView->verticalScrollBar()->maximum();
-        if (!(m_currentY > 0) || origin.y() >= limit) {
+        if (!(m_currentY > 0) || !(m_contentOffsetY < limit)) {
             stopTimer();
             return;
         }
-        m_scrollView->scrollContentTo(QPoint(origin.x(), std::min(limit, int(origin.y() + step))));
+        m_contentOffsetY = std::min(double(limit), m_contentOffsetY + step);
     }
+    m_scrollView->scrollContentTo(QPoint(m_scrollView->visibleOrigin().x(), int(std::lround(m_contentOffsetY))));
     changeIndexWithPoint(m_currentY);
 }
 

@@ -55,6 +55,7 @@ private:
     double m_itemHeight = 0;
     int m_currentIndex = 0;
     double m_currentY = 0;
+    double m_contentOffsetY = 0; // the column's scroll position (y down)
     bool m_scrollsUp = false;
     QTimer *m_timer = nullptr;
 };

@@ -14,6 +14,7 @@
 #include "app/timeline/view/IndexScrollDocumentView.h"
 #include "app/timeline/view/TagIndexView.h"
 #include "app/timeline/view/TimeLineTagView.h"
+#include "app/timeline/view/TimelineScrollArea.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/UndoManager.h"
 #include "tests/model/ProjectBuilder.h"
@@ -22,6 +23,7 @@
 #include "tests/timeline/view/TimelineFixture.h"
 
 #include <QtCore/QDir>
+#include <QtCore/QTimer>
 #include <QtTest/QTest>
 
 using quiblet::test::ProjectBuilder;
@@ -391,4 +393,72 @@ TEST_F(TimelineRows, HeaderClicksSelectTheLayerAndMutedAudioIsGrey)
     ASSERT_NE(bar(0)->startEndView(), nullptr);
     EXPECT_EQ(bar(0)->startEndView()->startText(), QStringLiteral("Start:00:00:01.1"));
     EXPECT_EQ(bar(0)->startEndView()->endText(), QStringLiteral("End:00:00:04.1"));
+}
+
+TEST_F(TimelineRows, TrimAndZoomToolsOnABar)
+{
+    open(ProjectBuilder().annotation("T", 1, 3));
+    TimeLineTagView *layer = bar(0);
+    // Trim tool, a press in the middle: the highlight toggles, nothing moves.
+    GeneralModel::shared().setCurrentCursorType(2);
+    dragBar(layer, 300, {0, 100});
+    EXPECT_FLOAT_EQ(float(named("T")->startTime()), 1.0f);
+    EXPECT_FLOAT_EQ(float(named("T")->duration()), 3.0f);
+    // Zoom tool: no gesture at all.
+    GeneralModel::shared().setCurrentCursorType(5);
+    dragBar(layer, 5, {0, 100});
+    EXPECT_EQ(layer->gesture(), timeline::BarGesture::None);
+    EXPECT_FLOAT_EQ(float(named("T")->startTime()), 1.0f);
+    // Position tool: a press at an end moves the bar.
+    GeneralModel::shared().setCurrentCursorType(3);
+    dragBar(layer, 5, {0, 48});
+    EXPECT_FLOAT_EQ(float(named("T")->startTime()), 1.1f);
+    EXPECT_FLOAT_EQ(float(named("T")->duration()), 3.0f);
+    GeneralModel::shared().setCurrentCursorType(1);
+}
+
+TEST_F(TimelineRows, HeaderDragDimsTheOthersAndScrollsNearTheEdge)
+{
+    // Twelve rows (348 points) in a header column about 250 high.
+    ProjectBuilder builder;
+    const char *names[] = {"L0", "L1", "L2", "L3", "L4", "L5", "L6", "L7", "L8", "L9", "L10", "L11"};
+    for (const char *name : names) builder.annotation(name, 0, 2);
+    open(builder);
+    IndexScrollDocumentView *document = m_timeline->indexDocumentView();
+    TimelineScrollArea *column = m_timeline->indexScrollView();
+    ASSERT_GT(document->height(), column->viewport()->height());
+    column->scrollContentTo(QPoint(0, document->height() - column->viewport()->height()));
+    const int before = column->visibleOrigin().y();
+
+    TagIndexView *dragged = header(0);
+    send(dragged, QEvent::MouseButtonPress, QPointF(20, 10), Qt::LeftButton, Qt::LeftButton);
+    auto moveTo = [&](double yUp) {
+        const QPointF global = document->mapToGlobal(QPointF(50, document->height() - yUp));
+        QMouseEvent move(QEvent::MouseMove, dragged->mapFromGlobal(global), global, Qt::NoButton, Qt::LeftButton,
+                         Qt::NoModifier);
+        QCoreApplication::sendEvent(dragged, &move);
+    };
+    moveTo(12);
+    moveTo(20);
+    EXPECT_DOUBLE_EQ(header(1)->alphaValue(), 0.7);
+    EXPECT_DOUBLE_EQ(dragged->alphaValue(), 1.0);
+    EXPECT_DOUBLE_EQ(bar(1)->alphaValue(), 0.7);
+    EXPECT_DOUBLE_EQ(bar(0)->alphaValue(), 1.0);
+    // Held within a third of a row of the visible top: a quarter row every
+    // 0.3 s.
+    const double visibleTopUp = document->height() - column->visibleOrigin().y();
+    moveTo(visibleTopUp - 5);
+    ASSERT_NE(document->autoScrollTimer(), nullptr);
+    EXPECT_EQ(document->autoScrollTimer()->interval(), 300);
+    document->autoScroll();
+    document->autoScroll();
+    EXPECT_EQ(column->visibleOrigin().y(), before - 14);
+    // Moving away stops it; the release restores every row.
+    moveTo(visibleTopUp - 60);
+    EXPECT_EQ(document->autoScrollTimer(), nullptr);
+    const QPointF global = document->mapToGlobal(QPointF(50, 60));
+    QMouseEvent release(QEvent::MouseButtonRelease, dragged->mapFromGlobal(global), global, Qt::LeftButton,
+                        Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(dragged, &release);
+    for (TagIndexView *each : m_timeline->tagIndexViews()) EXPECT_DOUBLE_EQ(each->alphaValue(), 1.0);
 }

@@ -6,64 +6,37 @@ namespace timeline {
 
 namespace {
 
-const KeyFrameRow &anchorRow()
-{
-    static const KeyFrameRow row{QStringLiteral("Anchor Points"), QStringLiteral("Anchor")};
-    return row;
-}
-const KeyFrameRow &positionRow()
-{
-    static const KeyFrameRow row{QStringLiteral("Position"), QStringLiteral("Position")};
-    return row;
-}
-const KeyFrameRow &rotationRow()
-{
-    static const KeyFrameRow row{QStringLiteral("Rotation"), QStringLiteral("Rotation")};
-    return row;
-}
-const KeyFrameRow &scaleRow()
-{
-    static const KeyFrameRow row{QStringLiteral("Scale"), QStringLiteral("Scale")};
-    return row;
-}
-const KeyFrameRow &opacityRow()
-{
-    static const KeyFrameRow row{QStringLiteral("Opacity"), QStringLiteral("Opacity")};
-    return row;
-}
-const KeyFrameRow &audioRow()
-{
-    static const KeyFrameRow row{QStringLiteral("Audio Levels"), QStringLiteral("AudioLevel")};
-    return row;
-}
+enum Property { Anchor, Position, Rotation, Scale, Opacity, AudioLevel };
 
-const QList<KeyFrameRow> &allRows()
+// Row title and keyframe name of each property.
+constexpr const char *kTitles[] = {"Anchor Points", "Position", "Rotation", "Scale", "Opacity", "Audio Levels"};
+constexpr const char *kNames[] = {"Anchor", "Position", "Rotation", "Scale", "Opacity", "AudioLevel"};
+
+KeyFrameRow row(Property property)
 {
-    static const QList<KeyFrameRow> rows{anchorRow(), positionRow(), rotationRow(), scaleRow(), opacityRow(),
-                                         audioRow()};
-    return rows;
+    return {QString::fromLatin1(kTitles[property]), QString::fromLatin1(kNames[property])};
 }
 
 } // namespace
 
 QList<KeyFrameRow> keyFrameRowsForSource(const OVSource &source)
 {
-    if (source.sourceType() == OVSource::TypeAudio) return {audioRow()};
-    if (source.isTrackClip()) return {opacityRow(), scaleRow(), positionRow(), anchorRow()};
-    return {opacityRow(), scaleRow(), rotationRow(), positionRow(), anchorRow()};
+    if (source.sourceType() == OVSource::TypeAudio) return {row(AudioLevel)};
+    if (source.isTrackClip()) return {row(Opacity), row(Scale), row(Position), row(Anchor)};
+    return {row(Opacity), row(Scale), row(Rotation), row(Position), row(Anchor)};
 }
 
 QString keyFrameNameWithTitle(const QString &title)
 {
-    for (const KeyFrameRow &row : allRows())
-        if (row.title == title) return row.keyFrameName;
+    for (int i = Anchor; i <= AudioLevel; ++i)
+        if (title == QLatin1String(kTitles[i])) return QString::fromLatin1(kNames[i]);
     return {};
 }
 
 QString rowTitleWithKeyFrameName(const QString &name)
 {
-    for (const KeyFrameRow &row : allRows())
-        if (row.keyFrameName == name) return row.title;
+    for (int i = Anchor; i <= AudioLevel; ++i)
+        if (name == QLatin1String(kNames[i])) return QString::fromLatin1(kTitles[i]);
     return {};
 }
 

@@ -6,30 +6,20 @@
 
 namespace timeline {
 
-namespace {
-
-constexpr qint64 kText = 1;
-constexpr qint64 kMusic = 2;
-constexpr qint64 kPicture = 4;
-constexpr qint64 kSketch = 8;
-constexpr qint64 kVoice = 16;
-
-} // namespace
-
 qint64 layerKindBit(const OVSource &source)
 {
     switch (source.sourceType()) {
     case SourceType::TypeText:
-        return kText;
+        return kTextKind;
     case SourceType::TypeAudio: {
         const auto *audio = dynamic_cast<const OVAudioSource *>(&source);
         const qint64 audioType = audio ? audio->audioType() : -1;
-        return audioType == 1 ? kMusic : audioType == 0 ? kVoice : 0;
+        return audioType == 1 ? kMusicKind : audioType == 0 ? kVoiceKind : 0;
     }
     case SourceType::TypePicture: {
         const auto *picture = dynamic_cast<const OVImageSource *>(&source);
         const qint64 imageType = picture ? picture->imageType() : -1;
-        return imageType == 0 ? kPicture : imageType == 1 ? kSketch : 0;
+        return imageType == 0 ? kPictureKind : imageType == 1 ? kSketchKind : 0;
     }
     default:
         return 0;
@@ -51,9 +41,9 @@ QStringList temporaryTagNames(const std::vector<std::shared_ptr<OVSource>> &list
     QStringList names;
     for (const auto &source : listed) {
         const qint64 kind = source ? layerKindBit(*source) : 0;
-        if (kind == kText) names << QStringLiteral("Text(%1)").arg(texts++);
-        else if (kind == kSketch) names << QStringLiteral("Sketch(%1)").arg(sketches++);
-        else if (kind == kVoice) names << QStringLiteral("Recording(%1)").arg(recordings++);
+        if (kind == kTextKind) names << QStringLiteral("Text(%1)").arg(texts++);
+        else if (kind == kSketchKind) names << QStringLiteral("Sketch(%1)").arg(sketches++);
+        else if (kind == kVoiceKind) names << QStringLiteral("Recording(%1)").arg(recordings++);
         else names << QString();
     }
     return names;

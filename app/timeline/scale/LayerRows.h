@@ -18,6 +18,13 @@ inline constexpr qint64 kShowNone = 32;
 inline constexpr double kBarBaseHeight = 24;
 inline constexpr double kRowGap = 5;
 
+// The kind bits of the listed layers.
+inline constexpr qint64 kTextKind = 1;
+inline constexpr qint64 kMusicKind = 2;
+inline constexpr qint64 kPictureKind = 4;
+inline constexpr qint64 kSketchKind = 8;
+inline constexpr qint64 kVoiceKind = 16;
+
 // The kind bit of a layer: 1 text, 2 music, 4 picture or sticker, 8 sketch,
 // 16 voice recording; 0 for any other source (a video, another audio or
 // picture type).

@@ -42,11 +42,11 @@ struct KindLook {
     const char *icon;
 };
 const KindLook kLooks[] = {
-    {8, QColor(35, 189, 47), QColor(81, 254, 97), "ic_track_brush"},
-    {4, QColor(216, 0, 246), QColor(245, 122, 252), "ic_track_sticker"},
-    {2, QColor(44, 107, 222), QColor(44, 152, 248), "ic_track_music"},
-    {16, QColor(216, 41, 51), QColor(255, 0, 0), "ic_track_recording"},
-    {1, QColor(234, 130, 16), QColor(254, 202, 47), "ic_track_text"},
+    {kSketchKind, QColor(35, 189, 47), QColor(81, 254, 97), "ic_track_brush"},
+    {kPictureKind, QColor(216, 0, 246), QColor(245, 122, 252), "ic_track_sticker"},
+    {kMusicKind, QColor(44, 107, 222), QColor(44, 152, 248), "ic_track_music"},
+    {kVoiceKind, QColor(216, 41, 51), QColor(255, 0, 0), "ic_track_recording"},
+    {kTextKind, QColor(234, 130, 16), QColor(254, 202, 47), "ic_track_text"},
 };
 
 QCursor trimCursor()
@@ -133,15 +133,16 @@ void TimeLineTagView::setTagInfo(const SourcePtr &source)
         if (!icon.isNull()) m_iconView->setPixmap(QPixmap::fromImage(icon));
     }
     const QString name = source->tagName().isEmpty() ? m_tempTagName : source->tagName();
-    if (kind == 4 || kind == 2) {
+    if (kind == kPictureKind || kind == kMusicKind) {
         const QString file = source->fileName();
         m_nameLabel->setText(!name.isEmpty() ? name : file.left(file.lastIndexOf(QLatin1Char('.'))));
-    } else if (kind == 1) {
+    } else if (kind == kTextKind) {
         const auto *text = dynamic_cast<const OVTextSource *>(source.get());
         m_nameLabel->setText(text && !text->text().isEmpty() ? text->text() : name);
-        m_sourceConnections.push_back(connect(text, &OVTextSource::textChanged, this, [this](const QString &value) {
-            if (!value.isEmpty()) m_nameLabel->setText(value);
-        }));
+        if (text)
+            m_sourceConnections.push_back(connect(text, &OVTextSource::textChanged, this, [this](const QString &value) {
+                if (!value.isEmpty()) m_nameLabel->setText(value);
+            }));
         m_sourceConnections.push_back(connect(source.get(), &OVSource::durationChanged, this, [this] {
             if (m_delegate) m_delegate->resetDurationWithTagView(this);
         }));

@@ -75,24 +75,17 @@ class TimelineRows : public TimelineFixture {
 protected:
     using SourcePtr = std::shared_ptr<OVSource>;
 
+    // A 10 s project: 480 points per second at O 1.
     void open(ProjectBuilder builder, float objectScale = 1)
     {
-        m_timeline.reset();
         const QString folder = m_folder.filePath(QStringLiteral("rows%1").arg(++m_projects));
-        m_project = std::shared_ptr<VideoDataManager>(builder.load(folder).release());
-        ASSERT_TRUE(m_project);
-        for (const auto &source : m_project->allSources())
+        std::shared_ptr<VideoDataManager> project(builder.load(folder).release());
+        ASSERT_TRUE(project);
+        for (const auto &source : project->allSources())
             if (!source->parameter()) source->setParameter(OVSourceParameter::init());
-        m_project->setPlayDuration(10);
-        OVQuibletManager::defaultManager().setCurrentVideo(m_project);
-        m_timeline = std::make_unique<TimeLineView>();
-        m_timeline->resize(kTimeAreaWidth + TimeLineView::kHeaderColumnWidth, 420);
-        m_timeline->setVideoData(m_project);
-        m_timeline->thumbanilBarIsShow(true);
-        m_timeline->resetScaleFromCache();
+        project->setPlayDuration(10);
+        attachProject(project);
         m_timeline->setObjectScale(objectScale);
-        m_timeline->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(m_timeline.get()));
         ASSERT_DOUBLE_EQ(m_timeline->scaleWidth(), 480 * double(objectScale));
     }
     SourcePtr named(const char *name) const { return quiblet::test::sourceNamed(*m_project, name); }

@@ -63,6 +63,14 @@ void TagIndexView::setAlphaValue(double alpha)
     update();
 }
 
+bool TagIndexView::event(QEvent *event)
+{
+    ++m_handlingEvent;
+    const bool handled = QWidget::event(event);
+    --m_handlingEvent;
+    return handled;
+}
+
 void TagIndexView::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);

@@ -37,7 +37,12 @@ public:
     void setAlphaValue(double alpha);
     double alphaValue() const { return m_alpha; }
 
+    // While the view handles an event (a rebuild it causes must not delete
+    // it at once).
+    bool isHandlingEvent() const { return m_handlingEvent > 0; }
+
 protected:
+    bool event(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
@@ -55,4 +60,5 @@ private:
     double m_alpha = 1;
     bool m_moving = false;
     QPointF m_startPoint;
+    int m_handlingEvent = 0;
 };

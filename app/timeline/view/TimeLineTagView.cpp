@@ -224,6 +224,14 @@ void TimeLineTagView::applyBorder()
     update();
 }
 
+bool TimeLineTagView::event(QEvent *event)
+{
+    ++m_handlingEvent;
+    const bool handled = QWidget::event(event);
+    --m_handlingEvent;
+    return handled;
+}
+
 void TimeLineTagView::paintEvent(QPaintEvent *)
 {
     if (!m_source) return;

@@ -89,7 +89,12 @@ public:
     // The Start/End tooltip while a move or trim shows it, else null.
     StartEndTimeView *startEndView() const;
 
+    // While the view handles an event (a rebuild it causes must not delete
+    // it at once).
+    bool isHandlingEvent() const { return m_handlingEvent > 0; }
+
 protected:
+    bool event(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
@@ -129,4 +134,5 @@ private:
     QPointF m_startPoint;
     std::optional<QPointF> m_prePoint;
     QPointer<StartEndTimeView> m_startEndView;
+    int m_handlingEvent = 0;
 };

@@ -30,12 +30,19 @@ namespace {
 
 constexpr double kDimmed = 0.7;
 
-// A view goes once the event being handled is over: a rebuild may come
-// from one of its own handlers.
+// Keyframe panels and toolbars go once the event being handled is over.
 void retire(QWidget *view)
 {
     view->hide();
     view->deleteLater();
+}
+// Bars and headers go at once unless the rebuild comes from one of their
+// own handlers (deleting the rest at once keeps a rebuild linear: each
+// deferred deletion scans the posted events).
+void retireRow(QWidget *view, bool handlingEvent)
+{
+    if (handlingEvent) retire(view);
+    else delete view;
 }
 
 void postVariation(const QString &operation, const QVariantList &sources)
@@ -95,8 +102,8 @@ void TimeLineView::rebuildRows()
     // Bars and headers are built anew; keyframe panels and toolbars stay
     // for layers still listed with their keyframes shown.
     for (const LayerRow &row : m_rows) {
-        retire(row.bar);
-        retire(row.header);
+        retireRow(row.bar, row.bar->isHandlingEvent());
+        retireRow(row.header, row.header->isHandlingEvent());
     }
     m_rows.clear();
     m_currentTagView = nullptr;

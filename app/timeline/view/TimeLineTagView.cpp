@@ -2,7 +2,6 @@
 
 #include "app/model/document/VideoDataManager.h"
 #include "app/model/editor/GeneralModel.h"
-#include "app/model/sources/OVAudioSource.h"
 #include "app/model/sources/OVSource.h"
 #include "app/model/sources/OVSourceParameter.h"
 #include "app/model/sources/OVTextSource.h"
@@ -28,6 +27,7 @@ using namespace timeline;
 
 namespace {
 
+constexpr int kSelectTool = 1;
 constexpr int kTrimTool = 2;
 constexpr int kPositionTool = 3;
 constexpr int kBladeTool = 4;
@@ -274,7 +274,7 @@ void TimeLineTagView::hoverAt(double x)
 bool TimeLineTagView::showsTrimCursorAt(QPointF point) const
 {
     const int tool = GeneralModel::shared().currentCursorType();
-    if (tool != 1 && tool != kTrimTool) return false;
+    if (tool != kSelectTool && tool != kTrimTool) return false;
     return point.y() >= m_frame.top() && point.y() < m_frame.bottom()
            && showsTrimCursor(point.x() - m_frame.x(), m_frame.width());
 }

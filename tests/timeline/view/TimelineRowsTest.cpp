@@ -162,6 +162,14 @@ TEST_F(TimelineRows, RowGeometryAtObjectScalesOneAndThreeByGrab)
         EXPECT_NEAR(top.green(), 202, 12);
         // The music bar is blue.
         EXPECT_GT(bars.pixelColor(int(4 * scale), H - pitch - h / 2).blue(), 200);
+        // Highlighted: a 2-point "#00FFB4" border.
+        bar(0)->setHighlighted(true);
+        const QImage highlighted = bar(0)->grab().toImage();
+        EXPECT_EQ(highlighted.pixelColor(bar(0)->width() / 2, 0), QColor(0x00, 0xFF, 0xB4));
+        EXPECT_EQ(highlighted.pixelColor(bar(0)->width() / 2, 1), QColor(0x00, 0xFF, 0xB4));
+        EXPECT_NE(highlighted.pixelColor(bar(0)->width() / 2, 3), QColor(0x00, 0xFF, 0xB4));
+        EXPECT_EQ(m_project->currentSource(), named("T"));
+        EXPECT_TRUE(header(0)->isSelected());
         saveShot(QStringLiteral("rows-O%1").arg(O));
     }
 }

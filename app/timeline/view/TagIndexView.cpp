@@ -14,7 +14,7 @@
 #include <algorithm>
 #include <cmath>
 
-TagIndexView::TagIndexView(QWidget *parent) : QWidget(parent), m_indexLabel(new QLabel(this))
+TagIndexView::TagIndexView(QWidget *parent) : LayerRowWidget(parent), m_indexLabel(new QLabel(this))
 {
     setObjectName(QStringLiteral("tagIndexView"));
     m_indexLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -61,14 +61,6 @@ void TagIndexView::setAlphaValue(double alpha)
 {
     m_alpha = alpha;
     update();
-}
-
-bool TagIndexView::event(QEvent *event)
-{
-    ++m_handlingEvent;
-    const bool handled = QWidget::event(event);
-    --m_handlingEvent;
-    return handled;
 }
 
 void TagIndexView::paintEvent(QPaintEvent *)

@@ -6,8 +6,9 @@
 // ("SelectedViewNotification" with the header); a drag reports to the
 // header document, which reorders. Main thread only.
 
+#include "app/timeline/view/LayerRowWidget.h"
+
 #include <QtGui/QColor>
-#include <QtWidgets/QWidget>
 
 #include <memory>
 
@@ -15,7 +16,7 @@ class OVSource;
 class QLabel;
 class TagIndexViewDelegate;
 
-class TagIndexView : public QWidget {
+class TagIndexView : public LayerRowWidget {
     Q_OBJECT
 
 public:
@@ -37,12 +38,7 @@ public:
     void setAlphaValue(double alpha);
     double alphaValue() const { return m_alpha; }
 
-    // While the view handles an event (a rebuild it causes must not delete
-    // it at once).
-    bool isHandlingEvent() const { return m_handlingEvent > 0; }
-
 protected:
-    bool event(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
@@ -60,5 +56,4 @@ private:
     double m_alpha = 1;
     bool m_moving = false;
     QPointF m_startPoint;
-    int m_handlingEvent = 0;
 };

@@ -92,7 +92,7 @@ TimeLineTagView *TimeLineTagView::createWithSourceInfo(const SourcePtr &source, 
 }
 
 TimeLineTagView::TimeLineTagView(QWidget *parent)
-    : QWidget(parent), m_iconView(new QLabel(this)), m_nameLabel(new QLabel(this))
+    : LayerRowWidget(parent), m_iconView(new QLabel(this)), m_nameLabel(new QLabel(this))
 {
     setObjectName(QStringLiteral("timeLineTagView"));
     setMouseTracking(true);
@@ -222,14 +222,6 @@ void TimeLineTagView::currentSourceChanged()
 void TimeLineTagView::applyBorder()
 {
     update();
-}
-
-bool TimeLineTagView::event(QEvent *event)
-{
-    ++m_handlingEvent;
-    const bool handled = QWidget::event(event);
-    --m_handlingEvent;
-    return handled;
 }
 
 void TimeLineTagView::paintEvent(QPaintEvent *)

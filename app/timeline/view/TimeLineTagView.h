@@ -21,11 +21,11 @@
 
 #include "app/timeline/scale/BarGesture.h"
 #include "app/timeline/scale/BarSnapping.h"
+#include "app/timeline/view/LayerRowWidget.h"
 
 #include <QtCore/QPointer>
 #include <QtCore/QRectF>
 #include <QtGui/QColor>
-#include <QtWidgets/QWidget>
 
 #include <memory>
 #include <optional>
@@ -37,7 +37,7 @@ class StartEndTimeView;
 class TimeLineTagViewDelegate;
 class VideoDataManager;
 
-class TimeLineTagView : public QWidget {
+class TimeLineTagView : public LayerRowWidget {
     Q_OBJECT
 
 public:
@@ -89,12 +89,7 @@ public:
     // The Start/End tooltip while a move or trim shows it, else null.
     StartEndTimeView *startEndView() const;
 
-    // While the view handles an event (a rebuild it causes must not delete
-    // it at once).
-    bool isHandlingEvent() const { return m_handlingEvent > 0; }
-
 protected:
-    bool event(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
@@ -134,5 +129,4 @@ private:
     QPointF m_startPoint;
     std::optional<QPointF> m_prePoint;
     QPointer<StartEndTimeView> m_startEndView;
-    int m_handlingEvent = 0;
 };

@@ -8,20 +8,17 @@
 // sought at random, and one track view's tick at 960 x 540 (seek, draw and
 // compose, under Xvfb on llvmpipe).
 
-#include "app/model/sources/OVVideoSource.h"
-#include "app/preview/PlayPixovaView.h"
 #include "app/render/TrackWalk.h"
 #include "app/sound/AudioItem.h"
 #include "app/sound/NullSoundOutput.h"
 #include "app/sound/SoundEngine.h"
 #include "bench/preview/BenchApplication.h"
+#include "bench/preview/TrackTick.h"
 #include "platform/media/AudioPlaybackDecoder.h"
 #include "platform/media/VideoFrameSeeker.h"
 
-#include <QtCore/QEventLoop>
 #include <QtCore/QProcess>
 #include <QtCore/QTemporaryDir>
-#include <QtWidgets/QWidget>
 
 #include <benchmark/benchmark.h>
 
@@ -67,27 +64,6 @@ void BM_TrackWalk(benchmark::State &state)
 }
 BENCHMARK(BM_TrackWalk)->Arg(10)->Arg(1000);
 
-constexpr int kMovieFps = 30;
-constexpr double kMovieSeconds = 6;
-
-// Six seconds of 1080p30 H.264, a key frame every second.
-const QString &sampleMovie()
-{
-    static QTemporaryDir folder;
-    static const QString path = [] {
-        const QString movie = folder.path() + QStringLiteral("/movie.mp4");
-        QProcess::execute(QStringLiteral("ffmpeg"),
-                          {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-y"), QStringLiteral("-f"),
-                           QStringLiteral("lavfi"), QStringLiteral("-i"),
-                           QStringLiteral("testsrc2=size=1920x1080:rate=%1:duration=%2").arg(kMovieFps).arg(kMovieSeconds),
-                           QStringLiteral("-c:v"), QStringLiteral("libx264"), QStringLiteral("-preset"),
-                           QStringLiteral("veryfast"), QStringLiteral("-g"), QString::number(kMovieFps),
-                           QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p"), movie});
-        return movie;
-    }();
-    return path;
-}
-
 // Shows the movie's frames at the times `nextTime` gives, each turned into
 // the picture the GPU takes; one decoding thread.
 template <typename NextTime>
@@ -104,8 +80,6 @@ void showFrames(benchmark::State &state, NextTime nextTime)
     }
     state.counters["frames/s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
 }
-
-constexpr int kMovieFrames = int(kMovieSeconds * kMovieFps);
 
 // Frames one after another, as a clip plays.
 void BM_ForwardDecode1080p(benchmark::State &state)
@@ -138,28 +112,8 @@ BENCHMARK(BM_RandomSeek1080p)->Unit(benchmark::kMillisecond)->UseRealTime();
 // and the report that the frame is drawn. Needs a display (Xvfb).
 void BM_TrackTick960(benchmark::State &state)
 {
-    ensureBenchApplication();
-    QWidget window;
-    window.resize(960, 540);
-    auto *track = new PlayPixovaView(&window);
-    track->setGeometry(window.rect());
-    window.show();
-    track->resetFrame(QRectF(window.rect()));
-    auto clip = OVVideoSource::init();
-    clip->setFilePath(sampleMovie());
-    clip->setSourceType(OVSource::TypeVideo);
-    clip->setDuration(kMovieSeconds);
-    clip->setBaseFrame(QRectF(0, 0, 960, 540));
-    clip->setOpacity(1);
-    track->setVideoDataArray({clip});
-
-    QEventLoop loop;
-    QObject::connect(track, &PlayPixovaView::framesDrawn, &loop, &QEventLoop::quit);
-    int index = 0;
-    for (auto _ : state) {
-        track->setCurrentTime(double(index++ % kMovieFrames) / kMovieFps);
-        loop.exec();
-    }
+    TrackTick track;
+    for (auto _ : state) track.tick();
     state.counters["ticks/s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_TrackTick960)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -1,3 +1,4 @@
+#include "tests/support/WindowFocus.h"
 #include "tests/cloud-views/ProjectListFixture.h"
 
 #include "app/model/editor/GeneralModel.h"
@@ -69,8 +70,7 @@ void ProjectListFixture::makeList(int height)
     m_list->setGeometry(m_window->rect());
     m_window->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(m_window.get()));
-    m_window->activateWindow();
-    (void)QTest::qWaitForWindowActive(m_window.get());
+    ASSERT_TRUE(quiblet::test::makeActive(m_window.get()));
 }
 
 FileTableCell *ProjectListFixture::cellNamed(const QString &name) const

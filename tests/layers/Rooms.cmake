@@ -59,9 +59,11 @@ room(app/preview          USES app/annotations/* app/sound app/render/gpu app/re
 
 # The timeline: its pure functions <- the video tracks <- the container.
 room(app/timeline/scale   USES app/model/* platform/foundation)
-room(app/tracks           USES app/timeline/scale app/shell/widgets app/model/* platform/foundation)
+room(app/timeline/keyframes USES app/shell/widgets app/model/* platform/foundation)
+room(app/timeline/parts   USES app/model/* platform/foundation)
+room(app/tracks           USES app/timeline/scale app/timeline/keyframes app/timeline/parts app/shell/widgets app/model/* platform/foundation)
 room(app/tracks/dialogs   USES app/shell/widgets app/model/* platform/foundation)
-room(app/timeline/view    USES app/timeline/scale app/tracks app/shell/widgets app/model/* platform/foundation)
+room(app/timeline/view    USES app/timeline/scale app/timeline/keyframes app/timeline/parts app/tracks app/shell/widgets app/model/* platform/foundation)
 room(app/timeline/inspector USES app/model/*)
 
 # The views of the cloud projects, on the sync, the member service and the

@@ -85,14 +85,24 @@ TEST_F(InsertMoveTest, Inserting)
              EXPECT_EQ(describeNames(doc.allSources()), QStringLiteral("T1 T3 T2 A"));
              EXPECT_EQ(describeNames(doc.annotationsAry()), QStringLiteral("T1 T3 T2"));
          }},
+        // The source list keeps the annotations' order (appending there
+        // would move the layer to the top at the next rebuild of the lists).
         {"relative type 1 counts in the annotation list",
          ProjectBuilder().annotation("T1", 0, 1).annotation("T2", 0, 1).videos(0, {{"A", 2}}),
          [](Doc &doc) { doc.insertSource(makeSource("T3", 4, 1.26, 1), 0, 1); },
          {{0, "A:0-2"}},
          [](Doc &doc) {
-             EXPECT_EQ(describeNames(doc.allSources()), QStringLiteral("T1 T2 A T3"));
+             EXPECT_EQ(describeNames(doc.allSources()), QStringLiteral("T3 T1 T2 A"));
              EXPECT_EQ(describeNames(doc.annotationsAry()), QStringLiteral("T3 T1 T2"));
              EXPECT_EQ(sourceNamed(doc, "T3")->startTime(), double(1.3f));
+         }},
+        {"relative type 1 after the last annotation",
+         ProjectBuilder().annotation("T1", 0, 1).videos(0, {{"A", 2}}).annotation("T2", 0, 1),
+         [](Doc &doc) { doc.insertSource(makeSource("T3", 4, 1, 1), 5, 1); },
+         {{0, "A:0-2"}},
+         [](Doc &doc) {
+             EXPECT_EQ(describeNames(doc.annotationsAry()), QStringLiteral("T1 T2 T3"));
+             EXPECT_EQ(describeNames(doc.allSources()), QStringLiteral("T1 T2 T3 A"));
          }},
         {"a clip for a missing track lands on the last one", ProjectBuilder().videos(0, {{"A", 2}}),
          [](Doc &doc) { doc.insertSource(makeSource("N", 1, 0, 1, 4), 5, 2); },

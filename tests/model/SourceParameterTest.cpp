@@ -5,6 +5,8 @@
 
 #include <QtCore/QTemporaryDir>
 
+#include <utility>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -215,6 +217,30 @@ TEST(SourceParameter, CopyIsDeep)
     EXPECT_TRUE(copy->positionArray().isEmpty());
     EXPECT_EQ(p->positionArray().size(), 1);
     EXPECT_EQ(p->rotateArray().size(), 1);
+}
+
+TEST(SourceParameter, KeyFrameListsByName)
+{
+    auto p = OVSourceParameter::init();
+    struct Row {
+        const char *name;
+        QVariantList &list;
+    };
+    const Row rows[] = {{"Anchor", p->anchorPointArray()}, {"Position", p->positionArray()},
+                        {"Rotation", p->rotateArray()},   {"Scale", p->scaleArray()},
+                        {"Opacity", p->opacityAry()},     {"AudioLevel", p->audioLevelArray()}};
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        // The live list itself: an edit through the name shows in the record.
+        QVariantList *list = p->keyFramesWithName(QString::fromLatin1(row.name));
+        ASSERT_EQ(list, &row.list);
+        list->append(valueKey(1, 2));
+        EXPECT_EQ(row.list.size(), 1);
+        EXPECT_EQ(std::as_const(*p).keyFramesWithName(QString::fromLatin1(row.name)), &row.list);
+    }
+    // Row titles and other spellings are no keyframe names.
+    for (const char *other : {"Anchor Points", "Audio Levels", "opacity", ""})
+        EXPECT_EQ(p->keyFramesWithName(QString::fromLatin1(other)), nullptr) << other;
 }
 
 TEST(SourceParameter, ObservablePropertiesNotifyEveryAssignment)

@@ -2,7 +2,9 @@
 """Draws the box cursors into resources/cursors (35 x 35 RGBA PNG, hot spot
 at the centre pixel (17, 17), but (8, 8) for the zoom lenses): four
 double-headed resize arrows, a closed hand, the annotation layer's sketch
-cross and move arrows, and the timeline's zoom-in and zoom-out lenses. Run from the repository's top folder; the outputs are
+cross and move arrows, the timeline's zoom-in and zoom-out lenses, and the
+layer bars' trim and position cursors (drawn about y 10, where their hot
+spots lie). Run from the repository's top folder; the outputs are
 committed. Only the standard library: shapes are polygons and ellipses,
 filled white over a black outline, anti-aliased by 4 x 4 supersampling."""
 
@@ -127,6 +129,26 @@ def magnifier(plus):
     return render([handle, lens], lines)
 
 
+def bar_trim():
+    """A bar edge with arrows pointing away from it on both sides."""
+    y, half = 10.0, 1.0
+    edge = [(16.5, 1.5), (18.5, 1.5), (18.5, 18.5), (16.5, 18.5)]
+    left = [(6.0, y), (12.0, y - 5.0), (12.0, y - half), (15.0, y - half), (15.0, y + half), (12.0, y + half),
+            (12.0, y + 5.0)]
+    right = [(29.0, y), (23.0, y - 5.0), (23.0, y - half), (20.0, y - half), (20.0, y + half), (23.0, y + half),
+             (23.0, y + 5.0)]
+    return render([edge, left, right])
+
+
+def bar_position():
+    """A double-headed arrow across a short bar: the layer moves in time."""
+    y, half, head = 10.0, 1.5, 5.5
+    arrow_shape = [(3.0, y), (9.0, y - head), (9.0, y - half), (21.0, y - half), (21.0, y - head), (27.0, y),
+                   (21.0, y + head), (21.0, y + half), (9.0, y + half), (9.0, y + head)]
+    block = [(10.0, y + 3.5), (20.0, y + 3.5), (20.0, y + 8.5), (10.0, y + 8.5)]
+    return render([arrow_shape, block])
+
+
 def main():
     folder = Path("resources/cursors")
     folder.mkdir(parents=True, exist_ok=True)
@@ -140,6 +162,8 @@ def main():
         "cur_move": render([arrow(0), arrow(90)]),
         "cur_zoomin": magnifier(True),
         "cur_zoomout": magnifier(False),
+        "cur_qv_trim": bar_trim(),
+        "cur_qv_position": bar_position(),
     }
     for name, raw in pictures.items():
         (folder / f"{name}.png").write_bytes(png(raw))

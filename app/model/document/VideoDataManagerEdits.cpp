@@ -109,9 +109,21 @@ void VideoDataManager::insertSource(const SourcePtr &source, qsizetype index, in
 
     if (relativeType != 0) {
         insertAt(clip ? m_videoMaterialAry : m_annotationsAry, index, source);
-        if (clip)
+        if (clip) {
             placeClipInTrack(source);
-        m_allSources.push_back(source);
+            m_allSources.push_back(source);
+        } else {
+            // The stored order keeps the annotations' order: the source goes
+            // before the annotation that now follows it (else after the one
+            // before it), so a later rebuild of the lists leaves it in place.
+            const qsizetype at = indexIn(m_annotationsAry, source);
+            if (at + 1 < qsizetype(m_annotationsAry.size()))
+                insertAt(m_allSources, indexIn(m_allSources, m_annotationsAry[size_t(at + 1)]), source);
+            else if (at > 0)
+                insertAt(m_allSources, indexIn(m_allSources, m_annotationsAry[size_t(at - 1)]) + 1, source);
+            else
+                m_allSources.push_back(source);
+        }
     } else {
         insertAt(m_allSources, index, source);
         rebuildLists();

@@ -7,6 +7,7 @@
 #include "platform/foundation/TextFontLookup.h"
 
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -314,6 +315,22 @@ QVariantList OVSourceParameter::deepCopyArray(const QVariantList &records)
         out.append(map);
     }
     return out;
+}
+
+QVariantList *OVSourceParameter::keyFramesWithName(const QString &name)
+{
+    return const_cast<QVariantList *>(std::as_const(*this).keyFramesWithName(name));
+}
+
+const QVariantList *OVSourceParameter::keyFramesWithName(const QString &name) const
+{
+    if (name == QLatin1String("Anchor")) return &m_anchorPointArray;
+    if (name == QLatin1String("Position")) return &m_positionArray;
+    if (name == QLatin1String("Rotation")) return &m_rotateArray;
+    if (name == QLatin1String("Scale")) return &m_scaleArray;
+    if (name == QLatin1String("Opacity")) return &m_opacityAry;
+    if (name == QLatin1String("AudioLevel")) return &m_audioLevelArray;
+    return nullptr;
 }
 
 int OVSourceParameter::previousIndexWithCurrentTime(double time, const QVariantList &records)

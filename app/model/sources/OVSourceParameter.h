@@ -79,6 +79,14 @@ public:
     // Empties all six keyframe lists.
     void clearKeyFrames();
 
+    // The keyframe list called by its keyframe name ("Anchor", "Position",
+    // "Rotation", "Scale", "Opacity", "AudioLevel"), the live list for
+    // editing in place; null for any other name. Every editor that reaches
+    // a list by name (the keyframe undo step, the timeline's rows and panel,
+    // the inspector) goes through here.
+    QVariantList *keyFramesWithName(const QString &name);
+    const QVariantList *keyFramesWithName(const QString &name) const;
+
     // Colour adjustments and look.
     double hue() const { return m_hue; }
     void setHue(double value) { m_hue = value; }

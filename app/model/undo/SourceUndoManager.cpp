@@ -12,19 +12,6 @@ namespace {
 const QString kName = QStringLiteral("name");
 const QString kArray = QStringLiteral("array");
 
-// The live keyframe list of the parameter record called `name`, or null.
-QVariantList *liveList(OVSourceParameter *parameter, const QString &name)
-{
-    if (!parameter) return nullptr;
-    if (name == QLatin1String("Position")) return &parameter->positionArray();
-    if (name == QLatin1String("Anchor")) return &parameter->anchorPointArray();
-    if (name == QLatin1String("Rotation")) return &parameter->rotateArray();
-    if (name == QLatin1String("Scale")) return &parameter->scaleArray();
-    if (name == QLatin1String("Opacity")) return &parameter->opacityAry();
-    if (name == QLatin1String("AudioLevel")) return &parameter->audioLevelArray();
-    return nullptr;
-}
-
 } // namespace
 
 const QString SourceUndoManager::kKeyFramesAction = QStringLiteral("keyFrames");
@@ -49,7 +36,8 @@ void SourceUndoManager::keyFrames(const QVariantList &records, const std::shared
 void SourceUndoManager::undoSource(const std::shared_ptr<OVSource> &source, const QVariantList &records,
                                    const QString &name)
 {
-    QVariantList *live = liveList(source ? source->parameter() : nullptr, name);
+    OVSourceParameter *parameter = source ? source->parameter() : nullptr;
+    QVariantList *live = parameter ? parameter->keyFramesWithName(name) : nullptr;
     keyFrames(live ? *live : QVariantList{}, source, name);
     if (live) {
         live->clear();

@@ -7,6 +7,7 @@
 #include "app/timeline/scale/RulerScale.h"
 #include "app/timeline/scale/TimelineZoom.h"
 #include "app/timeline/view/AdjustSpaceView.h"
+#include "app/timeline/view/IndexScrollDocumentView.h"
 #include "app/timeline/view/IndicatorView.h"
 #include "app/timeline/view/RulerView.h"
 #include "app/timeline/view/TimeLineMaskView.h"
@@ -115,14 +116,17 @@ void TimeLineView::buildContentView()
     m_indexScrollView->setObjectName(QStringLiteral("indexScrollView"));
     m_indexScrollView->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_indexScrollView->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_indexDocument = new QWidget;
-    m_indexDocument->setObjectName(QStringLiteral("indexDocumentView"));
+    m_indexDocument = new IndexScrollDocumentView;
+    m_indexDocument->setScrollView(m_indexScrollView);
+    m_indexDocument->setDelegate(this);
     m_indexScrollView->setWidget(m_indexDocument);
     m_scrollView = new TimelineScrollArea(m_contentView);
     m_scrollView->setObjectName(QStringLiteral("scrollView"));
     m_barDocument = new QWidget;
     m_barDocument->setObjectName(QStringLiteral("barDocumentView"));
     m_scrollView->setWidget(m_barDocument);
+    m_barDocument->setMouseTracking(true);
+    m_barDocument->installEventFilter(this);
     for (TimelineScrollArea *area : {m_scrollView, m_indexScrollView}) {
         area->viewport()->setAutoFillBackground(false);
         area->setStyleSheet(QStringLiteral("background: transparent"));
@@ -272,6 +276,7 @@ void TimeLineView::applyHorizontalScale()
     m_scrollView->quietly([&] { m_barDocument->resize(int(std::ceil(width)), m_barDocument->height()); });
     placeRuler();
     m_manyRailView->setContentWidth(width);
+    layoutRows();
 }
 
 void TimeLineView::resetTrackItems()

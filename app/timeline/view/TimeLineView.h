@@ -30,8 +30,10 @@
 // playhead, following it during playback), play duration and current
 // source. Main thread only; every delayed step has the view as context.
 
+#include "app/timeline/view/IndexScrollDocumentViewDelegate.h"
 #include "app/timeline/view/IndicatorViewDelegate.h"
 #include "app/timeline/view/RulerViewDelegate.h"
+#include "app/timeline/view/TimeLineTagViewDelegate.h"
 #include "app/tracks/ManyRailViewDelegate.h"
 
 #include <QtCore/QPointer>
@@ -43,7 +45,12 @@
 #include <vector>
 
 class AdjustSpaceView;
+class IndexScrollDocumentView;
 class IndicatorView;
+class KeyFramesPanel;
+class KeyFrameToolbar;
+class TagIndexView;
+class TimeLineTagView;
 class ManyRailView;
 class OVSource;
 class QSlider;
@@ -55,7 +62,9 @@ class VideoDataManager;
 class TimeLineView : public QWidget,
                      public ManyRailViewDelegate,
                      public RulerViewDelegate,
-                     public IndicatorViewDelegate {
+                     public IndicatorViewDelegate,
+                     public TimeLineTagViewDelegate,
+                     public IndexScrollDocumentViewDelegate {
     Q_OBJECT
 public:
     using SourcePtr = std::shared_ptr<OVSource>;
@@ -69,6 +78,8 @@ public:
     static constexpr int kMinTrackAreaHeight = 96;
     // The user default holding the zoom.
     static const QString kUIParameterKey; // "UIParameter"
+    // Posted with the source a header drag moved in the stored order.
+    static const QString kAdjustOrderNotification; // "AdjustOrderNotification"
 
     explicit TimeLineView(QWidget *parent = nullptr);
     ~TimeLineView() override;
@@ -98,13 +109,41 @@ public:
     void willPlay();
     void endPlay();
     void changedCursor();
-    void willChnageCursor(const QCursor &cursor);
+    void willChnageCursor(const QCursor &cursor) override;
     void removeCurrentCursor();
     // The layer kinds listed (128 all, 32 none, else bits: 1 text, 2 music,
     // 4 picture, 8 sketch, 16 voice).
     qint64 showType() const { return m_showType; }
     void setShowType(qint64 type);
     const std::vector<SourcePtr> &annotations() const { return m_annotations; }
+
+    // ---- Layer rows (TimeLineViewRows.cpp). Rows stack from the bottom of
+    // both documents, the first listed layer lowest: bars 24 O high at a
+    // pitch of 24 O + 5, a layer's keyframe panel below its bar and its
+    // toolbar below its header.
+    // The bars and headers in row order.
+    std::vector<TimeLineTagView *> tagViews() const;
+    std::vector<TagIndexView *> tagIndexViews() const;
+    // The source's keyframe panel and toolbar, or null.
+    KeyFramesPanel *keyFramesPanelOf(const SourcePtr &source) const;
+    KeyFrameToolbar *keyFrameToolbarOf(const SourcePtr &source) const;
+    void frameChangeWithOVSource(const SourcePtr &source, TimeLineTagView *bar, bool isLeft) override;
+    void resetDurationWithTagView(TimeLineTagView *bar) override;
+    void tagViewMouseUp() override;
+    QWidget *tagViewHost() override { return this; }
+    // Records the removal for undo, removes the layer and posts "Delete";
+    // the rows rebuild from the post.
+    void removeAnnotation(TimeLineTagView *bar);
+    // Expands (the bar's source has isShowKeyFrames set) or collapses the
+    // layer's keyframe rows: the panel takes the bar's place, the bar and
+    // the rows above move up by its height.
+    void isShowKeyFramePanel(bool show, TimeLineTagView *bar);
+    // The header drag (IndexScrollDocumentView).
+    void willMoveTag(int row, TagIndexView *header) override;
+    void movingToPoint(TagIndexView *header, int scrollY) override;
+    void moveOriginIndex(int from, int to) override;
+    void moveEndToIndex(int row) override;
+    void tagIndexSelected(bool selected, int row) override;
 
     // ---- Playhead and scrolling
     bool isManual() const { return m_isManual; }
@@ -139,7 +178,7 @@ public:
     TimelineScrollArea *scrollView() const { return m_scrollView; }
     TimelineScrollArea *indexScrollView() const { return m_indexScrollView; }
     QWidget *barDocumentView() const { return m_barDocument; }
-    QWidget *indexDocumentView() const { return m_indexDocument; }
+    IndexScrollDocumentView *indexDocumentView() const { return m_indexDocument; }
     IndicatorView *indicatorView() const { return m_indicatorView; }
     QWidget *lineView() const { return m_lineView; }
     TimeLineMaskView *maskView() const { return m_maskView; }
@@ -151,6 +190,9 @@ public:
 protected:
     void resizeEvent(QResizeEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
+    // Moves over the bar document outside the bars: the trim cursor reaches
+    // 40 points beyond a bar's ends (Qt reports moves only inside a widget).
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void buildContentView();
@@ -174,6 +216,11 @@ private:
     void headerColumnScrolled(QPoint origin);
     void liveScrollEnded();
     void showSources(const std::vector<SourcePtr> &sources);
+    void rebuildRows();
+    void layoutRows();
+    void highlightCurrentHeader();
+    TimeLineTagView *barOf(const SourcePtr &source) const;
+    int rowOf(const SourcePtr &source) const;
     void reloadData(const QVariant &variation);
     void currentTimeChanged();
     void playDurationChanged();
@@ -196,6 +243,24 @@ private:
 
     std::shared_ptr<VideoDataManager> m_videoData;
     std::vector<SourcePtr> m_annotations;
+    struct LayerRow {
+        SourcePtr source;
+        TimeLineTagView *bar = nullptr;
+        TagIndexView *header = nullptr;
+    };
+    std::vector<LayerRow> m_rows;
+    struct KeyFrameRows {
+        SourcePtr source;
+        KeyFramesPanel *panel = nullptr;
+        KeyFrameToolbar *toolbar = nullptr;
+    };
+    std::vector<KeyFrameRows> m_keyFrameRows;
+    // The header drag: the row it started in, the dragged bar, the bars in
+    // their current order.
+    int m_moveIndex = -1;
+    TimeLineTagView *m_currentTagView = nullptr;
+    std::vector<TimeLineTagView *> m_sortTagViews;
+    bool m_documentTrimCursor = false;
     std::vector<QMetaObject::Connection> m_projectConnections;
     quint64 m_variationObserver = 0;
 
@@ -211,7 +276,7 @@ private:
     TimelineScrollArea *m_scrollView = nullptr;
     TimelineScrollArea *m_indexScrollView = nullptr;
     QWidget *m_barDocument = nullptr;
-    QWidget *m_indexDocument = nullptr;
+    IndexScrollDocumentView *m_indexDocument = nullptr;
     IndicatorView *m_indicatorView = nullptr;
     QWidget *m_lineView = nullptr;
     TimeLineMaskView *m_maskView = nullptr;

@@ -5,9 +5,8 @@
 
 #include "app/model/document/VideoDataManager.h"
 #include "app/model/editor/GeneralModel.h"
-#include "app/model/sources/OVAudioSource.h"
-#include "app/model/sources/OVImageSource.h"
 #include "app/model/sources/OVSource.h"
+#include "app/timeline/scale/LayerRows.h"
 #include "app/timeline/scale/TimelineZoom.h"
 #include "app/timeline/view/RulerView.h"
 #include "app/timeline/view/TimelineScrollArea.h"
@@ -20,40 +19,6 @@
 
 using namespace timeline;
 
-namespace {
-
-constexpr qint64 kShowAll = 128;
-constexpr qint64 kShowNone = 32;
-
-// Whether the show-type mask lists the layer.
-bool isListed(const OVSource &source, qint64 mask)
-{
-    if (mask == kShowNone) return false;
-    qint64 kind = 0;
-    switch (source.sourceType()) {
-    case SourceType::TypeText:
-        kind = 1;
-        break;
-    case SourceType::TypeAudio: {
-        const auto *audio = dynamic_cast<const OVAudioSource *>(&source);
-        const qint64 audioType = audio ? audio->audioType() : -1;
-        kind = audioType == 1 ? 2 : audioType == 0 ? 16 : 0;
-        break;
-    }
-    case SourceType::TypePicture: {
-        const auto *picture = dynamic_cast<const OVImageSource *>(&source);
-        const qint64 imageType = picture ? picture->imageType() : -1;
-        kind = imageType == 0 ? 4 : imageType == 1 ? 8 : 0;
-        break;
-    }
-    default:
-        break;
-    }
-    return kind != 0 && (mask == kShowAll || (mask & kind) != 0);
-}
-
-} // namespace
-
 void TimeLineView::setVideoData(std::shared_ptr<VideoDataManager> project)
 {
     for (const QMetaObject::Connection &connection : m_projectConnections) disconnect(connection);
@@ -63,6 +28,8 @@ void TimeLineView::setVideoData(std::shared_ptr<VideoDataManager> project)
         m_projectConnections = {
             connect(m_videoData.get(), &VideoDataManager::currentTimeChanged, this, &TimeLineView::currentTimeChanged),
             connect(m_videoData.get(), &VideoDataManager::playDurationChanged, this, &TimeLineView::playDurationChanged),
+            connect(m_videoData.get(), &VideoDataManager::currentSourceChanged, this,
+                    &TimeLineView::highlightCurrentHeader),
         };
     }
     setShowType(m_showType);
@@ -81,7 +48,7 @@ void TimeLineView::setShowType(qint64 type)
     std::vector<SourcePtr> listed;
     if (m_videoData) {
         for (const SourcePtr &source : m_videoData->annotationsAry()) {
-            if (source && isListed(*source, type)) listed.push_back(source);
+            if (source && isListedWithShowType(*source, type)) listed.push_back(source);
         }
     }
     showSources(listed);
@@ -90,9 +57,8 @@ void TimeLineView::setShowType(qint64 type)
 void TimeLineView::showSources(const std::vector<SourcePtr> &sources)
 {
     m_annotations = sources;
+    rebuildRows();
     const double width = documentWidth();
-    m_scrollView->quietly([&] { m_barDocument->resize(int(std::ceil(width)), m_barDocument->height()); });
-    m_indexDocument->resize(m_indexScrollView->width(), m_barDocument->height());
     m_manyRailView->setContentWidth(width);
     if (!m_rulerView) {
         m_rulerView = new RulerView(m_rulerBoxView);

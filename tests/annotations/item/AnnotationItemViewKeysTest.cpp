@@ -1,6 +1,7 @@
 // The shortcuts of an annotation item: key releases and modifier changes
 // ("pressShortcuts"), for the current source only.
 
+#include "tests/support/WindowFocus.h"
 #include "tests/annotations/item/AnnotationItemViewFixture.h"
 
 #include "app/annotations/content/AnnotationItemDrawView.h"
@@ -115,9 +116,7 @@ TEST_F(AnnotationItemViewKeysTest, DeleteOnlyWithTheItemFocusedAndNotWhileTextHa
     auto *view = new QGraphicsView(&m_scene, &window);
     layout->addWidget(field);
     layout->addWidget(view);
-    window.show();
-    window.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    ASSERT_TRUE(quiblet::test::makeActive(&window));
 
     AnnotationItemView *item = selectedPicture();
     view->setFocus();

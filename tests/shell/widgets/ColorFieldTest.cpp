@@ -1,6 +1,7 @@
 // The colour field: what an editing session keeps, restores and reports.
 
 #include "app/shell/widgets/NSColorField.h"
+#include "tests/support/WindowFocus.h"
 #include "tests/shell/widgets/WidgetTestSupport.h"
 
 #include <QtGui/QKeyEvent>
@@ -48,8 +49,7 @@ Report edit(const ColorRow &row, KeyWindow &window, NSColorField &field)
         report.originalText = original;
         report.color = color;
     });
-    window.activateWindow();
-    QApplication::setActiveWindow(&window);
+    EXPECT_TRUE(quiblet::test::makeActive(&window));
     field.setFocus();
     EXPECT_TRUE(QTest::qWaitFor([&] { return field.hasFocus(); }, 2000));
     field.selectAll();

@@ -5,6 +5,7 @@
 #include "app/shell/widgets/InputFieldDelegate.h"
 #include "app/shell/widgets/TextFieldFormatter.h"
 #include "tests/shell/widgets/WidgetTestSupport.h"
+#include "tests/support/WindowFocus.h"
 
 #include <QtGui/QClipboard>
 #include <QtGui/QKeyEvent>
@@ -138,8 +139,7 @@ struct FieldFixture {
         field->setGeometry(10, 10, 200, 24);
         window.resize(240, 60);
         shelltest::showAndWait(&window);
-        window.activateWindow();
-        QApplication::setActiveWindow(&window);
+        ASSERT_TRUE(quiblet::test::makeActive(&window));
         field->setFocus();
         EXPECT_TRUE(QTest::qWaitFor([&] { return field->hasFocus(); }, 2000));
     }

@@ -19,6 +19,7 @@
 #include "platform/foundation/UndoManager.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/ShortcutEvent.h"
+#include "tests/support/WindowFocus.h"
 #include "tests/shell/widgets/WidgetTestSupport.h"
 #include "tests/support/ExternalTool.h"
 
@@ -63,8 +64,7 @@ protected:
         m_workspace = new MainWindowView(m_window.get(), m_store.get(), &m_engine);
         m_workspace->setGeometry(m_window->rect());
         shelltest::showAndWait(m_window.get());
-        m_window->activateWindow();
-        (void)QTest::qWaitForWindowActive(m_window.get());
+        ASSERT_TRUE(quiblet::test::makeActive(m_window.get()));
         ASSERT_TRUE(QTest::qWaitFor([this] { return m_workspace->currentVideo() != nullptr; }, 4000));
         platform::NotificationCenter::defaultCenter().addObserver(
             this, platform::ShortcutEvent::kNotification, [this](const platform::Notification &note) {

@@ -31,8 +31,15 @@ void TimelineFixture::attach(double seconds)
     m_timeline.reset();
     const QString folder = m_folder.filePath(QStringLiteral("p%1").arg(seconds));
     QDir().mkpath(folder);
-    m_project = std::make_shared<VideoDataManager>(folder);
-    m_project->setPlayDuration(seconds);
+    auto project = std::make_shared<VideoDataManager>(folder);
+    project->setPlayDuration(seconds);
+    attachProject(project);
+}
+
+void TimelineFixture::attachProject(std::shared_ptr<VideoDataManager> project)
+{
+    m_timeline.reset();
+    m_project = std::move(project);
     OVQuibletManager::defaultManager().setCurrentVideo(m_project);
     m_timeline = std::make_unique<TimeLineView>();
     m_timeline->resize(kTimeAreaWidth + TimeLineView::kHeaderColumnWidth, 420);

@@ -21,6 +21,8 @@ protected:
 
     // A project of `seconds` attached to a new timeline.
     void attach(double seconds);
+    // The project, made current in the store, attached to a new timeline.
+    void attachProject(std::shared_ptr<VideoDataManager> project);
     // A window point of a point in the time area.
     QPoint inTimeArea(QPointF point) const;
     // Drags the playhead handle to time-area x `x` (with Shift when asked)

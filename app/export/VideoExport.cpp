@@ -1,9 +1,11 @@
 #include "app/export/VideoExport.h"
 
+#include "app/export/ExportAnnotations.h"
 #include "app/export/ExportFrameLayers.h"
 #include "app/export/ExportTrack.h"
 #include "app/model/document/OrbitProperty.h"
 #include "app/model/document/VideoDataManager.h"
+#include "app/model/store/OVQuibletManager.h"
 #include "app/render/VideoManager.h"
 #include "app/render/gpu/GPUSourceFrameFilter.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -45,6 +47,10 @@ void VideoExport::exportVideoWithStartTime(double begin, double end, qint32 form
     m_allAssets = m_videoData->videoMaterialAry();
     m_allAnnotation = m_videoData->annotationsAry();
     m_totalTime = m_videoData->playDuration();
+    // The marquees keep their on-screen speed: the preview's picture width.
+    const double canvasWidth = OVQuibletManager::defaultManager().contentViewFrame().width();
+    m_annotations = std::make_unique<ExportAnnotations>(m_allAnnotation,
+                                                        canvasWidth > 0 ? canvasWidth : double(m_canvas.width()));
     if (!m_filter) m_filter = std::make_shared<GPUSourceFrameFilter>();
     ExportTrack::Settings settings;
     settings.fps = fps;
@@ -76,6 +82,7 @@ void VideoExport::cancelExport()
     // after it is removed.
     m_videoManager.reset();
     m_tracks.clear();
+    if (m_annotations) m_annotations->clear();
     m_destination.discard();
 }
 
@@ -107,7 +114,8 @@ void VideoExport::videoManagerRequestImageForTime(VideoManager *, double time, I
         return;
     }
     QImage frame = ExportFrameLayers::compose(m_canvas, m_backgroundColor, layers);
-    if (m_annotationPass) m_annotationPass(frame, time);
+    m_annotations->draw(frame, time);
+    if (m_frameObserver) m_frameObserver(frame, time);
     complention(frame);
 }
 
@@ -129,6 +137,7 @@ void VideoExport::releaseRendering()
 {
     for (const auto &track : m_tracks) track->clean();
     m_tracks.clear();
+    if (m_annotations) m_annotations->clear();
     // The writer may be the caller: it goes once its call has returned.
     if (m_videoManager) {
         m_videoManager->cancelGenerate();

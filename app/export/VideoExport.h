@@ -5,7 +5,8 @@
 // size (truncated to whole pixels), bottom first: the project's background
 // colour, then every track in index order (ExportTrack: the preview's
 // track walk, clip placement and transition rules), then the annotation
-// pass; the writer scales it to the export size and encodes it.
+// pass (ExportAnnotations, the layer's rules); the writer scales it to the
+// export size and encodes it.
 //
 // A frame whose clip frames are not all decoded yet is refused (the writer
 // asks again 0.01 s later), without the annotation pass. Every request
@@ -41,6 +42,7 @@
 #include <memory>
 #include <vector>
 
+class ExportAnnotations;
 class ExportTrack;
 class OVSource;
 class SourceFrameFilter;
@@ -53,14 +55,14 @@ public:
     static constexpr const char *kExportProgress = "exportProgress";
 
     using CompleteHandler = std::function<void(bool success, const platform::Error &error)>;
-    // Draws the annotations of a time into the frame (the annotation pass).
-    using AnnotationPass = std::function<void(QImage &frame, double time)>;
+    // Sees every frame handed to the writer, annotations drawn.
+    using FrameObserver = std::function<void(const QImage &frame, double time)>;
 
     explicit VideoExport(std::shared_ptr<VideoDataManager> videoData, QObject *parent = nullptr);
     ~VideoExport() override;
 
     void setCompleteHandler(CompleteHandler handler) { m_completeHandler = std::move(handler); }
-    void setAnnotationPass(AnnotationPass pass) { m_annotationPass = std::move(pass); }
+    void setFrameObserver(FrameObserver observer) { m_frameObserver = std::move(observer); }
     // The filter the clips' frames go through (their looks); the GPU look
     // pipeline unless set before the start.
     void setFrameFilter(std::shared_ptr<SourceFrameFilter> filter) { m_filter = std::move(filter); }
@@ -84,6 +86,8 @@ public:
     double totalTime() const { return m_totalTime; }
     // The project's annotations in layer order, taken at the start.
     const std::vector<std::shared_ptr<OVSource>> &allAnnotation() const { return m_allAnnotation; }
+    // The annotation pass of the running export; null before the start.
+    const ExportAnnotations *annotationPass() const { return m_annotations.get(); }
 
     void videoManagerRequestImageForTime(VideoManager *manager, double time, ImageCompletion complention) override;
     void videoDidExportSuccess(VideoManager *manager) override;
@@ -117,7 +121,8 @@ private:
     std::unique_ptr<VideoManager> m_videoManager;
     ExportDestination m_destination;
     CompleteHandler m_completeHandler;
-    AnnotationPass m_annotationPass;
+    std::unique_ptr<ExportAnnotations> m_annotations;
+    FrameObserver m_frameObserver;
     int m_frameTimeBudgetMs = 0;
     State m_state = State::Idle;
     // Renewed by every end and cancel, so scheduled steps of before are dropped.

@@ -5,7 +5,9 @@
 // movie writer: x264 medium, crf 23). Beside it, ffmpeg doing the same work
 // with one filter graph (decode, xfade, to BGRA and back, x264 medium crf
 // 23), and libx264 encoding the same frames from raw 4:2:0 (the limit:
-// ffmpeg reading raw frames from a file in the page cache). Run it under
+// ffmpeg reading raw frames from a file in the page cache). The road runs
+// twice, without and with five annotations (a keyed RGBA picture, a turned
+// sticker, a GIF, a plain and a style-1 text). Run it under
 // `taskset -c 0,1` and a display (xvfb-run) to compare on two cores.
 //
 // QUIBLET_EXPORT_BENCH_SECONDS sets the project's length (20 s by default).
@@ -86,13 +88,73 @@ QVariantMap clipRecord(const QString &name, const QString &path, double start)
             {"parameterSaveName", name + ".plist"}};
 }
 
+// The annotations' media: a half-transparent RGBA picture, a sticker, a
+// 3-frame GIF.
+struct AnnotationFiles {
+    QString picture;
+    QString sticker;
+    QString gif;
+};
+
+QVariantMap annotationRecord(const QString &name, const QString &path, int type, const QString &frame,
+                             const QVariantMap &more)
+{
+    QVariantMap record{{"type", type},
+                       {"tagName", name},
+                       {"sourceID", "ID-" + name},
+                       {"startTime", 0.0},
+                       {"duration", projectSeconds()},
+                       {"filePath", path},
+                       {"baseFrame", frame},
+                       {"opacity", 1.0},
+                       {"parameterSaveName", name + ".plist"}};
+    for (auto it = more.begin(); it != more.end(); ++it) record.insert(it.key(), it.value());
+    return record;
+}
+
+// A keyed RGBA picture moving and fading, a sticker turned 30 degrees, a
+// GIF, a plain text and a style-1 text, all over the whole project.
+bool addAnnotations(const QString &folder, const AnnotationFiles &files, QVariantList &sources)
+{
+    const QDir out(folder);
+    const double end = projectSeconds();
+    const QVariantMap still{{"isSupportTransform", true}, {"anchorPoint", "{0, 0}"}};
+    QVariantMap keyed = still;
+    keyed.insert("positionKeyFrame", QVariantList{QVariantMap{{"time", 0.0}, {"point", pointText(QPointF(100, 100))}},
+                                                  QVariantMap{{"time", end}, {"point", pointText(QPointF(1300, 600))}}});
+    keyed.insert("opacityKeyFrame", QVariantList{QVariantMap{{"time", 0.0}, {"value", 1.0}},
+                                                 QVariantMap{{"time", end}, {"value", 0.5}}});
+    const QVariantMap text{{"isSupportTransform", true},     {"anchorPoint", "{0, 0}"},
+                           {"isSupportAnimationText", true}, {"textColor", "#FFFFFFFF"},
+                           {"textFontName", "Helvetica"},    {"textFontSize", 64},
+                           {"textOpacity", 1.0},             {"fieldColor", "#20408080"}};
+    sources << annotationRecord("picture", files.picture, 2, "{{100, 100}, {480, 360}}", {{"imageType", 0}})
+            << annotationRecord("sticker", files.sticker, 2, "{{1400, 700}, {300, 300}}",
+                                {{"imageType", 0}, {"roteAngle", 30.0}})
+            << annotationRecord("gif", files.gif, 2, "{{1500, 100}, {240, 240}}",
+                                {{"imageType", 0}, {"isGif", true}, {"gifDuration", 0.3}})
+            << annotationRecord("plain", QString(), 4, "{{200, 800}, {700, 90}}",
+                                {{"text", "A plain text annotation"}, {"animationTextType", 0}})
+            << annotationRecord("flying", QString(), 4, "{{800, 400}, {600, 90}}",
+                                {{"text", "Flying in"}, {"animationTextType", 1}, {"roteAngle", 10.0}});
+    return platform::PropertyList::writeFile(out.filePath("picture.plist"), keyed)
+           && platform::PropertyList::writeFile(out.filePath("sticker.plist"), still)
+           && platform::PropertyList::writeFile(out.filePath("gif.plist"), still)
+           && platform::PropertyList::writeFile(out.filePath("plain.plist"), text)
+           && platform::PropertyList::writeFile(out.filePath("flying.plist"), text);
+}
+
 // The project file: A, then B from A's end less the fade, B moving from
-// the frame's origin to a tenth of the frame up and right.
-bool writeProject(const QString &folder, const QString &first, const QString &second)
+// the frame's origin to a tenth of the frame up and right; with
+// `annotations`, the five annotations over them.
+bool writeProject(const QString &folder, const QString &first, const QString &second,
+                  const AnnotationFiles *annotations)
 {
     const QDir out(folder);
     const QVariantMap fade{{"indexs", QVariantList{0, 1}}, {"location", 3}, {"type", 3}, {"durations", QVariantList{fadeSeconds()}}};
-    const QVariantMap project{{"sources", QVariantList{clipRecord("A", first, 0), clipRecord("B", second, clipSeconds())}},
+    QVariantList sources{clipRecord("A", first, 0), clipRecord("B", second, clipSeconds())};
+    if (annotations && !addAnnotations(folder, *annotations, sources)) return false;
+    const QVariantMap project{{"sources", sources},
                               {"orbits", QVariantList{QVariantMap{{"isInvisible", false}, {"transitions", QVariantList{fade}}}}},
                               {"frameRate", QString::number(kFps)},
                               {"videoCreatSizeType", "3"},
@@ -124,6 +186,7 @@ struct Material {
     QString first;
     QString second;
     QString project;
+    QString annotated; // the same project with five annotations
     QString raw; // the project's frames as raw 4:2:0
     bool ok = false;
 };
@@ -135,6 +198,11 @@ const Material &material()
         m.first = m.folder.path() + QStringLiteral("/first.mp4");
         m.second = m.folder.path() + QStringLiteral("/second.mp4");
         m.project = m.folder.path() + QStringLiteral("/project");
+        m.annotated = m.folder.path() + QStringLiteral("/annotated");
+        AnnotationFiles files;
+        files.picture = m.folder.path() + QStringLiteral("/picture.png");
+        files.sticker = m.folder.path() + QStringLiteral("/sticker.png");
+        files.gif = m.folder.path() + QStringLiteral("/loop.gif");
         m.raw = m.folder.path() + QStringLiteral("/frames.yuv");
         const QString length = QString::number(clipSeconds());
         const QString pattern = QStringLiteral("testsrc2=size=%1:rate=%2:duration=%3").arg(kSize).arg(kFps).arg(length);
@@ -147,7 +215,16 @@ const Material &material()
                && ffmpeg({QStringLiteral("-i"), m.first, QStringLiteral("-i"), m.second, QStringLiteral("-filter_complex"),
                           xfadeGraph(), QStringLiteral("-f"), QStringLiteral("rawvideo"), QStringLiteral("-pix_fmt"),
                           QStringLiteral("yuv420p"), m.raw})
-               && QDir().mkpath(m.project) && writeProject(m.project, m.first, m.second);
+               && ffmpeg({QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                          QStringLiteral("testsrc2=size=480x360,format=rgba,colorchannelmixer=aa=0.6"),
+                          QStringLiteral("-frames:v"), QStringLiteral("1"), files.picture})
+               && ffmpeg({QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                          QStringLiteral("mandelbrot=size=300x300"), QStringLiteral("-frames:v"), QStringLiteral("1"),
+                          files.sticker})
+               && ffmpeg({QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                          QStringLiteral("testsrc=size=240x240:rate=10:duration=0.3"), files.gif})
+               && QDir().mkpath(m.project) && writeProject(m.project, m.first, m.second, nullptr)
+               && QDir().mkpath(m.annotated) && writeProject(m.annotated, m.first, m.second, &files);
         return m;
     }();
     return made;
@@ -170,6 +247,7 @@ struct Figure {
 
 struct Figures {
     Figure road;
+    Figure annotatedRoad;
     Figure filterGraph;
     Figure encodeOnly;
 } figures;
@@ -187,13 +265,14 @@ bool measure(Figure &figure, int who, Work work)
     return done;
 }
 
-void BM_ExportRoad(benchmark::State &state)
+// The export road on `projectFolder`.
+void exportRoad(benchmark::State &state, const QString &projectFolder, Figure &figure)
 {
     const Material &m = material();
     if (!m.ok) state.SkipWithError("no clips");
     for (auto _ : state) {
-        const bool done = measure(figures.road, RUSAGE_SELF, [&] {
-            auto project = std::make_shared<VideoDataManager>(m.project);
+        const bool done = measure(figure, RUSAGE_SELF, [&] {
+            auto project = std::make_shared<VideoDataManager>(projectFolder);
             project->resetPlayDuration();
             VideoExport exporter(project);
             QEventLoop loop;
@@ -206,10 +285,18 @@ void BM_ExportRoad(benchmark::State &state)
             return loop.exec() == 0;
         });
         if (!done) state.SkipWithError("export failed");
-        state.SetIterationTime(figures.road.wall);
+        state.SetIterationTime(figure.wall);
     }
 }
+
+void BM_ExportRoad(benchmark::State &state) { exportRoad(state, material().project, figures.road); }
 BENCHMARK(BM_ExportRoad)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+
+void BM_ExportRoadWithAnnotations(benchmark::State &state)
+{
+    exportRoad(state, material().annotated, figures.annotatedRoad);
+}
+BENCHMARK(BM_ExportRoadWithAnnotations)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 
 void BM_FfmpegFilterGraph(benchmark::State &state)
 {
@@ -266,6 +353,13 @@ int main(int argc, char **argv)
                     figures.encodeOnly.wall, figures.road.wall / figures.encodeOnly.wall);
         std::printf("processor time: export road %.2f s, ffmpeg filter graph %.2f s, x264 encode only %.2f s\n",
                     figures.road.processor, figures.filterGraph.processor, figures.encodeOnly.processor);
+    }
+    if (figures.annotatedRoad.wall > 0 && figures.road.wall > 0 && figures.encodeOnly.wall > 0) {
+        std::printf("annotations: road with them %.2f s (processor %.2f s), without %.2f s (%.2f s): "
+                    "they add %.3f x the encode-only wall time (%.3f x its processor time)\n",
+                    figures.annotatedRoad.wall, figures.annotatedRoad.processor, figures.road.wall,
+                    figures.road.processor, (figures.annotatedRoad.wall - figures.road.wall) / figures.encodeOnly.wall,
+                    (figures.annotatedRoad.processor - figures.road.processor) / figures.encodeOnly.processor);
     }
     return 0;
 }

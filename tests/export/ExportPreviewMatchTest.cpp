@@ -20,9 +20,7 @@
 #include "tests/export/MovieFrames.h"
 #include "tests/media/support/MediaSamples.h"
 #include "tests/sound/SoundHarness.h"
-#include "tests/support/TestPaths.h"
 
-#include <QtCore/QDir>
 #include <QtTest/QSignalSpy>
 
 #include <gtest/gtest.h>
@@ -39,12 +37,6 @@ constexpr double kMinimumPsnr = 35.0;
 // The writer's encoding of the frames handed to it.
 constexpr double kMinimumEncodedPsnr = 30.0;
 constexpr QSize kVideo(320, 180);
-
-bool saveScreenshot(const QImage &image, const QString &name)
-{
-    const QString folder = quiblet::test::outputFolder("QUIBLET_SCREENSHOT_DIR");
-    return QDir().mkpath(folder) && image.save(folder + QLatin1Char('/') + name + QStringLiteral(".png"));
-}
 
 class ExportPreviewMatch : public testing::Test {
 protected:
@@ -102,11 +94,10 @@ TEST_F(ExportPreviewMatch, ExportedFramesMatchThePreviewPane)
     const QString destination = scratchFolder(QStringLiteral("reference-out")) + QStringLiteral("/reference");
     ExportRun run(project);
     const double fps = ReferenceProject::kFrameRate;
-    // The frames as the renderer hands them to the writer (the annotation
-    // pass sees each last).
+    // The frames as the renderer hands them to the writer.
     std::map<int, QImage> composed;
-    run.exporter().setAnnotationPass(
-        [&](QImage &frame, double time) { composed[int(std::lround(time * fps))] = frame.copy(); });
+    run.exporter().setFrameObserver(
+        [&](const QImage &frame, double time) { composed[int(std::lround(time * fps))] = frame.copy(); });
     ASSERT_TRUE(run.run(0, 10 * fps, 0, QSizeF(kVideo), fps, destination));
     ASSERT_TRUE(run.success) << run.error.message().toStdString();
     const std::vector<QImage> frames = movieFrames(destination + QStringLiteral(".mp4"), kVideo);

@@ -8,6 +8,7 @@
 #include "app/annotations/layer/LayerStacking.h"
 #include "app/annotations/text/TextLook.h"
 #include "app/annotations/text/TextRenderer.h"
+#include "app/annotations/text/TextStyle.h"
 #include "app/model/document/VideoDataManager.h"
 #include "app/model/sources/ClipMediaTime.h"
 #include "app/model/sources/KeyValuesModel.h"
@@ -66,12 +67,6 @@ QSizeF textSizeOf(const OVTextSource &text, double scale)
     measure.setWidth(std::numeric_limits<int>::max() / 2.0);
     const QSizeF size = measure.size();
     return QSizeF(std::ceil(size.width()), std::ceil(size.height()));
-}
-
-qint32 textStyleOf(const OVSource &source)
-{
-    const auto *text = dynamic_cast<const OVTextSource *>(&source);
-    return text ? text->animationTextType() : 0;
 }
 
 } // namespace
@@ -424,6 +419,8 @@ void AnnotationView::applyValues(AnnotationItemView *item, const SourcePtr &sour
         // Only the stored angle, about the frame's origin (its bottom left).
         item->setTransformOriginPoint(0, item->boundingRect().height());
         item->setRotation(displayAngle(source->roteAngle()));
+        // The text follows the box as it now lies.
+        item->layoutChildren();
         return;
     }
     keyValues(item, source, time);

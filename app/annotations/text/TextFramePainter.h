@@ -2,13 +2,16 @@
 
 #include "app/annotations/text/TextAnimationPainter.h"
 
+#include <QtCore/QSizeF>
+
 class QImage;
+class QPainter;
 
 // Paints one text annotation into export frames, in video pixels, without
 // any widget: the box is the stored frame widened by 8 pixels on each side,
 // the text lies in it inset by 8, the style's step for each frame's time.
-// Keeps its layouts and glyph outlines until the look changes, and the
-// previous step (the marquee's passes, the jump's fall).
+// Keeps its layouts and glyph outlines until the look or the frame's size
+// changes, and the previous step (the marquee's passes, the jump's fall).
 class TextFramePainter {
 public:
     using Text = TextAnimationPainter::Text;
@@ -16,6 +19,9 @@ public:
     // `canvasWidth` is the width of the preview's picture and `scale` its
     // points per video pixel: they give the on-screen marquee speed.
     void paint(QImage &frame, const Text &text, double t, double canvasWidth, double scale);
+    // The same onto a painter over a y-down surface of `surface` pixels;
+    // its transform and opacity apply (the caller's turn and fade).
+    void paint(QPainter &painter, QSizeF surface, const Text &text, double t, double canvasWidth, double scale);
 
 private:
     TextAnimationPainter m_painter;

@@ -15,12 +15,18 @@
 // The movie is written under a hidden temporary name beside the destination
 // and renamed onto it only when complete. After the writer's success the
 // decoders and views are let go; at the next main-queue turn the audio pass
-// runs (for now the movie just moves onto the destination), "exportProgress"
-// 1 is posted, and at the turn after that the completion gets (true). A
-// failure (the writer's, a clip that cannot be read, a refused request, a
-// failed move) calls the completion with (false, error) and leaves nothing
-// new at the destination. `cancelExport` stops everything and drops every
-// scheduled step: no completion, nothing new at the destination.
+// starts: the sound of the range (`ExportAudioSegments`: the clips' and the
+// sound layers' sound as the preview plays it) is mixed and muxed with the
+// silent movie's video packets by `AudioExportManager` into a second hidden
+// temporary, which is renamed onto the destination ("exportProgress"
+// 0.98 + 0.02 x its share every 0.01 s meanwhile); a range without sound
+// moves the silent movie into place. Then "exportProgress" 1 is posted, and
+// at the turn after that the completion gets (true). A failure (the
+// writer's, a clip that cannot be read, a refused request, the mix, the
+// encoding or the mux, a failed move) calls the completion with
+// (false, error) and leaves nothing new at the destination. `cancelExport`
+// stops everything within a packet, removes both temporaries and drops
+// every scheduled step: no completion, nothing new at the destination.
 //
 // Clips, annotations, tracks (a hidden track's list stays empty) and the
 // play duration are taken at the start; keyframes are read at each frame.
@@ -42,6 +48,7 @@
 #include <memory>
 #include <vector>
 
+class AudioExportManager;
 class ExportAnnotations;
 class ExportTrack;
 class OVSource;
@@ -100,6 +107,9 @@ private:
     void releaseRendering();
     // The audio pass; then progress 1 and, a turn later, the completion.
     void startAudioPass();
+    void audioPassEnded(bool success, const platform::Error &error);
+    // Moves `movie` onto the destination, posts 1, completes a turn later.
+    void complete(ExportDestination &movie);
     void finish(bool success, const platform::Error &error);
     void fail(const platform::Error &error);
     // Runs `step` at the next main-queue turn unless the export ended or
@@ -117,9 +127,14 @@ private:
     std::vector<std::shared_ptr<OVSource>> m_allAssets;
     std::vector<std::shared_ptr<OVSource>> m_allAnnotation;
     std::vector<std::unique_ptr<ExportTrack>> m_tracks;
+    // Each track's clips (none for a hidden track), for the audio pass.
+    std::vector<std::vector<std::shared_ptr<OVSource>>> m_trackClips;
     std::shared_ptr<SourceFrameFilter> m_filter;
     std::unique_ptr<VideoManager> m_videoManager;
     ExportDestination m_destination;
+    // The movie with its sound, muxed by the audio pass.
+    ExportDestination m_soundDestination;
+    std::unique_ptr<AudioExportManager> m_audioExport;
     CompleteHandler m_completeHandler;
     std::unique_ptr<ExportAnnotations> m_annotations;
     FrameObserver m_frameObserver;

@@ -54,6 +54,17 @@ bool finite(const QRectF &rect)
 
 } // namespace
 
+// Where and how a picture was drawn in a frame.
+struct PicturePlace {
+    qint64 picture = 0;
+    QRectF target;
+    double angle = 0;
+    QPointF pivot;
+    double opacity = 0;
+
+    bool operator==(const PicturePlace &) const = default;
+};
+
 struct ExportAnnotations::Held {
     // The still picture, read once per shown span.
     bool pictureRead = false;
@@ -61,6 +72,12 @@ struct ExportAnnotations::Held {
     // The shown picture scaled to the box's pixels.
     QImage scaled;
     qint64 scaledFrom = 0;
+    // A picture drawn alike in two frames in a row: its frame pixels, laid
+    // down again while it stays so.
+    std::optional<PicturePlace> place;
+    bool still = false;
+    QImage drawn;
+    QPoint drawnAt;
     // The text painter with its layouts and previous step, and the look.
     std::unique_ptr<TextFramePainter> text;
     std::optional<TextLook> look;
@@ -153,14 +170,47 @@ void ExportAnnotations::drawPicture(QPainter &painter, OVImageSource &picture, H
     const double angle = annotations::displayAngle(KeyValuesModel::fetchKeyValue(&picture, KeyValuesModel::Rotation, t));
     const QPointF anchor = KeyValuesModel::fetchKeyValuePoint(&picture, KeyValuesModel::AnchorPoint, t);
     const QPointF pivot = platform::flippedPoint(box.topLeft() + anchor, height);
-    painter.save();
-    painter.setOpacity(std::min(opacity, 1.0));
+    QTransform turn;
     if (std::isfinite(angle) && std::isfinite(pivot.x()) && std::isfinite(pivot.y())) {
-        painter.translate(pivot);
-        painter.rotate(angle);
-        painter.translate(-pivot);
+        turn.translate(pivot.x(), pivot.y());
+        turn.rotate(angle);
+        turn.translate(-pivot.x(), -pivot.y());
     }
-    painter.drawImage(down, held.scaled);
+    const auto drawOnto = [&](QPainter &onto, const QTransform &device) {
+        onto.save();
+        onto.setOpacity(std::min(opacity, 1.0));
+        onto.setTransform(turn * device);
+        onto.drawImage(down, held.scaled);
+        onto.restore();
+    };
+    const PicturePlace place{held.scaled.cacheKey(), down, angle, pivot, opacity};
+    const bool same = held.place && *held.place == place;
+    held.place = place;
+    if (!same) {
+        held.still = false;
+        held.drawn = QImage();
+        drawOnto(painter, painter.transform());
+        return;
+    }
+    if (!held.still) {
+        held.still = true;
+        const QRect area = (turn * painter.transform()).mapRect(down).toAlignedRect().adjusted(-2, -2, 2, 2)
+            & QRect(QPoint(0, 0), painter.device() ? QSize(painter.device()->width(), painter.device()->height()) : QSize());
+        if (!area.isEmpty()) {
+            held.drawn = QImage(area.size(), QImage::Format_ARGB32_Premultiplied);
+            held.drawn.fill(Qt::transparent);
+            QPainter layer(&held.drawn);
+            layer.setRenderHints(painter.renderHints());
+            drawOnto(layer, painter.transform() * QTransform::fromTranslate(-area.x(), -area.y()));
+            held.drawnAt = area.topLeft();
+        }
+    }
+    if (held.drawn.isNull())
+        return;
+    painter.save();
+    painter.resetTransform();
+    painter.setOpacity(1);
+    painter.drawImage(held.drawnAt, held.drawn);
     painter.restore();
 }
 

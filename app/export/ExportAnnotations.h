@@ -14,8 +14,10 @@
 // `TextFramePainter` at their animation step.
 //
 // Per source, while it is shown, it keeps the decoded picture (and its copy
-// scaled to the box, made again only when the box's size changes) or the
-// text painter with its previous step; they go when the source leaves its
+// scaled to the box, made again only when the box's size changes; a
+// picture drawn alike in two frames in a row keeps its frame pixels and
+// lays them down again while it stays so) or the text painter with its
+// previous step (which does the same for a still text); they go when the source leaves its
 // span, so a text that comes back starts fresh, and on `clear` (the end of
 // the frame pass). A picture file that cannot be read or decoded, or whose
 // header is too large, draws nothing and is logged once; the frame goes on.

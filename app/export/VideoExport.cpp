@@ -15,6 +15,7 @@
 #include <QtCore/QMetaObject>
 
 #include <algorithm>
+#include <cmath>
 
 VideoExport::VideoExport(std::shared_ptr<VideoDataManager> videoData, QObject *parent)
     : QObject(parent), m_videoData(std::move(videoData))
@@ -175,7 +176,10 @@ void VideoExport::startAudioPass()
     }
     m_audioExport = std::make_unique<AudioExportManager>(m_destination.temporaryPath());
     for (platform::media::AudioMixSegment &segment : segments) m_audioExport->addAudioTrackWithFile(std::move(segment));
-    m_audioExport->setProgressHanlder([this](double share) { postProgress(0.98 + 0.02 * std::clamp(share, 0.0, 1.0)); });
+    // Exactly 1 only once the movie is in place.
+    m_audioExport->setProgressHanlder([this](double share) {
+        postProgress(std::min(0.98 + 0.02 * std::clamp(share, 0.0, 1.0), std::nextafter(1.0, 0.0)));
+    });
     m_audioExport->setCompleteHanlder(
         [this](bool success, const platform::Error &error) { audioPassEnded(success, error); });
     m_audioExport->exportVideo(m_soundDestination.temporaryPath(), range.length);

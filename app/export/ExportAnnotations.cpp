@@ -1,5 +1,6 @@
 #include "app/export/ExportAnnotations.h"
 
+#include "app/annotations/text/AnnotationSpan.h"
 #include "app/annotations/text/BoxTurn.h"
 #include "app/annotations/text/GifFrame.h"
 #include "app/annotations/text/TextFramePainter.h"
@@ -23,17 +24,6 @@
 namespace {
 
 Q_LOGGING_CATEGORY(lcExportAnnotations, "quiblet.export.annotations")
-
-// The layer's rule: a window that is not a pair of finite, non-negative
-// numbers never shows; both ends belong to it.
-bool holds(const OVSource &source, double time)
-{
-    const double start = source.startTime();
-    const double duration = source.duration();
-    if (!std::isfinite(time) || !std::isfinite(start) || !std::isfinite(duration) || start < 0 || duration < 0)
-        return false;
-    return time >= start && time <= start + duration;
-}
 
 // A picture of `size` fitted into `box` keeping its aspect, centred.
 QRectF fitted(QSizeF size, const QRectF &box)
@@ -103,7 +93,7 @@ void ExportAnnotations::draw(QImage &frame, double time)
     for (const std::shared_ptr<OVSource> &source : m_annotations) {
         if (!source)
             continue;
-        if (!holds(*source, time)) {
+        if (!annotations::isShownAt(*source, time)) {
             m_held.remove(source->sourceID());
             continue;
         }

@@ -1,7 +1,7 @@
 #include "app/export/ExportAudioSegments.h"
 
+#include "app/annotations/text/AnnotationSpan.h"
 #include "app/model/sources/ClipMediaTime.h"
-#include "app/model/sources/KeyValuesModel.h"
 #include "app/model/sources/OVSourceParameter.h"
 #include "app/model/sources/OVVideoSource.h"
 
@@ -37,12 +37,10 @@ AudioMixSegment segmentOf(const OVSource &source, const Shared &shared)
     return segment;
 }
 
-// The preview's gain of a sound layer at project time `time`.
+// The preview's gain of a sound layer with `isEffect` at project time `time`.
 double layerGain(const OVSource &source, double time)
 {
-    const double volume =
-        KeyValuesModel::fetchKeyValue(&source, KeyValuesModel::Volume, time - source.keyFrameStartTime());
-    return 0.5 * (volume == -1 ? 1.0 : volume);
+    return 0.5 * annotations::layerVolume(source, time);
 }
 
 } // namespace

@@ -57,14 +57,9 @@ QString toneSound(const QString &folder, const QString &name, int frequency, dou
     return made ? path : QString();
 }
 
-// Interleaved stereo float at 48 kHz, as ffmpeg decodes it.
-std::vector<float> samplesOf(const QString &path, const QStringList &beforeOutput = {})
+// The floats of a raw file ffmpeg wrote.
+std::vector<float> floatsOf(const QString &raw)
 {
-    const QString raw = MediaSamples::folder() + QStringLiteral("/sound-%1.f32").arg(QFileInfo(path).baseName());
-    QStringList arguments{"-i", path};
-    arguments << beforeOutput << QStringList{"-vn", "-f", "f32le", "-ac", "2", "-ar", "48000", raw};
-    if (!MediaSamples::ffmpeg(arguments))
-        return {};
     QFile file(raw);
     if (!file.open(QIODevice::ReadOnly))
         return {};
@@ -72,6 +67,15 @@ std::vector<float> samplesOf(const QString &path, const QStringList &beforeOutpu
     std::vector<float> samples(size_t(bytes.size()) / sizeof(float));
     std::memcpy(samples.data(), bytes.constData(), samples.size() * sizeof(float));
     return samples;
+}
+
+// Interleaved stereo float at 48 kHz, as ffmpeg decodes it.
+std::vector<float> samplesOf(const QString &path)
+{
+    const QString raw = MediaSamples::folder() + QStringLiteral("/sound-%1.f32").arg(QFileInfo(path).baseName());
+    if (!MediaSamples::ffmpeg({"-i", path, "-vn", "-f", "f32le", "-ac", "2", "-ar", "48000", raw}))
+        return {};
+    return floatsOf(raw);
 }
 
 double rmsDb(const std::vector<float> &samples, qint64 fromFrame, qint64 frames)
@@ -203,13 +207,7 @@ protected:
         arguments << "-filter_complex" << graph << "-f" << "f32le" << "-ac" << "2" << "-ar" << "48000" << raw;
         if (!MediaSamples::ffmpeg(arguments))
             return {};
-        QFile file(raw);
-        if (!file.open(QIODevice::ReadOnly))
-            return {};
-        const QByteArray bytes = file.readAll();
-        std::vector<float> samples(size_t(bytes.size()) / sizeof(float));
-        std::memcpy(samples.data(), bytes.constData(), samples.size() * sizeof(float));
-        return samples;
+        return floatsOf(raw);
     }
 
     QString folder;

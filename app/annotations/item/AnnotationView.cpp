@@ -6,6 +6,7 @@
 #include "app/annotations/item/CoverView.h"
 #include "app/annotations/layer/LayerPlacement.h"
 #include "app/annotations/layer/LayerStacking.h"
+#include "app/annotations/text/AnnotationSpan.h"
 #include "app/annotations/text/TextLook.h"
 #include "app/annotations/text/TextRenderer.h"
 #include "app/annotations/text/TextStyle.h"
@@ -40,23 +41,6 @@ const QString kAdjustOrderNotification = QStringLiteral("AdjustOrderNotification
 bool isSound(const OVSource &source)
 {
     return source.sourceType() == OVSource::TypeAudio;
-}
-
-// A window that is not a pair of finite, non-negative numbers never shows.
-bool holds(const OVSource &source, double time)
-{
-    const double start = source.startTime();
-    const double duration = source.duration();
-    if (!std::isfinite(time) || !std::isfinite(start) || !std::isfinite(duration) || start < 0 || duration < 0)
-        return false;
-    return time >= start && time <= start + duration;
-}
-
-double layerVolume(const OVSource &source, double time)
-{
-    const double volume = KeyValuesModel::fetchKeyValue(&source, KeyValuesModel::Volume,
-                                                        time - source.keyFrameStartTime());
-    return volume == -1 ? 1.0 : volume;
 }
 
 // The size a text takes on the layer, in preview points, on one line.
@@ -319,7 +303,7 @@ void AnnotationView::showAt(double time)
         const SourcePtr &source = sources[size_t(rank)];
         if (!source)
             continue;
-        if (holds(*source, time))
+        if (isShownAt(*source, time))
             showSource(source, rank, time);
         else
             hideSource(source);

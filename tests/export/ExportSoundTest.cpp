@@ -22,7 +22,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
 #include <algorithm>
+#include <csignal>
 #include <cmath>
 #include <cstring>
 #include <numbers>
@@ -329,6 +332,45 @@ TEST_F(ExportSound, ACancelInTheAudioPassLeavesNothingAndReportsNothing)
     // The earlier file stays as it was.
     EXPECT_TRUE(QFileInfo::exists(destination + QStringLiteral(".mp4")));
     EXPECT_EQ(QFileInfo(destination + QStringLiteral(".mp4")).size(), 0);
+}
+
+TEST_F(ExportSound, AMuxThatCannotWriteFailsAndLeavesTheEarlierFile)
+{
+    const auto sounding = project();
+    ASSERT_TRUE(sounding);
+    const QString out = folder + QStringLiteral("/full");
+    ASSERT_TRUE(QDir().mkpath(out));
+    const QString destination = out + QStringLiteral("/movie");
+    {
+        QFile earlier(destination + QStringLiteral(".mp4"));
+        ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
+        earlier.write("earlier");
+    }
+    // Files may grow to 64 KiB: the silent movie fits, the movie with four
+    // seconds of sound at 192 kb/s does not (a full disk for the mux).
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = saved;
+    small.rlim_cur = 64 * 1024;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    ExportRun run(sounding);
+    const bool ended = run.run(0, 4 * kFps, 0, QSizeF(kVideo), kFps, destination);
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previous);
+    ASSERT_TRUE(ended);
+    EXPECT_EQ(run.completions, 1);
+    EXPECT_FALSE(run.success);
+    EXPECT_FALSE(run.error.isNull());
+    RecordProperty("error", run.error.message().toStdString());
+    // The frame pass was whole: its last frame's share was posted.
+    EXPECT_NE(std::find_if(run.progress.begin(), run.progress.end(),
+                           [](double value) { return std::abs(value - 79.0 / 80.0 * 0.98) < 1e-12; }),
+              run.progress.end());
+    EXPECT_TRUE(hiddenEntries(out).isEmpty());
+    QFile earlier(destination + QStringLiteral(".mp4"));
+    ASSERT_TRUE(earlier.open(QIODevice::ReadOnly));
+    EXPECT_EQ(earlier.readAll(), QByteArray("earlier"));
 }
 
 TEST_F(ExportSound, TheManagerReportsFailuresAndLeavesNoFile)

@@ -1,14 +1,21 @@
 #include "app/export/VideoExport.h"
 
+#include "app/export/ExportAnnotations.h"
+#include "app/export/ExportAudioSegments.h"
 #include "app/export/ExportFrameLayers.h"
 #include "app/export/ExportTrack.h"
 #include "app/model/document/OrbitProperty.h"
 #include "app/model/document/VideoDataManager.h"
+#include "app/model/store/OVQuibletManager.h"
+#include "app/render/AudioExportManager.h"
 #include "app/render/VideoManager.h"
 #include "app/render/gpu/GPUSourceFrameFilter.h"
 #include "platform/foundation/NotificationCenter.h"
 
 #include <QtCore/QMetaObject>
+
+#include <algorithm>
+#include <cmath>
 
 VideoExport::VideoExport(std::shared_ptr<VideoDataManager> videoData, QObject *parent)
     : QObject(parent), m_videoData(std::move(videoData))
@@ -23,6 +30,7 @@ VideoExport::VideoExport(std::shared_ptr<VideoDataManager> videoData, QObject *p
 VideoExport::~VideoExport()
 {
     ++m_generation;
+    m_audioExport.reset();
     m_tracks.clear();
     m_videoManager.reset();
 }
@@ -45,6 +53,10 @@ void VideoExport::exportVideoWithStartTime(double begin, double end, qint32 form
     m_allAssets = m_videoData->videoMaterialAry();
     m_allAnnotation = m_videoData->annotationsAry();
     m_totalTime = m_videoData->playDuration();
+    // The marquees keep their on-screen speed: the preview's picture width.
+    const double canvasWidth = OVQuibletManager::defaultManager().contentViewFrame().width();
+    m_annotations = std::make_unique<ExportAnnotations>(m_allAnnotation,
+                                                        canvasWidth > 0 ? canvasWidth : double(m_canvas.width()));
     if (!m_filter) m_filter = std::make_shared<GPUSourceFrameFilter>();
     ExportTrack::Settings settings;
     settings.fps = fps;
@@ -53,9 +65,11 @@ void VideoExport::exportVideoWithStartTime(double begin, double end, qint32 form
     settings.filter = m_filter;
     const auto &orbits = m_videoData->orbits();
     m_tracks.clear();
+    m_trackClips.clear();
     for (size_t k = 0; k < orbits.size(); ++k) {
         std::vector<std::shared_ptr<OVSource>> clips;
         if (!(orbits[k] && orbits[k]->isInvisible())) clips = m_videoData->materialsWithOrbitIndex(qint64(k));
+        m_trackClips.push_back(clips);
         m_tracks.push_back(std::make_unique<ExportTrack>(int(k), std::move(clips), settings));
     }
 
@@ -76,6 +90,10 @@ void VideoExport::cancelExport()
     // after it is removed.
     m_videoManager.reset();
     m_tracks.clear();
+    if (m_annotations) m_annotations->clear();
+    // Stops the mix within a packet; its output goes with it.
+    m_audioExport.reset();
+    m_soundDestination.discard();
     m_destination.discard();
 }
 
@@ -107,7 +125,8 @@ void VideoExport::videoManagerRequestImageForTime(VideoManager *, double time, I
         return;
     }
     QImage frame = ExportFrameLayers::compose(m_canvas, m_backgroundColor, layers);
-    if (m_annotationPass) m_annotationPass(frame, time);
+    m_annotations->draw(frame, time);
+    if (m_frameObserver) m_frameObserver(frame, time);
     complention(frame);
 }
 
@@ -129,6 +148,7 @@ void VideoExport::releaseRendering()
 {
     for (const auto &track : m_tracks) track->clean();
     m_tracks.clear();
+    if (m_annotations) m_annotations->clear();
     // The writer may be the caller: it goes once its call has returned.
     if (m_videoManager) {
         m_videoManager->cancelGenerate();
@@ -139,7 +159,52 @@ void VideoExport::releaseRendering()
 
 void VideoExport::startAudioPass()
 {
-    const platform::Error moved = m_destination.moveIntoPlace();
+    ExportAudioSegments::Range range;
+    range.start = m_request.begin / m_request.fps;
+    range.length = (m_request.end - m_request.begin) / m_request.fps;
+    range.totalTime = m_totalTime;
+    std::vector<platform::media::AudioMixSegment> segments =
+        ExportAudioSegments::select(m_trackClips, m_allAnnotation, range);
+    if (segments.empty()) {
+        complete(m_destination);
+        return;
+    }
+    const platform::Error reserved = m_soundDestination.reserve(m_exportFilePath);
+    if (!reserved.isNull()) {
+        fail(reserved);
+        return;
+    }
+    m_audioExport = std::make_unique<AudioExportManager>(m_destination.temporaryPath());
+    for (platform::media::AudioMixSegment &segment : segments) m_audioExport->addAudioTrackWithFile(std::move(segment));
+    // Exactly 1 only once the movie is in place.
+    m_audioExport->setProgressHanlder([this](double share) {
+        postProgress(std::min(0.98 + 0.02 * std::clamp(share, 0.0, 1.0), std::nextafter(1.0, 0.0)));
+    });
+    m_audioExport->setCompleteHanlder(
+        [this](bool success, const platform::Error &error) { audioPassEnded(success, error); });
+    m_audioExport->exportVideo(m_soundDestination.temporaryPath(), range.length);
+}
+
+void VideoExport::audioPassEnded(bool success, const platform::Error &error)
+{
+    if (m_state != State::Finishing) return;
+    if (!success) {
+        fail(error);
+        return;
+    }
+    if (!m_audioExport || !m_audioExport->wroteSound()) {
+        // No source had sound: the silent movie is the movie.
+        m_soundDestination.discard();
+        complete(m_destination);
+        return;
+    }
+    m_destination.discard();
+    complete(m_soundDestination);
+}
+
+void VideoExport::complete(ExportDestination &movie)
+{
+    const platform::Error moved = movie.moveIntoPlace();
     if (!moved.isNull()) {
         fail(moved);
         return;
@@ -151,6 +216,9 @@ void VideoExport::startAudioPass()
 void VideoExport::fail(const platform::Error &error)
 {
     releaseRendering();
+    // Not destroyed here: this may be its completion's call.
+    if (m_audioExport) m_audioExport->cancelExport();
+    m_soundDestination.discard();
     m_destination.discard();
     finish(false, error);
 }

@@ -5,7 +5,8 @@
 // size (truncated to whole pixels), bottom first: the project's background
 // colour, then every track in index order (ExportTrack: the preview's
 // track walk, clip placement and transition rules), then the annotation
-// pass; the writer scales it to the export size and encodes it.
+// pass (ExportAnnotations, the layer's rules); the writer scales it to the
+// export size and encodes it.
 //
 // A frame whose clip frames are not all decoded yet is refused (the writer
 // asks again 0.01 s later), without the annotation pass. Every request
@@ -14,12 +15,18 @@
 // The movie is written under a hidden temporary name beside the destination
 // and renamed onto it only when complete. After the writer's success the
 // decoders and views are let go; at the next main-queue turn the audio pass
-// runs (for now the movie just moves onto the destination), "exportProgress"
-// 1 is posted, and at the turn after that the completion gets (true). A
-// failure (the writer's, a clip that cannot be read, a refused request, a
-// failed move) calls the completion with (false, error) and leaves nothing
-// new at the destination. `cancelExport` stops everything and drops every
-// scheduled step: no completion, nothing new at the destination.
+// starts: the sound of the range (`ExportAudioSegments`: the clips' and the
+// sound layers' sound as the preview plays it) is mixed and muxed with the
+// silent movie's video packets by `AudioExportManager` into a second hidden
+// temporary, which is renamed onto the destination ("exportProgress"
+// 0.98 + 0.02 x its share every 0.01 s meanwhile); a range without sound
+// moves the silent movie into place. Then "exportProgress" 1 is posted, and
+// at the turn after that the completion gets (true). A failure (the
+// writer's, a clip that cannot be read, a refused request, the mix, the
+// encoding or the mux, a failed move) calls the completion with
+// (false, error) and leaves nothing new at the destination. `cancelExport`
+// stops everything within a packet, removes both temporaries and drops
+// every scheduled step: no completion, nothing new at the destination.
 //
 // Clips, annotations, tracks (a hidden track's list stays empty) and the
 // play duration are taken at the start; keyframes are read at each frame.
@@ -41,6 +48,8 @@
 #include <memory>
 #include <vector>
 
+class AudioExportManager;
+class ExportAnnotations;
 class ExportTrack;
 class OVSource;
 class SourceFrameFilter;
@@ -53,14 +62,14 @@ public:
     static constexpr const char *kExportProgress = "exportProgress";
 
     using CompleteHandler = std::function<void(bool success, const platform::Error &error)>;
-    // Draws the annotations of a time into the frame (the annotation pass).
-    using AnnotationPass = std::function<void(QImage &frame, double time)>;
+    // Sees every frame handed to the writer, annotations drawn.
+    using FrameObserver = std::function<void(const QImage &frame, double time)>;
 
     explicit VideoExport(std::shared_ptr<VideoDataManager> videoData, QObject *parent = nullptr);
     ~VideoExport() override;
 
     void setCompleteHandler(CompleteHandler handler) { m_completeHandler = std::move(handler); }
-    void setAnnotationPass(AnnotationPass pass) { m_annotationPass = std::move(pass); }
+    void setFrameObserver(FrameObserver observer) { m_frameObserver = std::move(observer); }
     // The filter the clips' frames go through (their looks); the GPU look
     // pipeline unless set before the start.
     void setFrameFilter(std::shared_ptr<SourceFrameFilter> filter) { m_filter = std::move(filter); }
@@ -84,6 +93,8 @@ public:
     double totalTime() const { return m_totalTime; }
     // The project's annotations in layer order, taken at the start.
     const std::vector<std::shared_ptr<OVSource>> &allAnnotation() const { return m_allAnnotation; }
+    // The annotation pass of the running export; null before the start.
+    const ExportAnnotations *annotationPass() const { return m_annotations.get(); }
 
     void videoManagerRequestImageForTime(VideoManager *manager, double time, ImageCompletion complention) override;
     void videoDidExportSuccess(VideoManager *manager) override;
@@ -96,6 +107,9 @@ private:
     void releaseRendering();
     // The audio pass; then progress 1 and, a turn later, the completion.
     void startAudioPass();
+    void audioPassEnded(bool success, const platform::Error &error);
+    // Moves `movie` onto the destination, posts 1, completes a turn later.
+    void complete(ExportDestination &movie);
     void finish(bool success, const platform::Error &error);
     void fail(const platform::Error &error);
     // Runs `step` at the next main-queue turn unless the export ended or
@@ -113,11 +127,17 @@ private:
     std::vector<std::shared_ptr<OVSource>> m_allAssets;
     std::vector<std::shared_ptr<OVSource>> m_allAnnotation;
     std::vector<std::unique_ptr<ExportTrack>> m_tracks;
+    // Each track's clips (none for a hidden track), for the audio pass.
+    std::vector<std::vector<std::shared_ptr<OVSource>>> m_trackClips;
     std::shared_ptr<SourceFrameFilter> m_filter;
     std::unique_ptr<VideoManager> m_videoManager;
     ExportDestination m_destination;
+    // The movie with its sound, muxed by the audio pass.
+    ExportDestination m_soundDestination;
+    std::unique_ptr<AudioExportManager> m_audioExport;
     CompleteHandler m_completeHandler;
-    AnnotationPass m_annotationPass;
+    std::unique_ptr<ExportAnnotations> m_annotations;
+    FrameObserver m_frameObserver;
     int m_frameTimeBudgetMs = 0;
     State m_state = State::Idle;
     // Renewed by every end and cancel, so scheduled steps of before are dropped.

@@ -1,4 +1,3 @@
-#include "app/annotations/box/BoxPlacement.h"
 #include "app/annotations/text/TextFramePainter.h"
 #include "app/annotations/textitem/AnnotationAnimationTextView.h"
 #include "app/model/document/VideoDataManager.h"
@@ -85,7 +84,7 @@ TEST_F(AnimationTextLayer, AtScaleOneEveryStyleMatchesTheExportFramePixelForPixe
     const QRectF frame(120, 90, 240, 60);
     for (int style = 0; style <= 8; ++style) {
         const auto source = makeTextSource(QStringLiteral("Jump \u00e9 \U0001F44D\U0001F3FD"), style, frame);
-        source->setRoteAngle(style == 5 || style == 6 ? 0 : 12);
+        source->setRoteAngle(12);
         AnnotationAnimationTextView *item = addText(source);
         TextFramePainter exporter;
         TextFramePainter::Text text;
@@ -93,12 +92,27 @@ TEST_F(AnimationTextLayer, AtScaleOneEveryStyleMatchesTheExportFramePixelForPixe
         text.style = style;
         text.baseFrame = frame;
         text.duration = 2;
-        text.rotation = style == 5 || style == 6 ? 0 : -annotations::displayAngle(12);
+        // The turn: style 0 about its anchor (the box's bottom left here),
+        // the spins none, the others about the bottom left of the box's
+        // frame (8 further out); 12 degrees are drawn as 12.01.
+        QTransform turn;
+        if (style != 5 && style != 6) {
+            const double inset = style == 0 ? 0 : 8;
+            const QPointF pivot(frame.x() - inset, kHeight - (frame.y() - inset));
+            turn.translate(pivot.x(), pivot.y());
+            turn.rotate(12.01);
+            turn.translate(-pivot.x(), -pivot.y());
+        }
         for (double t : {0.1, 0.5, 1.9}) {
             SCOPED_TRACE(testing::Message() << "style " << style << " at " << t);
             item->setCurrentTime(t);
+            // The hosting box maps the view by its turn.
+            item->setTransform(item->layerTurn());
             QImage expected = blank();
-            exporter.paint(expected, text, t, kWidth, 1);
+            QPainter painter(&expected);
+            painter.setTransform(turn);
+            exporter.paint(painter, QSizeF(kWidth, kHeight), text, t, kWidth, 1);
+            painter.end();
             const QImage shown = layerPicture(m_scene);
             EXPECT_EQ(differingPixels(shown, expected), 0);
             // Midway every style but the marquees shows its text.

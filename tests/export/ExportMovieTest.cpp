@@ -154,7 +154,15 @@ TEST_F(ExportMovie, ProgressRisesToTheFramePassShareThenIsOneOnce)
     EXPECT_EQ(run.progress.front(), 0.0);
     EXPECT_EQ(run.progress.back(), 1.0);
     EXPECT_EQ(std::count(run.progress.begin(), run.progress.end(), 1.0), 1);
-    EXPECT_DOUBLE_EQ(run.progress[run.progress.size() - 2], 47.0 / 48.0 * 0.98);
+    // The last frame's share, then the audio pass's 0.98 + 0.02 p (below 1)
+    // for as long as it runs.
+    const auto last = std::find_if(run.progress.begin(), run.progress.end(),
+                                   [](double value) { return std::abs(value - 47.0 / 48.0 * 0.98) < 1e-12; });
+    ASSERT_NE(last, run.progress.end());
+    for (auto it = last + 1; it + 1 < run.progress.end(); ++it) {
+        EXPECT_GE(*it, 0.98);
+        EXPECT_LT(*it, 1.0);
+    }
     EXPECT_TRUE(std::is_sorted(run.progress.begin(), run.progress.end()));
     EXPECT_DOUBLE_EQ(run.exporter().progress(), 47.0 / 48.0 * 0.98);
     EXPECT_EQ(movieFrames(out + QStringLiteral("/range.mp4"), kSize).size(), 48u);

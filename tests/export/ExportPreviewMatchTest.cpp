@@ -8,22 +8,13 @@
 
 #include "app/export/VideoExport.h"
 #include "app/model/document/VideoDataManager.h"
-#include "app/model/editor/GeneralModel.h"
-#include "app/model/store/OVQuibletManager.h"
-#include "app/preview/PixovaTrackView.h"
-#include "app/preview/PlayPixovaView.h"
-#include "app/preview/PlayPreviewView.h"
-#include "app/preview/PlayView.h"
 #include "bench/preview/ReferenceProject.h"
 #include "tests/export/ExportHarness.h"
 #include "tests/export/ExportProjects.h"
 #include "tests/export/MovieFrames.h"
+#include "tests/export/PreviewPaneHarness.h"
 #include "tests/media/support/MediaSamples.h"
-#include "tests/sound/SoundHarness.h"
-#include "tests/support/TestPaths.h"
 
-#include <QtCore/QDir>
-#include <QtTest/QSignalSpy>
 
 #include <gtest/gtest.h>
 
@@ -40,12 +31,6 @@ constexpr double kMinimumPsnr = 35.0;
 constexpr double kMinimumEncodedPsnr = 30.0;
 constexpr QSize kVideo(320, 180);
 
-bool saveScreenshot(const QImage &image, const QString &name)
-{
-    const QString folder = quiblet::test::outputFolder("QUIBLET_SCREENSHOT_DIR");
-    return QDir().mkpath(folder) && image.save(folder + QLatin1Char('/') + name + QStringLiteral(".png"));
-}
-
 class ExportPreviewMatch : public testing::Test {
 protected:
     void SetUp() override
@@ -53,48 +38,14 @@ protected:
         ASSERT_TRUE(reference.make(scratchFolder(QStringLiteral("reference")), kVideo, 1.0));
         project = std::make_shared<VideoDataManager>(reference.projectFolder);
         project->resetPlayDuration();
-        OVQuibletManager::defaultManager().setCurrentVideo(project);
-        pane = std::make_unique<PlayPreviewView>(PixovaTrackView::factory(&sound.engine()), nullptr, &sound.engine());
-        pane->resize(kVideo);
-        pane->showPreview();
-        pane->show();
-        pane->setVideoDataManger(project);
-        ASSERT_EQ(pane->canvasFrame(), QRectF(QPointF(), QSizeF(kVideo)));
-    }
-    void TearDown() override
-    {
-        GeneralModel::shared().setOpenProject(nullptr);
-        pane.reset();
-        OVQuibletManager::defaultManager().setCurrentVideo(nullptr);
+        ASSERT_TRUE(pane.show(project, kVideo));
     }
 
-    // The pane once every track has drawn its frames for `time`, on black.
-    QImage previewAt(double time)
-    {
-        std::vector<std::unique_ptr<QSignalSpy>> spies;
-        for (const auto &item : pane->playView()->playItemsArray())
-            spies.push_back(std::make_unique<QSignalSpy>(static_cast<PixovaTrackView *>(item)->pixovaView(),
-                                                         &PlayPixovaView::framesDrawn));
-        project->setCurrentTime(time);
-        const bool drawn = MediaSamples::waitUntil(
-            [&] {
-                return std::all_of(spies.begin(), spies.end(), [&](const std::unique_ptr<QSignalSpy> &spy) {
-                    return std::any_of(spy->begin(), spy->end(),
-                                       [&](const QList<QVariant> &signal) { return signal.at(0).toDouble() == time; });
-                });
-            },
-            10000);
-        if (!drawn) return {};
-        QImage shown(kVideo, QImage::Format_ARGB32_Premultiplied);
-        shown.fill(Qt::black);
-        pane->render(&shown, QPoint(), QRegion(), QWidget::DrawChildren);
-        return shown;
-    }
+    QImage previewAt(double time) { return pane.previewAt(time); }
 
-    quiblet::test::SoundHarness sound;
     ReferenceProject reference;
     std::shared_ptr<VideoDataManager> project;
-    std::unique_ptr<PlayPreviewView> pane;
+    PreviewPaneHarness pane;
 };
 
 TEST_F(ExportPreviewMatch, ExportedFramesMatchThePreviewPane)
@@ -102,11 +53,10 @@ TEST_F(ExportPreviewMatch, ExportedFramesMatchThePreviewPane)
     const QString destination = scratchFolder(QStringLiteral("reference-out")) + QStringLiteral("/reference");
     ExportRun run(project);
     const double fps = ReferenceProject::kFrameRate;
-    // The frames as the renderer hands them to the writer (the annotation
-    // pass sees each last).
+    // The frames as the renderer hands them to the writer.
     std::map<int, QImage> composed;
-    run.exporter().setAnnotationPass(
-        [&](QImage &frame, double time) { composed[int(std::lround(time * fps))] = frame.copy(); });
+    run.exporter().setFrameObserver(
+        [&](const QImage &frame, double time) { composed[int(std::lround(time * fps))] = frame.copy(); });
     ASSERT_TRUE(run.run(0, 10 * fps, 0, QSizeF(kVideo), fps, destination));
     ASSERT_TRUE(run.success) << run.error.message().toStdString();
     const std::vector<QImage> frames = movieFrames(destination + QStringLiteral(".mp4"), kVideo);

@@ -37,6 +37,15 @@ ClipRecord clipRecord(const QString &name, const QString &path, double start, do
     return clip;
 }
 
+ClipRecord annotationRecord(const QString &name, const QString &path, int type, double start, double duration,
+                            const QRectF &frame, const QVariantMap &record)
+{
+    ClipRecord annotation = clipRecord(name, path, start, duration, 0, type);
+    annotation.baseFrame = frame;
+    annotation.record = record;
+    return annotation;
+}
+
 void ProjectWriter::ensureTrack(int track)
 {
     while (int(m_tracks.size()) <= track) m_tracks.push_back({{"isInvisible", false}, {"transitions", QVariantList{}}});
@@ -91,6 +100,7 @@ std::shared_ptr<VideoDataManager> ProjectWriter::write(const QString &folder) co
                            {"opacity", 1.0},
                            {"parameterSaveName", clip.name + ".plist"}};
         if (clip.type == 2) record.insert("imageType", 2);
+        for (auto it = clip.record.begin(); it != clip.record.end(); ++it) record.insert(it.key(), it.value());
         sources.append(record);
         end = std::max(end, clip.start + clip.duration);
         QVariantMap parameter{{"isSupportTransform", true}, {"isSupportFilter", false}, {"anchorPoint", "{0, 0}"}};

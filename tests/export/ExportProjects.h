@@ -29,6 +29,9 @@ struct ClipRecord {
     bool rewind = false;
     // The clip's parameter record (keys, looks).
     QVariantMap parameter;
+    // Further entries of the source record (an annotation's kind, text,
+    // angle, GIF loop), written over the ones above.
+    QVariantMap record;
 };
 
 // A clip record with the rest of its values as they start.
@@ -61,6 +64,10 @@ QString colourClip(const QString &folder, const QString &name, const QString &co
 QString numberedGreyClip(const QString &folder, double seconds);
 // A solid picture written as PNG; empty on failure.
 QString solidPicture(const QString &folder, const QString &name, QSize size, const QColor &colour);
+// An annotation record: `type` 2 (with "imageType" in `record`), 3 or 4,
+// shown from `start` for `duration` in `frame` (y-up project pixels).
+ClipRecord annotationRecord(const QString &name, const QString &path, int type, double start, double duration,
+                            const QRectF &frame, const QVariantMap &record = {});
 // A keyframe entry of a point ("{x, y}") and of a value.
 QVariantMap keyPoint(double time, QPointF point);
 QVariantMap keyValue(double time, double value);

@@ -1,6 +1,7 @@
 #include "tests/export/MovieFrames.h"
 
 #include "tests/media/support/MediaSamples.h"
+#include "tests/support/TestPaths.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
@@ -42,6 +43,12 @@ bool near(QRgb pixel, int r, int g, int b, int tolerance)
 {
     return std::abs(qRed(pixel) - r) <= tolerance && std::abs(qGreen(pixel) - g) <= tolerance
            && std::abs(qBlue(pixel) - b) <= tolerance;
+}
+
+bool saveScreenshot(const QImage &image, const QString &name)
+{
+    const QString folder = quiblet::test::outputFolder("QUIBLET_SCREENSHOT_DIR");
+    return QDir().mkpath(folder) && image.save(folder + QLatin1Char('/') + name + QStringLiteral(".png"));
 }
 
 } // namespace export_test

@@ -16,6 +16,8 @@ std::vector<QImage> movieFrames(const QString &path, QSize size);
 QJsonObject probeMovie(const QString &path);
 // Hidden entries (names starting with ".") of a folder: left-over temporaries.
 QStringList hiddenEntries(const QString &folder);
+// Saves `image` as "<name>.png" in the screenshot folder (QUIBLET_SCREENSHOT_DIR).
+bool saveScreenshot(const QImage &image, const QString &name);
 // Whether each channel of `pixel` lies within `tolerance` of (r, g, b).
 bool near(QRgb pixel, int r, int g, int b, int tolerance = 14);
 

@@ -43,7 +43,7 @@ room(app/shell/widgets    USES app/model/editor platform/foundation platform/med
 # The annotation layer: text (no widgets) <- box, content, layer <- item
 # <- textitem, panel.
 room(app/annotations/text     USES app/model/sources platform/foundation)
-room(app/annotations/box      USES app/model/* platform/foundation)
+room(app/annotations/box      USES app/annotations/text app/model/* platform/foundation)
 room(app/annotations/content  USES app/model/* platform/foundation strokara)
 room(app/annotations/layer    USES app/annotations/box app/model/* platform/foundation)
 room(app/annotations/item     USES app/annotations/box app/annotations/content app/annotations/layer
@@ -72,7 +72,8 @@ room(app/cloud/views      USES app/cloud app/member app/shell/widgets app/shell/
                                platform/foundation)
 
 # The export's frame renderer (no widgets), on the frame composition.
-room(app/export           USES app/render/gpu app/render app/model/* platform/foundation platform/media)
+room(app/export           USES app/render/gpu app/render app/annotations/text app/model/* platform/foundation
+                               platform/media strokara)
 
 # The export windows, and the shell's frame over everything below it; the
 # rooms built on top of the shell are reached through its links.

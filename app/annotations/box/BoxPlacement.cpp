@@ -3,7 +3,6 @@
 #include "platform/foundation/YUpCoordinates.h"
 
 #include <cmath>
-#include <numbers>
 
 namespace annotations {
 
@@ -11,29 +10,6 @@ QRectF placedFrame(const QRectF &base, double scale, const QRectF &canvas)
 {
     return QRectF(base.x() * scale + canvas.x() - kBoxInset, base.y() * scale + canvas.y() - kBoxInset,
                   base.width() * scale + 2 * kBoxInset, base.height() * scale + 2 * kBoxInset);
-}
-
-double displayAngle(double stored)
-{
-    return stored - std::trunc(stored) < 0.01 ? stored + 0.01 : stored;
-}
-
-QPointF boxPivot(const QPointF &anchor)
-{
-    return anchor + QPointF(kBoxInset, kBoxInset);
-}
-
-QPointF turnedClockwise(const QPointF &vector, double angle)
-{
-    const double r = angle * std::numbers::pi / 180.0;
-    const double c = std::cos(r);
-    const double s = std::sin(r);
-    return QPointF(vector.x() * c + vector.y() * s, -vector.x() * s + vector.y() * c);
-}
-
-QPointF toBoxVector(const QPointF &layerVector, double angle)
-{
-    return turnedClockwise(layerVector, -angle);
 }
 
 QRectF toQt(const QRectF &upRect, double layerHeight) { return platform::flippedRect(upRect, layerHeight); }

@@ -4,7 +4,7 @@
 #include "app/annotations/content/AnnotationItemDrawView.h"
 #include "app/annotations/content/AnnotationItemImageView.h"
 #include "app/annotations/content/BrushFiles.h"
-#include "app/annotations/content/GifFrame.h"
+#include "app/annotations/text/GifFrame.h"
 #include "app/annotations/content/SketchCanvasItem.h"
 #include "app/annotations/item/AnnotationItemBaseViewDelegate.h"
 #include "app/annotations/item/AnnotationItemTextChildren.h"

@@ -105,6 +105,9 @@ public:
     // Ctrl+Return, from the open entry or as a shortcut: editing ends, the
     // item goes idle and the project has no current source.
     void finishTextEditing();
+    // Lays the content (text, picture, sketch, cover) into the box as it
+    // lies now; the layer calls it after turning a text's box itself.
+    void layoutChildren();
 
 protected:
     void mousePressEvent(QGraphicsSceneMouseEvent *event) override;
@@ -120,7 +123,6 @@ private:
     // Every way into the text entry: the text is recorded for undo before
     // the entry can change it.
     void openTextEntry(const QString &placeholder);
-    void layoutChildren();
     void applyBrush(bool atCreation);
     void setCanvasEnabled(bool enabled);
     void openAnnotationTypeChanged();

@@ -6,8 +6,10 @@
 #include "app/annotations/item/CoverView.h"
 #include "app/annotations/layer/LayerPlacement.h"
 #include "app/annotations/layer/LayerStacking.h"
+#include "app/annotations/text/AnnotationSpan.h"
 #include "app/annotations/text/TextLook.h"
 #include "app/annotations/text/TextRenderer.h"
+#include "app/annotations/text/TextStyle.h"
 #include "app/model/document/VideoDataManager.h"
 #include "app/model/sources/ClipMediaTime.h"
 #include "app/model/sources/KeyValuesModel.h"
@@ -41,23 +43,6 @@ bool isSound(const OVSource &source)
     return source.sourceType() == OVSource::TypeAudio;
 }
 
-// A window that is not a pair of finite, non-negative numbers never shows.
-bool holds(const OVSource &source, double time)
-{
-    const double start = source.startTime();
-    const double duration = source.duration();
-    if (!std::isfinite(time) || !std::isfinite(start) || !std::isfinite(duration) || start < 0 || duration < 0)
-        return false;
-    return time >= start && time <= start + duration;
-}
-
-double layerVolume(const OVSource &source, double time)
-{
-    const double volume = KeyValuesModel::fetchKeyValue(&source, KeyValuesModel::Volume,
-                                                        time - source.keyFrameStartTime());
-    return volume == -1 ? 1.0 : volume;
-}
-
 // The size a text takes on the layer, in preview points, on one line.
 QSizeF textSizeOf(const OVTextSource &text, double scale)
 {
@@ -66,12 +51,6 @@ QSizeF textSizeOf(const OVTextSource &text, double scale)
     measure.setWidth(std::numeric_limits<int>::max() / 2.0);
     const QSizeF size = measure.size();
     return QSizeF(std::ceil(size.width()), std::ceil(size.height()));
-}
-
-qint32 textStyleOf(const OVSource &source)
-{
-    const auto *text = dynamic_cast<const OVTextSource *>(&source);
-    return text ? text->animationTextType() : 0;
 }
 
 } // namespace
@@ -324,7 +303,7 @@ void AnnotationView::showAt(double time)
         const SourcePtr &source = sources[size_t(rank)];
         if (!source)
             continue;
-        if (holds(*source, time))
+        if (isShownAt(*source, time))
             showSource(source, rank, time);
         else
             hideSource(source);
@@ -424,6 +403,8 @@ void AnnotationView::applyValues(AnnotationItemView *item, const SourcePtr &sour
         // Only the stored angle, about the frame's origin (its bottom left).
         item->setTransformOriginPoint(0, item->boundingRect().height());
         item->setRotation(displayAngle(source->roteAngle()));
+        // The text follows the box as it now lies.
+        item->layoutChildren();
         return;
     }
     keyValues(item, source, time);

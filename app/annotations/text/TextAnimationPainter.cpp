@@ -46,7 +46,7 @@ double TextAnimationPainter::margin() const
 bool TextAnimationPainter::prepare(const Text &text, const Placement &placement)
 {
     const bool same = m_prepared && text.look == m_text.look && text.style == m_text.style
-                      && text.baseFrame == m_text.baseFrame && placement.factor == m_placement.factor
+                      && text.baseFrame.size() == m_text.baseFrame.size() && placement.factor == m_placement.factor
                       && placement.state == m_placement.state;
     m_text = text;
     m_placement = placement;

@@ -14,7 +14,8 @@ class QPainter;
 // the export frame (video pixels), the annotation layer (the project's
 // scale) and the style picker all go through it, so they show the same
 // pixels at the same factor. Keeps its layouts and glyph outlines until the
-// look, style, frame or factor changes, and the previous step (the
+// look, style, frame size or factor changes (a moved frame is not laid out
+// again), and the previous step (the
 // marquee's passes, the jump's fall). Main thread.
 class TextAnimationPainter {
 public:

@@ -1,6 +1,6 @@
 #include "app/annotations/textitem/AnnotationAnimationTextView.h"
 
-#include "app/annotations/box/BoxPlacement.h"
+#include "app/annotations/text/TextStyle.h"
 #include "app/model/document/VideoDataManager.h"
 #include "app/model/sources/OVSourceParameter.h"
 #include "app/model/sources/OVTextSource.h"
@@ -68,10 +68,7 @@ void AnnotationAnimationTextView::lookChanged()
 
 int AnnotationAnimationTextView::animationTextType() const
 {
-    if (!m_source)
-        return 0;
-    const OVSourceParameter *parameter = m_source->parameter();
-    return parameter && parameter->isSupportAnimationText() ? m_source->animationTextType() : 0;
+    return m_source ? drawnTextStyleOf(*m_source) : 0;
 }
 
 TextAnimationPainter::Text AnnotationAnimationTextView::text() const
@@ -83,13 +80,15 @@ TextAnimationPainter::Text AnnotationAnimationTextView::text() const
         m_look = textLookOfSource(*m_source);
     text.look = *m_look;
     text.style = animationTextType();
-    text.baseFrame = m_source->baseFrame();
+    // Laid out in the keyed box; the turn is the hosting transform's.
+    text.baseFrame = m_pose.frame;
     text.duration = m_source->duration();
-    // The spins turn the box themselves; every other style keeps the
-    // annotation's fixed turn.
-    if (text.style != 5 && text.style != 6)
-        text.rotation = -displayAngle(m_source->roteAngle());
     return text;
+}
+
+QTransform AnnotationAnimationTextView::layerTurn() const
+{
+    return m_pose.turn(m_layerSize.height(), m_canvas.topLeft(), placement().factor);
 }
 
 TextAnimationPainter::Placement AnnotationAnimationTextView::placement() const
@@ -114,8 +113,8 @@ void AnnotationAnimationTextView::refreshAnimationUI()
 void AnnotationAnimationTextView::setCurrentTime(double time)
 {
     m_currentTime = time;
-    const double start = m_source ? m_source->keyFrameStartTime() : 0;
-    if (m_painter.advance(text(), placement(), time - start))
+    m_pose = m_source ? textPoseAt(*m_source, time) : TextPose();
+    if (m_painter.advance(text(), placement(), m_pose.t))
         update();
 }
 

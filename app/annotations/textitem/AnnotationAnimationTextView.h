@@ -3,13 +3,15 @@
 // text of its source with the source's style at the project's current
 // time, through the same painter export uses, at the project's scale. It
 // works in the layer's own coordinates (a hosting box maps them with its
-// inverse transform), moves and turns the text itself, and reads the time
-// from the source's keyframe start. The hosting item view shows it while
+// inverse transform and the text's turn, `layerTurn`), moves the text
+// itself, and reads the time and the keyed box from the source's keyframe
+// start (`textPoseAt`, the rule export draws by too). The hosting item view shows it while
 // its text is not being edited. It repaints only when a step draws
 // differently, and keeps the source's look until one of its look signals
 // says it changed. Main thread.
 
 #include "app/annotations/text/TextAnimationPainter.h"
+#include "app/annotations/text/TextPose.h"
 
 #include <QtCore/QRectF>
 #include <QtCore/QSizeF>
@@ -48,6 +50,9 @@ public:
     // The style shown: the source's, or 0 when its record turns animation
     // off.
     int animationTextType() const;
+    // How the text is turned at the time shown, in the layer's y-down
+    // coordinates (the hosting box maps them with it).
+    QTransform layerTurn() const;
 
     QRectF boundingRect() const override;
     void paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget) override;
@@ -63,6 +68,8 @@ private:
     QRectF m_canvas;
     QSizeF m_layerSize;
     double m_currentTime = 0;
+    // Where the source lies at the time shown.
+    TextPose m_pose;
     bool m_isPlay = false;
     TextAnimationPainter m_painter;
     // The source's look, read again after a change.

@@ -101,7 +101,6 @@ void AnnotationTextChildViews::refreshUI(const QRectF &bounds)
     // or the scene when it has none.
     const QGraphicsItem *layer = m_item->parentItem();
     const QTransform toLayer = layer ? m_item->itemTransform(layer) : m_item->sceneTransform();
-    m_animated->setTransform(toLayer.inverted());
     double layerWidth = m_item->canvasFrame().right();
     if (layer)
         layerWidth = layer->boundingRect().width();
@@ -109,6 +108,9 @@ void AnnotationTextChildViews::refreshUI(const QRectF &bounds)
         layerWidth = m_item->scene()->sceneRect().width();
     m_animated->setLayer(m_item->canvasFrame(), QSizeF(layerWidth, m_item->layerHeight()));
     m_animated->refreshAnimationUI();
+    // Drawn in the layer's coordinates, turned as the text's pose says
+    // whatever way the box itself is turned.
+    m_animated->setTransform(m_animated->layerTurn() * toLayer.inverted());
 }
 
 bool AnnotationTextChildViews::hasFocus() const

@@ -1,4 +1,4 @@
-#include "app/annotations/content/GifFrame.h"
+#include "app/annotations/text/GifFrame.h"
 
 #include <cmath>
 

@@ -139,7 +139,7 @@ struct FieldFixture {
         field->setGeometry(10, 10, 200, 24);
         window.resize(240, 60);
         shelltest::showAndWait(&window);
-        ASSERT_TRUE(quiblet::test::makeActive(&window));
+        EXPECT_TRUE(quiblet::test::makeActive(&window));
         field->setFocus();
         EXPECT_TRUE(QTest::qWaitFor([&] { return field->hasFocus(); }, 2000));
     }

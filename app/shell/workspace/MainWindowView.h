@@ -138,6 +138,9 @@ public:
     void newVideoProject();
     void importSource();
     void importVideoProject();
+    // Pastes the editor's held source into the timeline, at the row under
+    // the pointer and at the playhead.
+    void pasteSource();
     // The open pickers and dialogs, or null.
     FilterListView *filterListView() const;
     TransitionsListView *transitionsListView() const;

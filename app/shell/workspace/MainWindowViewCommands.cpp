@@ -30,6 +30,7 @@
 
 #include <QtCore/QFileInfo>
 #include <QtCore/QStandardPaths>
+#include <QtGui/QCursor>
 #include <QtGui/QImageReader>
 #include <QtWidgets/QColorDialog>
 #include <QtWidgets/QFileDialog>
@@ -305,14 +306,17 @@ void MainWindowView::importSource()
         project->addSource(source);
         added.append(QVariant::fromValue(source));
     }
-    if (!added.isEmpty())
-        platform::NotificationCenter::defaultCenter().postNotification(
-            VideoDataManager::kVideoSourcesVariation,
-            QVariantMap{{VideoDataManager::kVariationOperationKey, VideoDataManager::kVariationAdd},
-                        {VideoDataManager::kVariationSourcesKey, added}});
+    if (!added.isEmpty()) VideoDataManager::postSourcesVariation(VideoDataManager::kVariationAdd, added);
     if (!refused.isEmpty())
         WarnAlert::alertWithMessageText(tr("These files cannot be imported:"), tr("Ok"), QString(), QString(),
                                         refused.join(QLatin1Char('\n')), window(), [](int) {});
+}
+
+void MainWindowView::pasteSource()
+{
+    const QPointF pointer = window()->mapFromGlobal(QCursor::pos());
+    m_timeLineView->pasteSourceWithPoint(pointer, GeneralModel::shared().pasteSource());
+    GeneralModel::shared().setPasteSource(nullptr);
 }
 
 void MainWindowView::importVideoProject()

@@ -1,5 +1,6 @@
-// Which local projects the cloud holds: the rule as a table, and the main
-// window's fetch of the member's cloud items from the scripted service.
+// Which local projects the cloud holds: the rule as a table, the main
+// window's fetch of the member's cloud items from the scripted service, and
+// the cloud entry of a signed-in member.
 
 #include "tests/member2/MemberFixture.h"
 
@@ -10,7 +11,9 @@
 #include "app/shell/window/MainWindowController.h"
 #include "app/sound/NullSoundOutput.h"
 #include "app/sound/SoundEngine.h"
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/UserDefaults.h"
+#include "tests/support/AlertAnswers.h"
 
 #include <QtCore/QDir>
 #include <QtTest/QTest>
@@ -129,4 +132,38 @@ TEST_F(MainWindowCloud, AFailedFetchChangesNothing)
     spin(300);
     EXPECT_FALSE(GeneralModel::shared().isGetSyncCloudStatus());
     EXPECT_EQ(versionOf("P1"), "");
+}
+
+TEST_F(MainWindowCloud, TheCloudEntryAsksThenUploadsOnlyWhatTheCloudLacks)
+{
+    reply("GET", "/dc/app_files/list", {{"status", 200}, {"data", QJsonArray{}}});
+    openWindow();
+    const auto project = m_store->currentVideo();
+    ASSERT_TRUE(project);
+    QList<int> statuses;
+    platform::NotificationCenter::defaultCenter().addObserver(
+        this, VideoDataManager::kSyncStatusNotification, [&](const platform::Notification &note) {
+            if (note.object.value<VideoDataManager *>() == project.get()) statuses << project->syncStatus();
+        });
+    auto ask = [&](const QString &answer) {
+        m_window->menuAction("orvoCloud")->trigger();
+        EXPECT_TRUE(waitFor([] { return quiblet::test::alertText() == "We are about to leave the editing mode. Are you sure?"; }));
+        bool answered = false;
+        EXPECT_TRUE(waitFor([&] { return answered = answered || quiblet::test::answerAlert(answer); }));
+    };
+    ask("Cancel");
+    EXPECT_TRUE(statuses.isEmpty());
+
+    // The cloud holds this very version: nothing to send.
+    project->setModifiedVersion(QStringLiteral("1700000500"));
+    project->setSyncedVersion(QStringLiteral("1700000500"));
+    ask("Yes");
+    EXPECT_TRUE(statuses.isEmpty());
+
+    project->setSyncedVersion(QStringLiteral("1700000400"));
+    ask("Yes");
+    ASSERT_FALSE(statuses.isEmpty());
+    EXPECT_EQ(statuses.first(), 1) << "the upload started";
+    EXPECT_TRUE(waitFor([&] { return project->syncStatus() == 0; })) << "and ended, here without storage";
+    platform::NotificationCenter::defaultCenter().removeObserver(this);
 }

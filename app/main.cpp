@@ -4,9 +4,10 @@
 #include "app/model/store/OVQuibletManager.h"
 #include "app/cloud/views/FileListLink.h"
 #include "app/export/windows/ExportWindowOpener.h"
+#include "app/member/window/OrvoMemberWindowController.h"
 #include "app/render/FFmpegSourceMediaServices.h"
 #include "app/shell/links/ProjectListLink.h"
-#include "app/shell/window/MainWindowController.h"
+#include "app/shell/mainwindow/MainWindowController.h"
 #include "platform/foundation/HeapTuning.h"
 
 #include <QtWidgets/QApplication>
@@ -36,6 +37,8 @@ int main(int argc, char *argv[])
     // The workspace reaches the project list through its link.
     FileListLink projectList;
     shell::ProjectListLink::install(&projectList);
+    // The member window, made on first use and deleted with the application.
+    shell::MemberWindowLink::install(OrvoMemberWindowController::share());
     // Export requests from anywhere open their window through the opener.
     ExportWindowOpener::shared();
 

@@ -324,8 +324,8 @@ void OrvoMemberWindowController::buildHowtoPage()
         kDragText,
         "Follow us on social media for the latest updates!",
     };
-    const int tops[] = {20, 110, 140, 170, 200, 230, 280, 310, 420};
-    const int heights[] = {40, 22, 22, 22, 22, 22, 22, 70, 40};
+    const int tops[] = {20, 110, 136, 174, 198, 236, 280, 306, 420};
+    const int heights[] = {40, 22, 36, 22, 36, 22, 22, 72, 40};
     for (int row = 0; row < 9; ++row)
         label(QStringLiteral("cloudGuideViewLabel%1").arg(row + 1).toLatin1().constData(), localized(texts[row]), guide,
               QRect(kMargin, tops[row], kFieldWidth - 16, heights[row]));
@@ -339,12 +339,13 @@ void OrvoMemberWindowController::buildHowtoPage()
         {"Twitter", &OrvoMemberWindowController::onShowTwitterLink},
         {"Newsletter", &OrvoMemberWindowController::onShowEmailLink},
         {"Orvo", &OrvoMemberWindowController::onShowOrvoCloudLink}};
-    int x = kMargin;
+    int index = 0;
     for (const auto &[title, action] : social) {
         const QString name = QStringLiteral("%1LinkButton").arg(QString::fromLatin1(title).toLower());
-        QPushButton *link = linkButton(name.toLatin1().constData(), title, guide, QRect(x, 470, 62, 24), QColor(77, 171, 224));
+        const QRect frame(kMargin + (index % 2) * 120, 466 + (index / 2) * 28, 110, 24);
+        QPushButton *link = linkButton(name.toLatin1().constData(), title, guide, frame, QColor(77, 171, 224));
         connect(link, &QPushButton::clicked, this, action);
-        x += 64;
+        ++index;
     }
 
     m_howtoScrollView = new QScrollArea(m_leftBox);

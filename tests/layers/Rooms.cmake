@@ -95,5 +95,9 @@ room(app/shell/mainwindow USES app/shell/workspace app/shell/titlebar app/shell/
                                app/library/* app/member app/cloud app/timeline/* app/model/* platform/foundation
                                platform/ui)
 
+# The launch: the main window, the notice client and the member service.
+room(app/shell/launch     USES app/shell/mainwindow app/shell/workspace app/notices app/member app/model/*
+                               platform/foundation)
+
 # The executable's main: everything it puts together.
 room(app                  USES app/* platform/* strokara)

@@ -48,6 +48,11 @@ OrvoMemberWindowController *OrvoMemberWindowController::share()
     return g_shared;
 }
 
+OrvoMemberWindowController *OrvoMemberWindowController::existing()
+{
+    return g_shared;
+}
+
 OrvoMemberWindowController::OrvoMemberWindowController(OVServer *server, QObject *parent)
     : QObject(parent), m_server(server ? server : &OVServer::server())
 {
@@ -483,3 +488,16 @@ QIcon iconNamed(const char *name)
 }
 
 } // namespace
+
+void MemberWindowDoor::showMemberWindow()
+{
+    OrvoMemberWindowController *window = OrvoMemberWindowController::share();
+    if (m_logBlock && !window->logBlock()) window->setLogBlock(m_logBlock);
+    window->showMemberWindow();
+}
+
+void MemberWindowDoor::setLogBlock(LogBlock block)
+{
+    m_logBlock = block;
+    if (OrvoMemberWindowController *window = OrvoMemberWindowController::existing()) window->setLogBlock(std::move(block));
+}

@@ -46,6 +46,8 @@ public:
     // The process's window (made on the first call, with the shared member
     // server, and deleted with the application).
     static OrvoMemberWindowController *share();
+    // The process's window when it was made, else null.
+    static OrvoMemberWindowController *existing();
     // A window of its own on `server` (the shared one when null).
     explicit OrvoMemberWindowController(OVServer *server = nullptr, QObject *parent = nullptr);
     ~OrvoMemberWindowController() override;
@@ -167,4 +169,15 @@ private:
     QMenu *m_orvoCloudMenu = nullptr;
     QHash<QWidget *, QPointer<QWidget>> m_boxContents;
     int m_emailChecks = 0;
+};
+
+// The shell's door to the process's member window that makes the window
+// only when it is first shown: a log block handed over before waits here.
+class MemberWindowDoor : public shell::MemberWindowLink {
+public:
+    void showMemberWindow() override;
+    void setLogBlock(LogBlock block) override;
+
+private:
+    LogBlock m_logBlock;
 };

@@ -100,6 +100,8 @@ const MemberCallRow &MemberCalls::updateInfo()
 {
     static const MemberCallRow row = [] {
         MemberCallRow r = accountCall("POST", "/api/v2/verification/member_info", Variant::Append, Rule::MemberCode);
+        // The window reads the reply's "message_code" on a failure too.
+        r.replyOnFailure = true;
         r.keep = [](OVMember &member, const MemberReply &reply) -> std::optional<QVariantMap> {
             const QVariant userinfo = reply.reply().value(QStringLiteral("userinfo"));
             if (userinfo.typeId() != QMetaType::QVariantMap) return std::nullopt;

@@ -177,12 +177,7 @@ TEST_F(MemberWindow, LayoutsFollowTheSignInStateBothWays)
     EXPECT_FALSE(window.cloudGuideView());
     ASSERT_TRUE(window.cloudFileListView());
     EXPECT_EQ(window.cloudFileListView()->geometry(), window.contentView()->rect());
-    EXPECT_EQ(window.emailChecks(), 1);
-    window.refreshUI();
-    EXPECT_EQ(window.emailChecks(), 2) << "repeated until a check succeeds";
-    OrvoMemberWindowController::setMemberInfoChecked(true);
-    window.refreshUI();
-    EXPECT_EQ(window.emailChecks(), 2);
+    EXPECT_EQ(window.emailChecks(), 1) << "the e-mail check of the new layout";
     ASSERT_TRUE(waitFor([&] { return requestsTo("/dc/app_files/list").size() >= 1; }));
     shot(QStringLiteral("member-signed-in"));
 

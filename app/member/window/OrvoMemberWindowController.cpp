@@ -104,11 +104,6 @@ void OrvoMemberWindowController::refreshUI()
     if (m_window->isVisible()) m_window->activateWindow();
 }
 
-void OrvoMemberWindowController::emailVerified()
-{
-    ++m_emailChecks;
-}
-
 void OrvoMemberWindowController::closeMemberWindow()
 {
     m_window->hide();
@@ -448,6 +443,8 @@ void OrvoMemberWindowController::accountEvent(unsigned kind, const QVariant &val
 {
     switch (kind) {
     case AccountView::SignedOut: {
+        closeEmailVerified();
+        delete m_promptView;
         setLeftBox();
         setRightBox();
         setupToolbarWithMode(SignedOut);
@@ -468,7 +465,7 @@ void OrvoMemberWindowController::accountEvent(unsigned kind, const QVariant &val
         memberwindow::openInBrowser(value.toString());
         return;
     case AccountView::ChangeEmail:
-        // The change-address prompt comes with the e-mail verification.
+        changeEmailAlert();
         return;
     case AccountView::NewAvatar:
         if (m_accountItem && value.canConvert<QImage>() && !value.value<QImage>().isNull())

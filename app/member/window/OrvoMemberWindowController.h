@@ -12,6 +12,8 @@
 #include "app/cloud/views/CloudFileListView.h"
 #include "app/cloud/views/CloudGuideView.h"
 #include "app/member/window/AccountView.h"
+#include "app/member/window/EmailVerifiedView.h"
+#include "app/member/window/VerifiedPromptView.h"
 #include "app/shell/links/MemberWindowLink.h"
 
 #include <QtCore/QDateTime>
@@ -20,6 +22,8 @@
 #include <QtCore/QPointer>
 #include <QtCore/QVariant>
 #include <QtGui/QImage>
+
+#include <functional>
 
 class ColorView;
 class OVServer;
@@ -98,10 +102,32 @@ public:
     void onSubmitReport();
     // The account panel's events.
     void accountEvent(unsigned kind, const QVariant &value);
-    // The e-mail check of a signed-in member (filled in by the verification
-    // flow); counts its runs meanwhile.
+    // ---- E-mail verification (MemberWindowVerification.cpp)
+    // Reads the member's information and shows what its address needs: the
+    // registration overlay, the invalid-address bar, or nothing.
     void emailVerified();
     int emailChecks() const { return m_emailChecks; }
+    void completeRegistration(const QString &address);
+    void verifiedEmail(const QString &address);
+    void closeEmailVerified();
+    void verificationMyAccount();
+    void resendNewLink();
+    void exitEmailVerified();
+    // 0 the mailbox reminder, 1 the invalid-address warning.
+    void showEmailVerifiedPromptWithVerifiedType(int kind);
+    void onClickEmailVerifiedPrompt();
+    // The account panel's request to replace the address.
+    void changeEmailAlert();
+    // Sends a new address (checked first); `finished` runs after a 2000.
+    void verifiedNewEmail(const QString &address, const std::function<void(const QString &)> &finished);
+    void contactUs();
+    static bool stringIsValidEmail(const QString &text);
+    static QDateTime UTCDate(const QString &text);
+    static const QString kEmailVerificationSuccessNotification; // "EmailVerificationSuccess"
+    QString invalidEmailExpireDate() const { return m_invalidEmailExpireDate; }
+    int currentVerificationType() const { return m_currentVerificationType; }
+    EmailVerifiedView *emailVerifiedView() const { return m_emailVerifiedView; }
+    VerifiedPromptView *verifiedPromptView() const { return m_promptView; }
     // Whether the signed-in member's information was checked in this
     // process (reset at sign-out).
     static bool memberInfoChecked();
@@ -169,6 +195,15 @@ private:
     QMenu *m_orvoCloudMenu = nullptr;
     QHash<QWidget *, QPointer<QWidget>> m_boxContents;
     int m_emailChecks = 0;
+    QString m_invalidEmailExpireDate;
+    int m_currentVerificationType = 0;
+    QPointer<EmailVerifiedView> m_emailVerifiedView;
+    QPointer<VerifiedPromptView> m_promptView;
+    void showOverlay(const QString &title, const QString &line1, const QString &line2);
+    void placePrompt();
+    QWidget *toastTarget() const;
+    void toast(const QString &message);
+    void addressAlert(const QString &message, const QStringList &buttons, QSize field);
 };
 
 // The shell's door to the process's member window that makes the window

@@ -2,6 +2,8 @@
 
 #include <QtGui/QKeyEvent>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QDialogButtonBox>
+#include <QtWidgets/QGridLayout>
 #include <QtWidgets/QMainWindow>
 #include <QtWidgets/QPushButton>
 
@@ -62,6 +64,23 @@ WarnAlert *WarnAlert::alertWithMessageText(const QString &message, const QString
         alert->showOn(std::move(completion));
     }
     return alert;
+}
+
+void WarnAlert::setAccessoryView(QWidget *view)
+{
+    delete m_accessory;
+    m_accessory = view;
+    if (!view) return;
+    view->setParent(this);
+    auto *grid = qobject_cast<QGridLayout *>(layout());
+    auto *buttons = findChild<QDialogButtonBox *>();
+    if (!grid || !buttons) return;
+    // The buttons move down a row; the accessory takes their place.
+    int row = 0, column = 0, rowSpan = 0, columnSpan = 0;
+    grid->getItemPosition(grid->indexOf(buttons), &row, &column, &rowSpan, &columnSpan);
+    grid->removeWidget(buttons);
+    grid->addWidget(view, row, 0, 1, grid->columnCount(), Qt::AlignHCenter);
+    grid->addWidget(buttons, row + 1, column, rowSpan, columnSpan);
 }
 
 void WarnAlert::showOn(Completion completion)

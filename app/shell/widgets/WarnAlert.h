@@ -35,6 +35,11 @@ public:
     // The window an alert without a window of its own opens on.
     static QWidget *fallbackWindow();
 
+    // A widget shown between the texts and the buttons (a field to fill);
+    // the alert owns it. Set it in the additional block, before the show.
+    void setAccessoryView(QWidget *view);
+    QWidget *accessoryView() const { return m_accessory; }
+
 protected:
     void keyPressEvent(QKeyEvent *event) override;
 
@@ -43,4 +48,5 @@ private:
     void showOn(Completion completion);
 
     QList<QAbstractButton *> m_buttons;
+    QWidget *m_accessory = nullptr;
 };

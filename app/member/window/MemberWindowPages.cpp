@@ -182,6 +182,7 @@ void OrvoMemberWindowController::buildPages()
     buildPasswordPage();
     buildNicknamePage();
     buildHowtoPage();
+    connectForms();
 
     // An older account page: kept with its texts, never shown.
     ColorView *info = makePage("cloudInfoBgView", m_leftBox);
@@ -242,15 +243,16 @@ void OrvoMemberWindowController::buildSignUpPage()
     QPalette palette = password->palette();
     palette.setColor(QPalette::PlaceholderText, QColor(164, 164, 164));
     password->setPalette(palette);
-    filledButton("registerButton", "Submit", page, 232);
-    filledButton("facebookRegisterButton", "Facebook", page, 276);
-    termsText(page, 320);
-    QPushButton *signIn = linkButton("gotoSigninBtn", "Sign in", page, QRect(kMargin, 370, 120, 24), {});
+    field("confirmPwdForRegTF", "Confirm Password", page, 230, true);
+    filledButton("registerButton", "Submit", page, 272);
+    filledButton("facebookRegisterButton", "Facebook", page, 316);
+    termsText(page, 360);
+    QPushButton *signIn = linkButton("gotoSigninBtn", "Sign in", page, QRect(kMargin, 410, 120, 24), {});
     shell::addUnderlineAndColor(signIn, QColor(0, 172, 255));
     connect(signIn, &QPushButton::clicked, this, &OrvoMemberWindowController::onClickShowSignInScenceButton);
-    QPushButton *terms = linkButton("termofserviceButton", "terms of service", page, QRect(kMargin, 400, 120, 22),
+    QPushButton *terms = linkButton("termofserviceButton", "terms of service", page, QRect(kMargin, 440, 120, 22),
                                     QColor(77, 171, 224));
-    QPushButton *privacy = linkButton("privcyButton", "privacy policy", page, QRect(kMargin + 130, 400, 120, 22),
+    QPushButton *privacy = linkButton("privcyButton", "privacy policy", page, QRect(kMargin + 130, 440, 120, 22),
                                       QColor(77, 171, 224));
     connect(terms, &QPushButton::clicked, this, [this] { onClickShowWebWindow(30002); });
     connect(privacy, &QPushButton::clicked, this, [this] { onClickShowWebWindow(30003); });
@@ -259,24 +261,34 @@ void OrvoMemberWindowController::buildSignUpPage()
 void OrvoMemberWindowController::buildFacebookPage()
 {
     ColorView *page = makePage("fbRegisterBgView", m_leftBox);
-    field("userNameForRegFbTF", "Email address", page, 30);
-    filledButton("createButton", "Create", page, 70);
-    QPushButton *createNew = linkButton("createNewBtn", "Create", page, QRect(kMargin, 110, 120, 22), {});
+    // The description moves between two places (y up, as the sign-up
+    // states name them) and the address field shows only when asked for.
+    QLabel *description = label("userNameDesForRegTbLabel", localized("Create a new Orvo account with Facebook"), page,
+                                QRect(13, 9, kPageWidth - 26, 36));
+    description->setAlignment(Qt::AlignCenter);
+    auto *fieldBackground = new QWidget(page);
+    fieldBackground->setObjectName(QStringLiteral("userNameBgForRegFbImageView"));
+    fieldBackground->setGeometry(kMargin - 2, 48, kFieldWidth + 4, kFieldHeight + 4);
+    fieldBackground->setAttribute(Qt::WA_StyledBackground);
+    fieldBackground->setStyleSheet(QStringLiteral("background: rgb(236, 236, 236); border-radius: 3px;"));
+    field("userNameForRegFbTF", "Email address", page, 50)->raise();
+    filledButton("createButton", "Create", page, 120);
+    QPushButton *createNew = linkButton("createNewBtn", "Create", page, QRect(kMargin, 160, 120, 22), {});
     shell::addUnderlineAndColor(createNew, QColor(0, 172, 255));
     label("titleForConnectLabel1", localized("Already have an existing Orvo account?\n Connect to Facebook."), page,
-          QRect(kMargin, 140, kFieldWidth, 40));
-    field("userNameForBindFbTF", "Email address", page, 186);
-    field("pwdForBindFbTF", "Password", page, 226, true);
-    filledButton("connectButton", "Connect", page, 266);
-    QPushButton *cancel = linkButton("cancelForConnectButton", "Cancel", page, QRect(kMargin, 306, 100, 24),
+          QRect(kMargin, 190, kFieldWidth, 40));
+    field("userNameForBindFbTF", "Email address", page, 236);
+    field("pwdForBindFbTF", "Password", page, 276, true);
+    filledButton("connectButton", "Connect", page, 316);
+    QPushButton *cancel = linkButton("cancelForConnectButton", "Cancel", page, QRect(kMargin, 356, 100, 24),
                                      QColor(51, 177, 255));
     connect(cancel, &QPushButton::clicked, this, &OrvoMemberWindowController::onClickCancelFbRegister);
     label("titleForConnectLabel2",
           localized("Orvo Cloud will only receive your display name and email address from your Facebook account. We "
                     "will not use other private information or post on your behalf."),
-          page, QRect(kMargin, 340, kFieldWidth, 70), 12);
-    linkButton("termofserviceButton1", "terms of service", page, QRect(kMargin, 420, 120, 22), QColor(77, 171, 224));
-    linkButton("privcyButton1", "privacy policy", page, QRect(kMargin + 130, 420, 120, 22), QColor(77, 171, 224));
+          page, QRect(kMargin, 390, kFieldWidth, 70), 12);
+    linkButton("termofserviceButton1", "terms of service", page, QRect(kMargin, 466, 120, 22), QColor(77, 171, 224));
+    linkButton("privcyButton1", "privacy policy", page, QRect(kMargin + 130, 466, 120, 22), QColor(77, 171, 224));
 }
 
 void OrvoMemberWindowController::buildPasswordPage()
@@ -302,9 +314,11 @@ void OrvoMemberWindowController::buildNicknamePage()
                     "Cloud. Thank you."),
           page, QRect(kMargin, 74, kFieldWidth, 60));
     label("titleForNickNameLabel3", localized("-Orvo Mobile Team-"), page, QRect(kMargin, 138, kFieldWidth, 22));
-    field("nickNameForResetTF", "Enter your name", page, 170);
-    filledButton("confirmResetNickNameBtn", "Confirm", page, 212);
-    linkButton("cancelForNicknameButton", "Cancel", page, QRect(kMargin, 256, 100, 24), QColor(51, 177, 255));
+    QLineEdit *email = field("userNameForResetNickNameTF", "Email", page, 170);
+    email->setReadOnly(true);
+    field("nickNameForResetTF", "Enter your name", page, 210);
+    filledButton("confirmResetNickNameBtn", "Confirm", page, 252);
+    linkButton("cancelForNicknameButton", "Cancel", page, QRect(kMargin, 296, 100, 24), QColor(51, 177, 255));
 }
 
 void OrvoMemberWindowController::buildHowtoPage()

@@ -133,6 +133,23 @@ public:
     static bool memberInfoChecked();
     static void setMemberInfoChecked(bool checked);
 
+    // ---- Form flows (MemberWindowForms.cpp)
+    void onClickLogin();
+    void onClickRememberMe();
+    void onClickLoginWithFaceBook();
+    void onClickRegisterWithFaceBook();
+    void onClickRegister();
+    void onClickCreate();
+    void onClickConnect();
+    void onClickSendEmail();
+    void onClickConfirmResetNickName();
+    void onClickCancelResetNickName();
+    // The end of every sign-in path and of the sign-ups; `text` is what a
+    // failure says (empty for the default).
+    void memberManagerLoginSuccess(bool success, const QString &text);
+    void memberManagerRegisterSuccess(bool success, const QString &text);
+    static const QString kLoginNotification; // "LoginOrvoMember"
+
     // ---- Parts
     QMainWindow *window() const { return m_window; }
     QWidget *contentView() const { return m_contentView; }
@@ -168,6 +185,15 @@ private:
     void buildNicknamePage();
     void buildHowtoPage();
     void buildOrvoCloudMenu();
+    void connectForms();
+    QString fieldText(const char *name) const;
+    void setFieldText(const char *name, const QString &text);
+    // Whether a page is under its waiting overlay (its actions wait).
+    bool isCovered(const char *pageName) const;
+    void cover(const char *pageName);
+    void uncover(const char *pageName);
+    void facebookSignIn(const char *pageName);
+    void failureAlert(const QString &message, const QString &informative);
     QToolBar *makeToolbar(int mode);
     void refreshAccountPicture();
     void setBoxContent(QWidget *box, QWidget *content);

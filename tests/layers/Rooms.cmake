@@ -77,7 +77,7 @@ room(app/export           USES app/render/gpu app/render app/annotations/text ap
 
 # The export windows, and the shell's frame over everything below it; the
 # rooms built on top of the shell are reached through its links.
-room(app/export/windows   USES app/shell/widgets app/model/* platform/foundation)
+room(app/export/windows   USES app/export app/export/share app/member app/shell/widgets app/model/* platform/foundation)
 room(app/export/share     USES app/member platform/foundation platform/net)
 room(app/shell/links)
 room(app/shell/window)

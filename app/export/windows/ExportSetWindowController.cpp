@@ -10,6 +10,7 @@
 #include "app/shell/widgets/WarnAlert.h"
 #include "platform/foundation/FolderAccess.h"
 #include "platform/foundation/GeometryText.h"
+#include "platform/foundation/NotificationCenter.h"
 
 #include <QtCore/QFileInfo>
 #include <QtWidgets/QFileDialog>
@@ -43,11 +44,21 @@ ExportSetWindowController::ExportSetWindowController(QObject *parent)
     , m_window(std::make_unique<QWidget>(nullptr, Qt::Window))
 {
     buildWindow();
+    // The renderer's progress reaches the progress window.
+    platform::NotificationCenter::defaultCenter().addObserver(
+        this, QString::fromLatin1(VideoExport::kExportProgress), [this](const platform::Notification &note) {
+            if (m_renderingWC) m_renderingWC->setProgress(note.object.toDouble());
+        });
 }
 
 ExportSetWindowController::~ExportSetWindowController()
 {
+    platform::NotificationCenter::defaultCenter().removeObserver(this);
+    m_completeHandler = nullptr;
     delete m_timeSpan.data();
+    delete m_renderingWC.data();
+    delete m_videoExport.data();
+    removeResult();
 }
 
 void ExportSetWindowController::buildWindow()
@@ -342,7 +353,11 @@ void ExportSetWindowController::takePath(const QString &path)
 
 void ExportSetWindowController::exportAction()
 {
-    if (m_exportAction) m_exportAction();
+    if (m_exportAction) {
+        m_exportAction();
+        return;
+    }
+    runExportFlow();
 }
 
 void ExportSetWindowController::cancelAction()

@@ -9,6 +9,9 @@
 // the window go. Cancel only closes the window: the opener keeps it, with
 // its choices, for the next export of the unchanged project. Main thread.
 
+#include "app/export/VideoExport.h"
+#include "app/export/windows/RenderingWC.h"
+#include "app/export/windows/ShareFinishedView.h"
 #include "app/export/windows/TimeSpanWindowController.h"
 #include "app/shell/widgets/ToolMenuViewDataSource.h"
 #include "app/shell/widgets/ToolMenuViewDelegate.h"
@@ -17,11 +20,14 @@
 #include <QtCore/QPointer>
 #include <QtCore/QString>
 #include <QtCore/QStringList>
+#include <QtCore/QVariantMap>
 
 #include <functional>
 #include <memory>
 
 class QLabel;
+class ShareAdaptor;
+class QUrl;
 class QLineEdit;
 class QPushButton;
 class StatusButton;
@@ -54,9 +60,29 @@ public:
     // The export flow is over (its result dismissed): the handler, once.
     void flowDidComplete();
 
-    // What Export does (the export flow); nothing until one is set.
+    // What Export does: the export flow below, unless another action is
+    // set in its place.
     void setExportAction(std::function<void()> action) { m_exportAction = std::move(action); }
     void exportAction();
+    // Sets the movie's path without the save panel (without extension).
+    void setSaveFilePath(const QString &path) { m_saveFilePath = path; }
+
+    // ---- The export flow (ExportSetWindowControllerFlow.cpp)
+    // Export: render (unless the last export had the same choices and its
+    // file is still there), then share and show the result.
+    void runExportFlow();
+    void shareToPlatform();
+    void shareFinishedIsSuccess(bool success, const QString &platform, const QUrl &url);
+    // Dismisses the result panel: the flow is over.
+    void closeAction();
+    // The "Export" usage label of a project shape, or empty.
+    static QString shapeLabel(const QSizeF &size);
+    static QString platformName(int destination);
+    QString exportPath() const { return m_exportPath; }
+    QVariantMap exportParameter() const { return m_exportParameter; }
+    RenderingWC *renderingWC() const { return m_renderingWC; }
+    ShareFinishedView *sharedView() const { return m_sharedView; }
+    VideoExport *videoExport() const { return m_videoExport; }
 
     // The controls' actions.
     void formatSeletedAction();
@@ -96,6 +122,9 @@ public:
 
 private:
     void buildWindow();
+    void renderDidFinish(bool success);
+    void showExportWindowAgain();
+    void removeResult();
     void seletedMenu(QLineEdit *field, const QString &identifier);
     QLineEdit *fieldFor(const QString &identifier) const;
     void fileChosen(const QString &path);
@@ -124,4 +153,12 @@ private:
     QLabel *m_platformView = nullptr;
     QLabel *m_shareDesLabel = nullptr;
     QList<QPushButton *> m_destinationButtons;
+
+    QString m_exportPath;
+    QVariantMap m_exportParameter;
+    QPointer<RenderingWC> m_renderingWC;
+    QPointer<VideoExport> m_videoExport;
+    QPointer<ShareFinishedView> m_sharedView;
+    QPointer<QPushButton> m_catchAll;
+    std::shared_ptr<ShareAdaptor> m_adaptor;
 };

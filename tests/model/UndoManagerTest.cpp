@@ -236,6 +236,17 @@ TEST_F(UndoManagerTest, EveryRecordedEditIsUndoneRedoneAndUndoneAgain)
              t.project->orbits()[1]->setIsInvisible(true);
          },
          [](T &t) { return QString::number(t.project->orbits()[1]->isInvisible()); }, {"notice orbitInvisible"}},
+        {"delete a track (one step: the track, its transitions and clips come back)",
+         [](T &t) {
+             t.undoManager->backupRemoveOrbit(0);
+             EXPECT_TRUE(t.project->removeOrbitWithIndex(0));
+         },
+         [clips, transitions](T &t) {
+             return clips(t) + QStringLiteral(" / ") + transitions(t)
+                    + QStringLiteral(" hidden %1").arg(t.project->orbits()[0]->isInvisible())
+                    + QStringLiteral(" tracks %1").arg(t.project->orbits().size());
+         },
+         {"orbit add 0"}},
         {"text size (applied with no text panel, and saved)",
          [](T &t) {
              t.undoManager->backupTextSizeWithSource(t.named("T"));

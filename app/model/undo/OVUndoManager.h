@@ -41,6 +41,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <vector>
 
 class OVSource;
 class OVTextSource;
@@ -144,6 +145,14 @@ public:
     // ---- Tracks and transitions ----
     void backupOrbit(const OrbitPtr &orbit, bool isInVisible);
     void setOrbitProperty(const OrbitPtr &orbit, bool isInvisible);
+    // Records the deletion of the track at `index` of the open project, to
+    // be made next (removeOrbitWithIndex). Undone, the track returns at its
+    // index with its hidden flag, transitions and clips and "OrbitVariation"
+    // {"add", index} is posted; redone, it goes again with {"delete", index}.
+    void backupRemoveOrbit(int64_t index);
+    void restoreOrbit(int64_t index, const OrbitPtr &orbit, const std::vector<VideoDataManager::PlacedSource> &clips,
+                      bool replacesOnlyTrack);
+    void removeOrbit(int64_t index);
     // The transition lists are those of the track `orbit`.
     void backupAddTransition(const TransitionPtr &transition, const OrbitPtr &orbit);
     void removeTransition(const TransitionPtr &transition, const OrbitPtr &orbit);

@@ -64,7 +64,7 @@ room(app/timeline/parts   USES app/model/* platform/foundation)
 # The tracks: markers <- clip views <- clip rows <- track rows <- the stack.
 room(app/tracks/transition USES app/shell/widgets app/model/* platform/foundation)
 room(app/tracks/clip      USES app/tracks/dialogs app/timeline/scale app/timeline/keyframes app/timeline/parts
-                               app/shell/widgets app/model/* platform/foundation)
+                               app/preview app/shell/widgets app/model/* platform/foundation platform/ui)
 room(app/tracks/row       USES app/tracks/clip app/tracks/transition app/tracks/dialogs app/timeline/scale
                                app/timeline/keyframes app/timeline/parts app/shell/widgets app/model/* platform/foundation)
 room(app/tracks/stack     USES app/tracks/row app/tracks/clip app/timeline/scale app/timeline/keyframes

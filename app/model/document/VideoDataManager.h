@@ -229,6 +229,32 @@ public:
     // that replaced it) is taken out first. Saves; false without a track.
     bool restoreOrbit(int64_t index, const std::shared_ptr<OrbitProperty> &orbit,
                       const std::vector<PlacedSource> &clips, bool replacesOnlyTrack);
+    // What a clip move or trim can change on a track: the start, length and
+    // trim of each of its clips, and its transitions (positions and part
+    // lengths) in list order.
+    struct OrbitState {
+        struct Clip {
+            SourcePtr source;
+            double startTime = 0;
+            double duration = 0;
+            double trimLocation = 0;
+        };
+        struct Transition {
+            std::shared_ptr<OrbitTransition> transition;
+            QList<int64_t> materialIndexs;
+            QList<double> durations;
+        };
+        std::shared_ptr<OrbitProperty> orbit;
+        std::vector<Clip> clips;
+        std::vector<Transition> transitions;
+    };
+    // The state of the track at `index`; no track for an index outside the
+    // list.
+    OrbitState orbitState(int64_t index) const;
+    // Puts the track back into the state (clips of the track that are still
+    // on it, its transition list and their lengths), then recomputes the
+    // summaries and the play duration. False when the track is gone.
+    bool restoreOrbitState(const OrbitState &state);
     // Recomputes the play duration, then the transition start times.
     void resetPlayDuration();
     static bool isBlendTransition(int32_t type);

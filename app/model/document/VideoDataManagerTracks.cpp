@@ -134,6 +134,50 @@ bool VideoDataManager::restoreOrbit(int64_t index, const std::shared_ptr<OrbitPr
     return true;
 }
 
+VideoDataManager::OrbitState VideoDataManager::orbitState(int64_t index) const
+{
+    ensureContentsLoaded();
+    OrbitState state;
+    if (!orbitAt(index))
+        return state;
+    state.orbit = m_orbits[size_t(index)];
+    for (const auto &clip : materialsWithOrbitIndex(index))
+        state.clips.push_back({clip, clip->startTime(), clip->duration(), clip->trimLocation()});
+    for (const auto &transition : state.orbit->transitionInfo())
+        state.transitions.push_back({transition, transition->materialIndexs(), transition->durations()});
+    return state;
+}
+
+bool VideoDataManager::restoreOrbitState(const OrbitState &state)
+{
+    ensureContentsLoaded();
+    const auto at = std::find(m_orbits.begin(), m_orbits.end(), state.orbit);
+    if (!state.orbit || at == m_orbits.end())
+        return false;
+    const int64_t index = int64_t(at - m_orbits.begin());
+    setNeedSave(true);
+    for (const auto &clip : state.clips) {
+        if (!clip.source || clip.source->orbitIndex() != index
+            || std::find(m_videoMaterialAry.begin(), m_videoMaterialAry.end(), clip.source) == m_videoMaterialAry.end())
+            continue;
+        clip.source->setStartTime(clip.startTime);
+        clip.source->setDuration(clip.duration);
+        clip.source->setTrimLocation(clip.trimLocation);
+    }
+    for (const auto &transition : TransitionList(state.orbit->transitionInfo()))
+        state.orbit->removeTransition(transition);
+    for (const auto &saved : state.transitions) {
+        if (!saved.transition)
+            continue;
+        saved.transition->setMaterialIndexs(saved.materialIndexs);
+        saved.transition->setDurations(saved.durations);
+        state.orbit->appendTransition(saved.transition);
+    }
+    refreshSummaries(materialsWithOrbitIndex(index));
+    resetPlayDuration();
+    return true;
+}
+
 bool VideoDataManager::hasOrbit(const std::shared_ptr<OrbitProperty> &orbit) const
 {
     return orbit && std::find(m_orbits.begin(), m_orbits.end(), orbit) != m_orbits.end();

@@ -560,6 +560,23 @@ void OVUndoManager::removeOrbit(int64_t index)
     OrbitVariation::post(OrbitVariation::kDelete, index);
 }
 
+void OVUndoManager::backupOrbitState(const SourcePtr &clip, const QString &action)
+{
+    const ProjectPtr project = currentProject();
+    if (!project || !clip) return;
+    const VideoDataManager::OrbitState state = project->orbitState(clip->orbitIndex());
+    if (!state.orbit) return;
+    record([this, state, clip, action] { restoreOrbitState(state, clip, action); });
+}
+
+void OVUndoManager::restoreOrbitState(const VideoDataManager::OrbitState &state, const SourcePtr &clip,
+                                      const QString &action)
+{
+    backupOrbitState(clip, action);
+    if (const ProjectPtr project = currentProject()) project->restoreOrbitState(state);
+    postNotice(action, sourceValue(clip));
+}
+
 void OVUndoManager::backupAddTransition(const TransitionPtr &transition, const OrbitPtr &orbit)
 {
     if (!transition || !orbit) return;

@@ -153,6 +153,12 @@ public:
     void restoreOrbit(int64_t index, const OrbitPtr &orbit, const std::vector<VideoDataManager::PlacedSource> &clips,
                       bool replacesOnlyTrack);
     void removeOrbit(int64_t index);
+    // Records, at the press of a clip move or trim, the state of the clip's
+    // track (every clip's start, length and trim; the transitions and their
+    // lengths). Undone, the track returns to it and `action` ("position"
+    // for a move, "halfBlade" for a trim) is posted with the clip.
+    void backupOrbitState(const SourcePtr &clip, const QString &action);
+    void restoreOrbitState(const VideoDataManager::OrbitState &state, const SourcePtr &clip, const QString &action);
     // The transition lists are those of the track `orbit`.
     void backupAddTransition(const TransitionPtr &transition, const OrbitPtr &orbit);
     void removeTransition(const TransitionPtr &transition, const OrbitPtr &orbit);

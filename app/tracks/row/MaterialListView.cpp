@@ -44,9 +44,14 @@ MaterialListView::MaterialListView(QWidget *parent) : QWidget(parent)
     m_documentView = new QWidget;
     m_documentView->setObjectName(QStringLiteral("materialListDocument"));
     m_scrollView->setWidget(m_documentView);
+    setAcceptDrops(true);
+    observe();
 }
 
-MaterialListView::~MaterialListView() = default;
+MaterialListView::~MaterialListView()
+{
+    platform::NotificationCenter::defaultCenter().removeObserver(this);
+}
 
 std::shared_ptr<VideoDataManager> MaterialListView::project() const
 {
@@ -100,6 +105,7 @@ void MaterialListView::setMaterials(const std::vector<SourcePtr> &materials)
     const std::vector<OrbitTransitionView *> markers = transitionViews();
     for (MaterialView *view : materialViews()) {
         if (std::find(m_materials.begin(), m_materials.end(), view->source()) == m_materials.end()) {
+            didRemoveFromSuperView(view);
             view->hide();
             view->setParent(nullptr);
             view->deleteLater();

@@ -18,6 +18,7 @@
 
 #include "app/timeline/scale/PlayheadSnap.h"
 #include "app/tracks/clip/MaterialViewDelegate.h"
+#include "app/tracks/row/OrbitMenu.h"
 #include "app/tracks/transition/OrbitTransitionViewDelegate.h"
 
 #include <QtCore/QPointF>
@@ -38,7 +39,10 @@ class OrbitTransitionView;
 class OVSource;
 class VideoDataManager;
 
-class MaterialListView : public QWidget, public MaterialViewDelegate, public OrbitTransitionViewDelegate {
+class MaterialListView : public QWidget,
+                         public MaterialViewDelegate,
+                         public OrbitTransitionViewDelegate,
+                         public OrbitMenuDelegate {
     Q_OBJECT
 
 public:
@@ -118,6 +122,39 @@ public:
     OrbitTransitionView *currentTransitionView() const { return m_currentTransitionView; }
     void setCurrentTransitionView(OrbitTransitionView *view) { m_currentTransitionView = view; }
 
+    // ---- Edits from the clip views (MaterialListViewEdits.cpp) ----
+    float orbitPointY() const override;
+    void isShowTrimCursor(bool show, MaterialView *view) override;
+    void bladeSource(const SourcePtr &source, double time) override;
+    void isAllowAddTransitionFirst(bool &head, bool &tail, MaterialView *view) override;
+    std::optional<double> minStartLocationWithSource(const SourcePtr &source) override;
+    void trimingWithSource(const SourcePtr &source, bool isFirstPart, MaterialView *view) override;
+    void trimEndWithSource(const SourcePtr &source, bool isFirstPart, MaterialView *view) override;
+    // One step of a move: at least 0, inside the free interval between the
+    // neighbours, a step onto another clip ignored; Shift snaps; two-clip
+    // transitions go once a gap over 0.1 s opens.
+    void changingStartTimeWithOffset(double offset, MaterialView *view) override;
+    void endChangeStartTime(MaterialView *view) override;
+    // Deletes the clip (one undo step), then posts "VideoSourcesVariation"
+    // Delete and reloads the row.
+    void removeMaterial(MaterialView *view) override;
+    void replaceOriginalSource(const SourcePtr &source, const SourcePtr &newSource) override;
+    void showHiddenKeyFramesWithIsShow(bool show, MaterialView *view) override;
+    // Later clips move by the offset; transition parts longer than the clip
+    // are cut to its new length.
+    void changeVideoClipSpeed(const SourcePtr &source, double offset) override;
+    void didRemoveFromSuperView(MaterialView *view) override;
+    // The Shift snap of a moved frame (row points): its x.
+    double adsorptionWithRect(QRectF frame, const SourcePtr &source) const;
+    // A look record dropped at a point of the row: the clip under it takes
+    // the look. False when no clip is there.
+    bool dropLook(int lookType, QPointF rowPoint);
+    // The row's track menu over its empty area.
+    void showOrbitMenu(QPoint globalPosition);
+    void selectedMenuItem(int tag) override;
+    void menuClose() override;
+    bool isMenuHighlighted() const { return m_menuHighlighted; }
+
     // ---- The views of the document ----
     std::vector<MaterialView *> materialViews() const;
     std::vector<OrbitTransitionView *> transitionViews() const;
@@ -126,12 +163,21 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dragMoveEvent(QDragMoveEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
 
 private:
     std::shared_ptr<VideoDataManager> project() const;
     // The track's transitions; empty when the track is not in the project.
     std::vector<TransitionPtr> trackTransitions() const;
     void layoutRow();
+    void observe();
+    void undoNotice(const QVariantMap &notice);
+    void speedNotice(const QVariantMap &record);
+    void reloadMaterials();
+    void setMenuHighlight(bool on);
 
     MaterialListViewDelegate *m_delegate = nullptr;
     MaterialListDraggedDelegate *m_draggedDelegate = nullptr;
@@ -146,4 +192,6 @@ private:
     bool m_isDisable = false;
     float m_keyFrameHeight = 0;
     OrbitTransitionView *m_currentTransitionView = nullptr;
+    bool m_moving = false;
+    bool m_menuHighlighted = false;
 };

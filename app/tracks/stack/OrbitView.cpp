@@ -16,6 +16,7 @@
 #include "app/shell/widgets/MyScrollView.h"
 #include "app/timeline/keyframes/KeyFrameToolbar.h"
 #include "app/timeline/scale/TimelineZoom.h"
+#include "app/tracks/clip/MaterialView.h"
 #include "app/tracks/row/MaterialListView.h"
 #include "app/tracks/stack/OrbitViewDelegate.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -30,8 +31,6 @@
 #include <QtWidgets/QToolButton>
 
 #include <cmath>
-
-const QString OrbitView::kSelectedViewNotification = QStringLiteral("SelectedViewNotification");
 
 namespace {
 
@@ -104,7 +103,7 @@ OrbitView::OrbitView(QWidget *parent) : QWidget(parent)
     });
     center.addObserver(this, OVUndoManager::kNotification,
                        [this](const platform::Notification &note) { undoNotice(note.object.toMap()); });
-    center.addObserver(this, kSelectedViewNotification, [this](const platform::Notification &note) {
+    center.addObserver(this, MaterialView::kSelectedViewNotification, [this](const platform::Notification &note) {
         if (note.object.value<QObject *>() != m_materialListView) deselect();
     });
     setIndex(0);
@@ -367,7 +366,7 @@ void OrbitView::menuClose()
         m_openedByClick = false;
         setFocus(Qt::MouseFocusReason);
         platform::NotificationCenter::defaultCenter().postNotification(
-            kSelectedViewNotification, QVariant::fromValue<QObject *>(m_materialListView));
+            MaterialView::kSelectedViewNotification, QVariant::fromValue<QObject *>(m_materialListView));
         return;
     }
     m_isSelected = false;

@@ -19,7 +19,7 @@
 // (`currentVideo` of the project store). Main thread only.
 
 #include "app/tracks/row/MaterialListViewDelegate.h"
-#include "app/tracks/stack/OrbitMenu.h"
+#include "app/tracks/row/OrbitMenu.h"
 
 #include <QtCore/QPointer>
 #include <QtCore/QSizeF>
@@ -47,7 +47,6 @@ public:
     // Width of the head column; the clip row starts after it and the
     // timeline's time origin.
     static int headWidth();
-    static const QString kSelectedViewNotification; // "SelectedViewNotification"
 
     explicit OrbitView(QWidget *parent = nullptr);
     ~OrbitView() override;

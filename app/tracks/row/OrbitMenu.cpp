@@ -1,4 +1,4 @@
-#include "app/tracks/stack/OrbitMenu.h"
+#include "app/tracks/row/OrbitMenu.h"
 
 #include <QtGui/QAction>
 

@@ -124,7 +124,8 @@ TailTrimResult tailTrimStep(const TailTrimInput &in)
             if (!letGo) n = *target - clip.startTime;
         }
     }
-    if (in.media.isVideo && in.media.speed > 0) {
+    // A media length that is not known (0) sets no end.
+    if (in.media.isVideo && in.media.speed > 0 && in.media.originalDuration > 0) {
         const double mediaLeft = (in.media.originalDuration - clip.trimLocation) / in.media.speed;
         n = std::min(n, mediaLeft);
     }

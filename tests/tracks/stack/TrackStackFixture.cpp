@@ -2,6 +2,7 @@
 
 #include "app/model/editor/GeneralModel.h"
 #include "app/model/sources/OVSource.h"
+#include "app/model/sources/OVSourceParameter.h"
 #include "app/model/store/OVQuibletManager.h"
 #include "app/model/undo/OVUndoManager.h"
 #include "app/shell/widgets/FileChooser.h"
@@ -11,12 +12,17 @@
 #include "tests/support/ExternalTool.h"
 
 #include <QtCore/QFileInfo>
+#include <QtGui/QMouseEvent>
 #include <QtTest/QTest>
 
 void TrackStackFixture::SetUp()
 {
     ASSERT_TRUE(m_folder.isValid());
-    GeneralModel::shared().setWidthOfSeconds(kScale);
+    GeneralModel &general = GeneralModel::shared();
+    general.setWidthOfSeconds(kScale);
+    general.setCurrentCursorType(1);
+    general.setDragMaterialData(nullptr);
+    general.setIsPressedShift(false);
     auto &center = platform::NotificationCenter::defaultCenter();
     center.addObserver(this, QStringLiteral("OrbitVariation"), [this](const platform::Notification &note) {
         const QVariantMap record = note.object.toMap();
@@ -49,6 +55,8 @@ void TrackStackFixture::open(const quiblet::test::ProjectBuilder &builder)
     m_project = std::shared_ptr<VideoDataManager>(
         builder.load(m_folder.filePath(QStringLiteral("project%1").arg(++m_projects))).release());
     ASSERT_TRUE(m_project);
+    for (const auto &source : m_project->allSources())
+        if (!source->parameter()) source->setParameter(OVSourceParameter::init());
     m_project->resetPlayDuration();
     OVQuibletManager::defaultManager().setCurrentVideo(m_project);
     OVUndoManager::defaultManager().clearVideoDataActions();
@@ -123,4 +131,32 @@ QStringList TrackStackFixture::takeNotices()
     QStringList notices = m_notices;
     m_notices.clear();
     return notices;
+}
+
+QString TrackStackFixture::savedValue(const QString &key) const
+{
+    EXPECT_TRUE(m_project->save());
+    const auto result = quiblet::test::runPython(
+        QStringLiteral("import plistlib, sys\nprint(plistlib.load(open(sys.argv[1], 'rb'))[sys.argv[2]])"),
+        {m_project->projectPath() + QStringLiteral("/quiblet.plist"), key});
+    EXPECT_TRUE(result.ok()) << result.err.toStdString();
+    return QString::fromUtf8(result.out).trimmed();
+}
+
+void TrackStackFixture::drag(QWidget *widget, QPointF from, std::initializer_list<double> steps,
+                             Qt::KeyboardModifiers modifiers)
+{
+    QWidget *parent = widget->parentWidget();
+    const QPointF start = widget->mapTo(parent, from);
+    QTest::mousePress(widget, Qt::LeftButton, modifiers, from.toPoint());
+    double dx = 0;
+    QPointF global = parent->mapToGlobal(start);
+    for (double step : steps) {
+        dx += step;
+        global = parent->mapToGlobal(start + QPointF(dx, 0));
+        QMouseEvent move(QEvent::MouseMove, widget->mapFromGlobal(global), global, Qt::NoButton, Qt::LeftButton,
+                         modifiers);
+        QCoreApplication::sendEvent(widget, &move);
+    }
+    QTest::mouseRelease(widget, Qt::LeftButton, modifiers, widget->mapFromGlobal(global).toPoint());
 }

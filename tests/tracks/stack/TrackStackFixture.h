@@ -55,6 +55,12 @@ protected:
     QPointF pointOnRow(int index, double x) const;
     // Notices recorded since the last call, and cleared.
     QStringList takeNotices();
+    // A value of the saved project file read by plistlib.
+    QString savedValue(const QString &key) const;
+    // Presses the widget at `from` (its coordinates), moves the pointer by
+    // each step (points, along x) and releases it.
+    void drag(QWidget *widget, QPointF from, std::initializer_list<double> steps,
+              Qt::KeyboardModifiers modifiers = Qt::NoModifier);
 
     QTemporaryDir m_folder;
     std::shared_ptr<VideoDataManager> m_project;

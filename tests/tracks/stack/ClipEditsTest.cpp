@@ -449,10 +449,21 @@ TEST_F(ClipEditsTest, AClickSelectsAndTheCurrentSourceFollows)
     QTest::mouseClick(a, Qt::LeftButton, Qt::NoModifier, QPoint(100, 30));
     EXPECT_FALSE(a->isSelected());
     EXPECT_EQ(m_project->currentSource(), nullptr);
+    // The position tool moves from the edge zones too; the trim tool moves nothing.
+    GeneralModel::shared().setCurrentCursorType(3);
+    drag(viewOf("B"), QPointF(195, 30), {100});
+    EXPECT_EQ(clips(), QStringLiteral("A:0-2 B:3-5"));
+    GeneralModel::shared().setCurrentCursorType(2);
+    drag(viewOf("B"), QPointF(100, 30), {100});
+    EXPECT_EQ(clips(), QStringLiteral("A:0-2 B:3-5"));
+    // The workspace's Delete item names the clip to delete.
+    platform::NotificationCenter::defaultCenter().postNotification(MaterialView::kRemoveSourceNotification,
+                                                                   QVariant::fromValue(named("B")));
+    EXPECT_EQ(clips(), QStringLiteral("A:0-2"));
     // The zoom tool takes nothing.
     GeneralModel::shared().setCurrentCursorType(5);
     QTest::mouseClick(a, Qt::LeftButton, Qt::NoModifier, QPoint(100, 30));
     drag(a, QPointF(100, 30), {100});
     EXPECT_FALSE(a->isSelected());
-    EXPECT_EQ(clips(), QStringLiteral("A:0-2 B:2-4"));
+    EXPECT_EQ(clips(), QStringLiteral("A:0-2"));
 }

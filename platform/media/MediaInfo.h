@@ -13,6 +13,8 @@ struct MediaInfo {
     QSize displaySize;          // upright video size in pixels
     int rotation = 0;           // clockwise display rotation in degrees, (-180, 180]
     double frameRate = 0;       // nominal video frames per second
+    int audioSampleRate = 0;    // the sound's frames per second, 0 without sound
+    int audioChannels = 0;      // the sound's channels per frame, 0 without sound
 };
 
 } // namespace platform::media

@@ -2,6 +2,10 @@
 
 #include "platform/media/MediaFile.h"
 
+extern "C" {
+#include <libavformat/avformat.h>
+}
+
 namespace platform::media {
 
 MediaResult<MediaInfo> MediaProbe::probe(const QString &path)
@@ -17,6 +21,10 @@ MediaResult<MediaInfo> MediaProbe::probe(const QString &path)
     info.displaySize = file.displaySize();
     info.rotation = file.rotation();
     info.frameRate = file.nominalFrameRate();
+    if (const AVStream *sound = file.audioStream()) {
+        info.audioSampleRate = sound->codecpar->sample_rate;
+        info.audioChannels = sound->codecpar->ch_layout.nb_channels;
+    }
     return info;
 }
 

@@ -23,13 +23,6 @@ namespace {
 
 constexpr int kAudioType = 3;
 
-void postVariation(const QString &operation, const QVariantList &sources)
-{
-    platform::NotificationCenter::defaultCenter().postNotification(
-        VideoDataManager::kVideoSourcesVariation,
-        QVariantMap{{VideoDataManager::kVariationOperationKey, operation}, {VideoDataManager::kVariationSourcesKey, sources}});
-}
-
 // Notes a Return that ends the rename, so its release starts no other.
 class ReturnWatch : public QObject {
 public:
@@ -103,7 +96,7 @@ void SourceLibraryView::menuAction(int row, int item)
         const auto added = source->copy();
         if (entry.type == kAudioType) added->setStartTime(current->currentTime());
         current->addSource(added);
-        postVariation(VideoDataManager::kVariationAdd, {QVariant::fromValue(added)});
+        VideoDataManager::postSourcesVariation(VideoDataManager::kVariationAdd, {QVariant::fromValue(added)});
         return;
     }
     case Refresh:
@@ -144,7 +137,7 @@ void SourceLibraryView::removeSource(int row)
                                             held->removeSource(source);
                                             removed.append(QVariant::fromValue(source));
                                         }
-                                        postVariation(VideoDataManager::kVariationDelete, removed);
+                                        VideoDataManager::postSourcesVariation(VideoDataManager::kVariationDelete, removed);
                                         if (self) self->reloadData();
                                     });
 }

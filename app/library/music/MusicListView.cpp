@@ -182,10 +182,8 @@ void MusicListView::add(MusicListTableCell *cell)
     if (!source) return;
     source->setAudioType(1);
     project->addSource(source);
-    platform::NotificationCenter::defaultCenter().postNotification(
-        VideoDataManager::kVideoSourcesVariation,
-        QVariantMap{{VideoDataManager::kVariationOperationKey, VideoDataManager::kVariationAdd},
-                    {VideoDataManager::kVariationSourcesKey, QVariantList{QVariant::fromValue(std::static_pointer_cast<OVSource>(source))}}});
+    VideoDataManager::postSourcesVariation(VideoDataManager::kVariationAdd,
+                                           {QVariant::fromValue(std::static_pointer_cast<OVSource>(source))});
     GeneralModel::trackEventWithCategory(QStringLiteral("Effect"), QStringLiteral("Success"),
                                          QStringLiteral("Effect_Success_Music_gav3"));
     CustomAlertView::alertViewWithMessage(tr("Added successfully!"), this);

@@ -82,6 +82,8 @@ public:
     static const QString kVariationSourcesKey;   // "sources"
     static const QString kVariationAdd;          // "Add"
     static const QString kVariationDelete;       // "Delete"
+    // Posts that record.
+    static void postSourcesVariation(const QString &operation, const QVariantList &sources);
     // Posted with the project (a VideoDataManager pointer) on every change
     // of its transfer state or progress.
     static const QString kSyncStatusNotification; // "SyncStatusNotification"

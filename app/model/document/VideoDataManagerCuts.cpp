@@ -18,9 +18,7 @@
 
 namespace {
 
-const QString &kOperation = VideoDataManager::kVariationOperationKey;
 const QString &kAdd = VideoDataManager::kVariationAdd;
-const QString &kSources = VideoDataManager::kVariationSourcesKey;
 const QString kTime = QStringLiteral("time");
 
 constexpr int kVideoType = 1;
@@ -108,6 +106,12 @@ const QString VideoDataManager::kVideoSourcesVariation = QStringLiteral("VideoSo
 const QString VideoDataManager::kVariationOperationKey = QStringLiteral("operation");
 const QString VideoDataManager::kVariationSourcesKey = QStringLiteral("sources");
 const QString VideoDataManager::kVariationAdd = QStringLiteral("Add");
+
+void VideoDataManager::postSourcesVariation(const QString &operation, const QVariantList &sources)
+{
+    platform::NotificationCenter::defaultCenter().postNotification(
+        kVideoSourcesVariation, QVariantMap{{kVariationOperationKey, operation}, {kVariationSourcesKey, sources}});
+}
 const QString VideoDataManager::kVariationDelete = QStringLiteral("Delete");
 
 VideoDataManager::SourcePtr VideoDataManager::bladeSource(const SourcePtr &source, double time)
@@ -147,8 +151,7 @@ VideoDataManager::SourcePtr VideoDataManager::bladeSource(const SourcePtr &sourc
         insertAfter(m_annotationsAry, source, second);
     }
 
-    const QVariantMap notice{{kOperation, kAdd}, {kSources, QVariantList{QVariant::fromValue(second)}}};
-    platform::NotificationCenter::defaultCenter().postNotification(kVideoSourcesVariation, notice);
+    postSourcesVariation(kAdd, {QVariant::fromValue(second)});
     resetPlayDuration();
     if (VideoDataUndoRecorder *recorder = undoRecorder())
         recorder->backupBladeSource(source, time);

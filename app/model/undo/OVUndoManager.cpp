@@ -87,6 +87,7 @@ const QString OVUndoManager::kSketchUndoNotification = QStringLiteral("sketchUnd
 const QString OVUndoManager::kSketchRedoNotification = QStringLiteral("sketchRedo");
 const QString OVUndoManager::kActionKey = QStringLiteral("action");
 const QString OVUndoManager::kDataKey = QStringLiteral("data");
+const QString OVUndoManager::kMuteAction = QStringLiteral("mute");
 const QString OVUndoManager::kOthersKey = QStringLiteral("others");
 
 OVUndoManager &OVUndoManager::defaultManager()
@@ -496,7 +497,7 @@ void OVUndoManager::resetMute(bool isMute, const SourcePtr &source)
 {
     backupSourceMuteWithSource(source);
     if (OVSourceParameter *parameter = source->parameter()) parameter->setIsMute(isMute);
-    postNotice(QStringLiteral("mute"), sourceValue(source));
+    postNotice(kMuteAction, sourceValue(source));
 }
 
 void OVUndoManager::backupSourceText(const SourcePtr &textSource)

@@ -92,6 +92,7 @@ public:
     static const QString kSketchRedoNotification;  // "sketchRedo", with the sketch source
     static const QString kActionKey;               // "action"
     static const QString kDataKey;                 // "data"
+    static const QString kMuteAction;              // "mute": a source's mute flag was put back
     static const QString kOthersKey;               // "others"
 
     // ---- Sources in the project ----

@@ -138,6 +138,12 @@ public:
     void newVideoProject();
     void importSource();
     void importVideoProject();
+    // Pastes the editor's held source into the timeline, at the row under
+    // the pointer and at the playhead.
+    void pasteSource();
+    // The cursor tool by its row in the tool menu (0 select, 1 trim, 2 move,
+    // 3 blade, 4 zoom), as a key chooses it.
+    void chooseCursorTool(int row) { setCursorType(row, false); }
     // The open pickers and dialogs, or null.
     FilterListView *filterListView() const;
     TransitionsListView *transitionsListView() const;

@@ -30,6 +30,7 @@
 #include "platform/foundation/NotificationCenter.h"
 
 #include <QtCore/QFileInfo>
+#include <QtGui/QCursor>
 #include <QtWidgets/QColorDialog>
 
 const QString MainWindowView::kOpenTransitionListNotification = QStringLiteral("openTransitionList");
@@ -281,14 +282,17 @@ void MainWindowView::importSource()
         project->addSource(source);
         added.append(QVariant::fromValue(source));
     }
-    if (!added.isEmpty())
-        platform::NotificationCenter::defaultCenter().postNotification(
-            VideoDataManager::kVideoSourcesVariation,
-            QVariantMap{{VideoDataManager::kVariationOperationKey, VideoDataManager::kVariationAdd},
-                        {VideoDataManager::kVariationSourcesKey, added}});
+    if (!added.isEmpty()) VideoDataManager::postSourcesVariation(VideoDataManager::kVariationAdd, added);
     if (!refused.isEmpty())
         WarnAlert::alertWithMessageText(tr("These files cannot be imported:"), tr("Ok"), QString(), QString(),
                                         refused.join(QLatin1Char('\n')), window(), [](int) {});
+}
+
+void MainWindowView::pasteSource()
+{
+    const QPointF pointer = window()->mapFromGlobal(QCursor::pos());
+    m_timeLineView->pasteSourceWithPoint(pointer, GeneralModel::shared().pasteSource());
+    GeneralModel::shared().setPasteSource(nullptr);
 }
 
 void MainWindowView::importVideoProject()

@@ -4,6 +4,8 @@
 #include "app/model/sources/OVImageSource.h"
 #include "app/model/sources/OVSource.h"
 
+#include <algorithm>
+
 namespace timeline {
 
 qint64 layerKindBit(const OVSource &source)
@@ -47,6 +49,17 @@ QStringList temporaryTagNames(const std::vector<std::shared_ptr<OVSource>> &list
         else names << QString();
     }
     return names;
+}
+
+qsizetype insertionRowIndex(std::vector<double> barTops, double y)
+{
+    if (barTops.empty()) return y > 0 ? 1 : 0;
+    std::sort(barTops.begin(), barTops.end());
+    const auto count = qsizetype(barTops.size());
+    if (y > barTops.back()) return count + 1;
+    for (qsizetype i = 1; i < count; ++i)
+        if (barTops[size_t(i - 1)] < y && y < barTops[size_t(i)]) return i;
+    return 0;
 }
 
 } // namespace timeline

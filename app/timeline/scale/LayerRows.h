@@ -6,6 +6,8 @@
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 
+#include <QtCore/QtGlobal>
+
 #include <memory>
 #include <vector>
 
@@ -36,6 +38,15 @@ bool isListedWithShowType(const OVSource &source, qint64 mask);
 // "Recording(%zi)" counting the listed layers of that kind only; empty for
 // music and pictures.
 QStringList temporaryTagNames(const std::vector<std::shared_ptr<OVSource>> &listed);
+
+// Where a layer dropped or pasted at height `y` enters the project's
+// annotation list, from the top edges of the bars on display; both are
+// measured up from the bottom of the bar document, where the first layer
+// lies. Above the highest bar: past the end (an append). Between the top
+// edges of bars i - 1 and i: i, so the new layer lands under bar i. On or
+// below the lowest bar, or on a top edge: 0. With no bar, any height above
+// the bottom appends (1).
+qsizetype insertionRowIndex(std::vector<double> barTops, double y);
 
 inline double barHeight(float objectScale)
 {

@@ -145,6 +145,15 @@ public:
     void moveEndToIndex(int row) override;
     void tagIndexSelected(bool selected, int row) override;
 
+    // ---- Paste (TimeLineViewPaste.cpp)
+    // Where a new layer enters the project's annotation list for a point in
+    // bar-document coordinates (only its height counts).
+    qsizetype insertAnnotationIndexWithPoint(QPointF documentPoint) const;
+    // Pastes `source` (null does nothing) at the playhead: a layer enters at
+    // the row under `windowPoint` (window coordinates); posts the addition
+    // and clears the editor's paste source.
+    void pasteSourceWithPoint(QPointF windowPoint, const SourcePtr &source);
+
     // ---- Playhead and scrolling
     bool isManual() const { return m_isManual; }
     // The handle's and the line's x constants.

@@ -45,13 +45,6 @@ void retireRow(QWidget *view, bool handlingEvent)
     else delete view;
 }
 
-void postVariation(const QString &operation, const QVariantList &sources)
-{
-    platform::NotificationCenter::defaultCenter().postNotification(
-        VideoDataManager::kVideoSourcesVariation,
-        QVariantMap{{QStringLiteral("operation"), operation}, {QStringLiteral("sources"), sources}});
-}
-
 } // namespace
 
 const QString TimeLineView::kAdjustOrderNotification = QStringLiteral("AdjustOrderNotification");
@@ -238,7 +231,7 @@ void TimeLineView::removeAnnotation(TimeLineTagView *bar)
     if (!source || !m_videoData) return;
     OVUndoManager::defaultManager().backupRemoveSource(source);
     m_videoData->removeSource(source);
-    postVariation(QStringLiteral("Delete"), {QVariant::fromValue(source)});
+    VideoDataManager::postSourcesVariation(VideoDataManager::kVariationDelete, {QVariant::fromValue(source)});
 }
 
 void TimeLineView::isShowKeyFramePanel(bool show, TimeLineTagView *bar)
@@ -376,5 +369,5 @@ void TimeLineView::moveEndToIndex(int row)
                                                                    QVariant::fromValue(source));
     m_sortTagViews.clear();
     m_currentTagView = nullptr;
-    postVariation(QStringLiteral("AdjustOrder"), {});
+    VideoDataManager::postSourcesVariation(QStringLiteral("AdjustOrder"), {});
 }

@@ -235,10 +235,7 @@ void MaterialListView::removeMaterial(MaterialView *view)
     reloadMaterials();
     resetTransition();
     layoutRow();
-    platform::NotificationCenter::defaultCenter().postNotification(
-        VideoDataManager::kVideoSourcesVariation,
-        QVariantMap{{VideoDataManager::kVariationOperationKey, VideoDataManager::kVariationDelete},
-                    {VideoDataManager::kVariationSourcesKey, QVariantList{QVariant::fromValue(source)}}});
+    VideoDataManager::postSourcesVariation(VideoDataManager::kVariationDelete, {QVariant::fromValue(source)});
 }
 
 void MaterialListView::replaceOriginalSource(const SourcePtr &source, const SourcePtr &newSource)

@@ -328,10 +328,7 @@ void OrbitView::importVideo()
         }
         source->setOrbitIndex(m_index);
         project->orbitInsertVideoMaterial(source, qsizetype(project->materialsWithOrbitIndex(m_index).size()));
-        platform::NotificationCenter::defaultCenter().postNotification(
-            VideoDataManager::kVideoSourcesVariation,
-            QVariantMap{{VideoDataManager::kVariationOperationKey, VideoDataManager::kVariationAdd},
-                        {VideoDataManager::kVariationSourcesKey, QVariantList{QVariant::fromValue(source)}}});
+        VideoDataManager::postSourcesVariation(VideoDataManager::kVariationAdd, {QVariant::fromValue(source)});
     }
 }
 

@@ -1,7 +1,8 @@
 // The workspace's commands on a display: the new-project dialog (presets,
 // scale, refusals, the project file read by plistlib, the open 0.6 s
 // later), the background colour with its one undo, the filter column's two
-// pickers, media and package imports through an injected chooser.
+// pickers, media and package imports through an injected chooser, and the
+// paste of a held layer at the pointer.
 
 #include "app/model/document/DocumentProjectContext.h"
 #include "app/model/document/VideoDataManager.h"
@@ -24,6 +25,8 @@
 #include "app/shell/workspace/MainWindowView.h"
 #include "app/sound/NullSoundOutput.h"
 #include "app/sound/SoundEngine.h"
+#include "app/timeline/view/TimeLineTagView.h"
+#include "app/timeline/view/TimeLineView.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/UserDefaults.h"
 #include "tests/shell/widgets/WidgetTestSupport.h"
@@ -34,6 +37,7 @@
 #include <QtCore/QDir>
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QTemporaryDir>
+#include <QtGui/QCursor>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QColorDialog>
@@ -104,6 +108,16 @@ protected:
     QStringList projectFolders() const
     {
         return QDir(m_projects).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
+    }
+
+    // A picture of one colour in the open project's folder; empty when it
+    // could not be written.
+    QString writePicture(const QString &name, QSize size, const QColor &color) const
+    {
+        QImage picture(size, QImage::Format_ARGB32);
+        picture.fill(color);
+        const QString path = m_store->currentVideo()->projectPath() + QLatin1Char('/') + name;
+        return picture.save(path) ? path : QString();
     }
 
     NewProjectWindow *openDialog()
@@ -403,10 +417,8 @@ TEST_F(WorkspaceCommands, ImportsAddWhatReadsAndNameWhatDoesNot)
 TEST_F(WorkspaceCommands, OneCropDialogAtATimeAndAnAppliedCropMarksTheProject)
 {
     const auto project = m_store->currentVideo();
-    QImage picture(320, 180, QImage::Format_RGB32);
-    picture.fill(QColor(200, 90, 40));
-    const QString path = project->projectPath() + QStringLiteral("/picture.png");
-    ASSERT_TRUE(picture.save(path));
+    const QString path = writePicture(QStringLiteral("picture.png"), QSize(320, 180), QColor(200, 90, 40));
+    ASSERT_FALSE(path.isEmpty());
     auto clip = OVImageSource::initWithFilePath(path);
     clip->setImageType(OVImageSource::ImageTrack);
     clip->setDuration(4.0);
@@ -431,4 +443,58 @@ TEST_F(WorkspaceCommands, OneCropDialogAtATimeAndAnAppliedCropMarksTheProject)
     ASSERT_TRUE(QTest::qWaitFor([this] { return m_workspace->cutWindowCtrl() == nullptr; }, 3000));
     EXPECT_TRUE(project->isNeedSave());
     EXPECT_EQ(selected, 1);
+}
+
+TEST_F(WorkspaceCommands, PasteAtThePointerPutsTheHeldLayerUnderTheBarOnceAtThePlayhead)
+{
+    const auto project = m_store->currentVideo();
+    const QString path = writePicture(QStringLiteral("sticker.png"), QSize(64, 64), QColor(30, 160, 90));
+    ASSERT_FALSE(path.isEmpty());
+    auto sticker = [&](double start) {
+        auto layer = OVImageSource::initWithFilePath(path);
+        layer->setImageType(OVImageSource::ImageOverlay);
+        layer->setStartTime(start);
+        layer->setDuration(2.0);
+        return std::static_pointer_cast<OVSource>(layer);
+    };
+    const auto lowest = sticker(0), upper = sticker(1), held = sticker(7);
+    project->addSource(lowest);
+    project->addSource(upper);
+    VideoDataManager::postSourcesVariation(VideoDataManager::kVariationAdd,
+                                           {QVariant::fromValue(lowest), QVariant::fromValue(upper)});
+    TimeLineView *timeline = m_workspace->timeLineView();
+    ASSERT_TRUE(QTest::qWaitFor([timeline] { return timeline->tagViews().size() == 2; }, 3000));
+    TimeLineTagView *upperBar = nullptr;
+    for (TimeLineTagView *bar : timeline->tagViews())
+        if (bar->tagInfo() == upper) upperBar = bar;
+    ASSERT_TRUE(upperBar);
+
+    int added = 0;
+    platform::NotificationCenter::defaultCenter().addObserver(
+        this, VideoDataManager::kVideoSourcesVariation, [&](const platform::Notification &note) {
+            const QVariantMap record = note.object.toMap();
+            const QVariantList sources = record.value(VideoDataManager::kVariationSourcesKey).toList();
+            if (record.value(VideoDataManager::kVariationOperationKey) == VideoDataManager::kVariationAdd
+                && sources.size() == 1 && sources.first().value<std::shared_ptr<OVSource>>() == held)
+                ++added;
+        });
+    GeneralModel::shared().setPasteSource(held);
+    project->setCurrentTime(3.0);
+    const QPoint onUpperBar = upperBar->mapToGlobal(upperBar->rect().center());
+    QCursor::setPos(onUpperBar);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QCursor::pos() == onUpperBar; }, 3000));
+
+    m_workspace->pasteSource();
+    const auto &layers = project->annotationsAry();
+    ASSERT_EQ(layers.size(), 3u);
+    EXPECT_EQ(layers[0], lowest);
+    EXPECT_EQ(layers[1], held) << "under the bar the pointer is on";
+    EXPECT_EQ(layers[2], upper);
+    EXPECT_DOUBLE_EQ(held->startTime(), 3.0);
+    EXPECT_EQ(added, 1);
+    EXPECT_EQ(GeneralModel::shared().pasteSource(), nullptr);
+
+    m_workspace->pasteSource();
+    EXPECT_EQ(project->annotationsAry().size(), 3u) << "a held source is pasted once";
+    EXPECT_EQ(added, 1);
 }

@@ -106,3 +106,30 @@ TEST(LayerReorder, StoredIndexOfTheDroppedLayer)
         EXPECT_EQ(reorderStoredIndex(row.from, row.below, row.above), row.expected);
     }
 }
+
+TEST(LayerRows, APastedLayerEntersUnderTheBarThePointIsOn)
+{
+    // Bar tops measured up from the document's bottom: rows 24 high at a
+    // pitch of 29, listed in any order.
+    const std::vector<double> tops{53, 24, 82};
+    struct Row {
+        std::vector<double> tops;
+        double y;
+        qsizetype index;
+    };
+    const Row rows[] = {
+        {tops, 90, 4},  // above the highest bar: an append
+        {tops, 70, 2},  // on the highest bar
+        {tops, 56, 2},  // in the gap under it
+        {tops, 40, 1},  // on the middle bar
+        {tops, 10, 0},  // on the lowest bar
+        {tops, 53, 0},  // exactly on a top edge
+        {tops, -5, 0},  // below everything
+        {{}, 12, 1},    // no bar: anywhere above the bottom appends
+        {{}, 0, 0},
+        {{24}, 30, 2},  // one bar: above it appends, on it 0
+        {{24}, 12, 0},
+    };
+    for (const Row &row : rows)
+        EXPECT_EQ(insertionRowIndex(row.tops, row.y), row.index) << "y " << row.y << " over " << row.tops.size() << " bars";
+}

@@ -94,6 +94,15 @@ OrbitTransitionView *MaterialListView::transitionViewOf(const TransitionPtr &tra
     return nullptr;
 }
 
+void MaterialListView::discardView(QWidget *view)
+{
+    // Out of the document at once, deleted once the event that removed it
+    // (perhaps its own) has been handled.
+    view->hide();
+    view->setParent(nullptr);
+    view->deleteLater();
+}
+
 // ---- Model hand-over ----
 
 void MaterialListView::setMaterials(const std::vector<SourcePtr> &materials)
@@ -106,9 +115,7 @@ void MaterialListView::setMaterials(const std::vector<SourcePtr> &materials)
     for (MaterialView *view : materialViews()) {
         if (std::find(m_materials.begin(), m_materials.end(), view->source()) == m_materials.end()) {
             didRemoveFromSuperView(view);
-            view->hide();
-            view->setParent(nullptr);
-            view->deleteLater();
+            discardView(view);
         }
     }
     for (const SourcePtr &clip : m_materials) {
@@ -315,9 +322,7 @@ void MaterialListView::resetTransition()
     for (OrbitTransitionView *marker : transitionViews()) {
         if (std::find(transitions.begin(), transitions.end(), marker->transition()) != transitions.end()) continue;
         if (marker == m_currentTransitionView) m_currentTransitionView = nullptr;
-        marker->hide();
-        marker->setParent(nullptr);
-        marker->deleteLater();
+        discardView(marker);
     }
     for (const TransitionPtr &transition : transitions) {
         if (transitionViewOf(transition)) continue;
@@ -371,9 +376,7 @@ void MaterialListView::removeTransitionView(const TransitionPtr &transition)
             marker->setGeometry(int(visibleRect().x()), marker->y(), width(), marker->height());
             continue;
         }
-        marker->hide();
-        marker->setParent(nullptr);
-        marker->deleteLater();
+        discardView(marker);
     }
 }
 

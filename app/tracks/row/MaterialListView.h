@@ -173,6 +173,7 @@ private:
     // The track's transitions; empty when the track is not in the project.
     std::vector<TransitionPtr> trackTransitions() const;
     void layoutRow();
+    static void discardView(QWidget *view);
     void observe();
     void undoNotice(const QVariantMap &notice);
     void speedNotice(const QVariantMap &record);

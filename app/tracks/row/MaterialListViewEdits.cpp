@@ -305,9 +305,7 @@ void MaterialListView::showHiddenKeyFramesWithIsShow(bool show, MaterialView *vi
     int removed = 0;
     for (KeyFramesPanel *panel : existing) {
         if (panel->source() != view->source()) continue;
-        panel->hide();
-        panel->deleteLater();
-        panel->setParent(nullptr);
+        discardView(panel);
         ++removed;
     }
     if (removed > 0 && removed == existing.size()) {

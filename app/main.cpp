@@ -4,9 +4,11 @@
 #include "app/model/store/OVQuibletManager.h"
 #include "app/cloud/views/FileListLink.h"
 #include "app/export/windows/ExportWindowOpener.h"
+#include "app/member/window/OrvoMemberWindowController.h"
 #include "app/render/FFmpegSourceMediaServices.h"
 #include "app/shell/links/ProjectListLink.h"
-#include "app/shell/window/MainWindowController.h"
+#include "app/shell/launch/AppDelegate.h"
+#include "app/shell/launch/SingleInstance.h"
 #include "platform/foundation/HeapTuning.h"
 
 #include <QtWidgets/QApplication>
@@ -21,6 +23,16 @@ int main(int argc, char *argv[])
     QApplication::setOrganizationName(QStringLiteral("Quiblet"));
     // The usage counters keep launches per version.
     QApplication::setApplicationVersion(QStringLiteral(QUIBLET_VERSION));
+    QGuiApplication::setDesktopFileName(QStringLiteral("com.orvomobile.Quiblet"));
+    // Closing the window asks first; only its Exit ends the editor.
+    QApplication::setQuitOnLastWindowClosed(false);
+    // A deployment's settings, under the user's own.
+    AppDelegate::registerDeploymentDefaults();
+
+    // One editor per user: a later launch hands its request to the first.
+    const QStringList arguments = QApplication::arguments().mid(1);
+    if (SingleInstance::sendToRunning(SingleInstance::messageFor(arguments))) return 0;
+
     // The source kinds read their media through FFmpeg.
     FFmpegSourceMediaServices::install();
 
@@ -36,11 +48,14 @@ int main(int argc, char *argv[])
     // The workspace reaches the project list through its link.
     FileListLink projectList;
     shell::ProjectListLink::install(&projectList);
+    // The member window, made when first shown and deleted with the
+    // application.
+    MemberWindowDoor memberWindow;
+    shell::MemberWindowLink::install(&memberWindow);
     // Export requests from anywhere open their window through the opener.
     ExportWindowOpener::shared();
 
-    MainWindowController window;
-    window.resize(1280, 800);
-    window.show();
+    AppDelegate delegate;
+    delegate.launch(arguments);
     return app.exec();
 }

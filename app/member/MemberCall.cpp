@@ -181,7 +181,9 @@ void MemberCall::run(const std::shared_ptr<OVMember> &member, const MemberCallRo
     call->server = member->server();
     call->row = row;
     call->params = params;
-    call->completion = std::move(completion);
+    // A call nobody waits for still runs (and keeps what it fetched).
+    if (completion) call->completion = std::move(completion);
+    else call->completion = [](const std::shared_ptr<OVMember> &, const QVariantMap &, const platform::Error &) {};
     if (!member->isActivity()) return call->fail({}, MemberReply::signedOutError());
     if (row.freshnessKey.isEmpty()) return tokenAndNetwork(call);
     const QString key = row.freshnessKey.arg(member->storageAccount());

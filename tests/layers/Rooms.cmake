@@ -25,7 +25,7 @@ room(app/model/editor     USES app/model/sources platform/foundation)
 
 # Services below the views.
 room(app/member           USES platform/foundation platform/net)
-room(app/member/window    USES app/member app/shell/widgets platform/foundation platform/net)
+room(app/member/window    USES app/member app/cloud/views app/shell/widgets app/shell/links app/model/* platform/foundation platform/net)
 room(app/notices          USES app/member platform/foundation platform/net)
 room(app/cloud            USES app/member app/model/* platform/foundation platform/net)
 room(app/sound            USES app/model/sources platform/foundation platform/media)
@@ -73,7 +73,7 @@ room(app/tracks           USES app/tracks/stack app/tracks/row app/tracks/clip a
                                app/timeline/scale app/timeline/keyframes app/timeline/parts app/shell/widgets app/model/* platform/foundation)
 room(app/tracks/dialogs   USES app/shell/widgets app/model/* platform/foundation)
 room(app/timeline/view    USES app/timeline/scale app/timeline/keyframes app/timeline/parts app/tracks app/shell/widgets app/model/* platform/foundation)
-room(app/timeline/inspector USES app/model/*)
+room(app/timeline/inspector USES app/timeline/keyframes app/shell/widgets app/model/* platform/foundation platform/media)
 
 # The views of the cloud projects, on the sync, the member service and the
 # shared widgets; the workspace reaches them through the shell's links.
@@ -97,6 +97,16 @@ room(app/shell/workspace  USES app/shell/titlebar app/shell/tour app/shell/windo
                                app/library/* app/cloud app/model/* platform/foundation platform/media platform/ui)
 room(app/shell/titlebar   USES app/shell/window app/shell/links app/shell/widgets app/export/windows
                                app/model/* platform/foundation)
+
+# The main window over the workspace, the title bar and the services it
+# starts.
+room(app/shell/mainwindow USES app/shell/workspace app/shell/titlebar app/shell/links app/shell/widgets
+                               app/library/* app/member app/cloud app/timeline/* app/model/* platform/foundation
+                               platform/ui)
+
+# The launch: the main window, the notice client and the member service.
+room(app/shell/launch     USES app/shell/mainwindow app/shell/workspace app/notices app/member app/model/*
+                               platform/foundation)
 
 # The executable's main: everything it puts together.
 room(app                  USES app/* platform/* strokara)

@@ -419,3 +419,14 @@ TEST_F(DataCenterCalls3, CloudListIsCachedUntilADeleteOrClosedMission)
     fetch();
     EXPECT_EQ(requestsTo(list).size(), 3);
 }
+
+TEST_F(DataCenterCalls3, ACallNobodyWaitsForStillRunsAndKeepsWhatItFetched)
+{
+    // Without a completion a failed or a kept answer reaches nobody.
+    m_member->fetchCloudInfoWithComplention({});
+    ASSERT_TRUE(waitFor([&] { return requestsTo(dc("/user_info")).size() == 1; }));
+    spin(200);
+    reply("GET", dc("/app_files/list"), {{"status", 200}, {"data", QJsonArray{QJsonObject{{"project_id", "p1"}}}}});
+    m_member->fetchCloudItemsWithComplention({});
+    ASSERT_TRUE(waitFor([&] { return m_member->cloudItems().size() == 1; }));
+}

@@ -17,6 +17,11 @@ inline constexpr const char *kProjectListDatePattern = "MMM dd,yyyy K:mm aa";
 // The cloud project panel's created and modified dates.
 inline constexpr const char *kCloudDetailDatePattern = "EEE. MMM. dd,yyyy 'at' hh:mm a";
 
+// The member window's file dates: the day, and the day with the 12-hour
+// time (no marker).
+inline constexpr const char *kMemberFileDatePattern = "yyyy/MM/dd";
+inline constexpr const char *kMemberFileTimePattern = "yyyy/MM/dd hh:mm:ss";
+
 QString dateText(const QDateTime &when, const QString &pattern);
 
 } // namespace cloudviews

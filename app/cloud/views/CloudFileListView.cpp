@@ -26,6 +26,9 @@
 
 namespace {
 
+// The width of the empty state's explanation.
+constexpr int kWarnTextWidth = 360;
+
 QString projectName(const QVariant &record) { return record.toMap().value(QStringLiteral("project_name")).toString(); }
 
 qint64 version(const QVariant &record) { return record.toMap().value(QStringLiteral("version")).toLongLong(); }
@@ -92,6 +95,9 @@ void CloudFileListView::buildViews()
     m_title2Label = new QLabel(tr("Here is where you can check the uploaded projects in Orvo Cloud."), m_uploadWarnView);
     m_title2Label->setObjectName(QStringLiteral("title2Label"));
     m_title2Label->setWordWrap(true);
+    m_title2Label->setAlignment(Qt::AlignCenter);
+    m_title2Label->setFixedWidth(kWarnTextWidth);
+    m_title2Label->setMinimumHeight(m_title2Label->heightForWidth(kWarnTextWidth));
     m_uploadBtn = new QPushButton(tr("Upload the Present Project"), m_uploadWarnView);
     m_uploadBtn->setObjectName(QStringLiteral("uploadBtn"));
     m_uploadBtn->setAccessibleName(m_uploadBtn->text());

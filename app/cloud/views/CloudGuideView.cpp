@@ -77,6 +77,8 @@ CloudGuideView::CloudGuideView(QWidget *parent) : QWidget(parent)
             label->setAlignment(Qt::AlignCenter);
             column->addWidget(label, 0, Qt::AlignHCenter);
         }
+        // A wrapped text keeps the height its lines need at its width.
+        text->setMinimumHeight(text->heightForWidth(kTextWidth));
         column->addStretch();
         m_pages.push_back(view);
     }

@@ -13,8 +13,6 @@
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QPointer>
-#include <QtCore/QSysInfo>
-#include <QtCore/QVersionNumber>
 #include <QtGui/QMouseEvent>
 #include <QtGui/QPainter>
 #include <QtGui/QPainterPath>
@@ -216,12 +214,7 @@ void AccountView::manageFilesOnline()
 
 void AccountView::sumbitReport()
 {
-    const QVersionNumber system = QVersionNumber::fromString(QSysInfo::productVersion());
-    const QString systemText = QStringLiteral("System version:%1.%2.%3")
-                                   .arg(system.majorVersion()).arg(system.minorVersion()).arg(system.microVersion());
-    const QString subject = QStringLiteral("Quiblet")
-        + tr(" - %1;Cloud Service Report;%2").arg(QCoreApplication::applicationVersion(), systemText);
-    OVMailHelper::newEmailWithContacts(memberwindow::supportEmailAddress(), subject);
+    OVMailHelper::newCloudServiceReport();
 }
 
 void AccountView::mousePressEvent(QMouseEvent *event)

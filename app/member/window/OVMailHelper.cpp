@@ -3,8 +3,11 @@
 #include "app/member/window/MemberWindowSettings.h"
 #include "app/shell/widgets/WarnAlert.h"
 
+#include <QtCore/QCoreApplication>
 #include <QtCore/QFileInfo>
 #include <QtCore/QSet>
+#include <QtCore/QSysInfo>
+#include <QtCore/QVersionNumber>
 #include <QtGui/QDesktopServices>
 
 namespace {
@@ -56,6 +59,17 @@ void OVMailHelper::open(const QString &address, const QString &subject, const QS
     QSet<QString> folders;
     for (const QString &path : attachments) folders.insert(QFileInfo(path).absolutePath());
     for (const QString &folder : folders) opener()(QUrl::fromLocalFile(folder));
+}
+
+void OVMailHelper::newCloudServiceReport()
+{
+    const QVersionNumber system = QVersionNumber::fromString(QSysInfo::productVersion());
+    const QString systemText = QStringLiteral("System version:%1.%2.%3")
+                                   .arg(system.majorVersion()).arg(system.minorVersion()).arg(system.microVersion());
+    const QString subject = QStringLiteral("Quiblet")
+        + QCoreApplication::translate("AccountView", " - %1;Cloud Service Report;%2")
+              .arg(QCoreApplication::applicationVersion(), systemText);
+    newEmailWithContacts(memberwindow::supportEmailAddress(), subject);
 }
 
 void OVMailHelper::newEmailWithContacts(const QString &address, const QString &subject)

@@ -17,6 +17,9 @@ public:
     OVMailHelper() = delete;
 
     static void newEmailWithContacts(const QString &address, const QString &subject);
+    // A new mail to the support address: "Quiblet - <version>;Cloud Service
+    // Report;System version:<major>.<minor>.<patch>".
+    static void newCloudServiceReport();
     static void sendEmailWithMail(const QString &address, const QString &subject, const QString &body,
                                   const QStringList &attachments);
     static void sendEmailWithSubject(const QString &subject, const QString &body, const QStringList &attachments);

@@ -138,6 +138,9 @@ public:
     void newVideoProject();
     void importSource();
     void importVideoProject();
+    // Imports project packages (".qbp", ".zip"); the last one imported
+    // becomes current, and one alert names those that failed.
+    void importPackages(const QStringList &files);
     // Pastes the editor's held source into the timeline, at the row under
     // the pointer and at the playhead.
     void pasteSource();

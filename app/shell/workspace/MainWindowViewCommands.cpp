@@ -297,7 +297,11 @@ void MainWindowView::pasteSource()
 
 void MainWindowView::importVideoProject()
 {
-    const QStringList files = m_fileChooser(window(), tr("Import Project"), {QStringLiteral("qbp"), QStringLiteral("zip")});
+    importPackages(m_fileChooser(window(), tr("Import Project"), {QStringLiteral("qbp"), QStringLiteral("zip")}));
+}
+
+void MainWindowView::importPackages(const QStringList &files)
+{
     if (files.isEmpty()) return;
     std::shared_ptr<VideoDataManager> imported;
     QStringList refused;

@@ -7,7 +7,7 @@
 
 #include "app/model/document/VideoDataManager.h"
 #include "app/model/store/OVQuibletManager.h"
-#include "app/shell/window/MainWindowController.h"
+#include "app/shell/mainwindow/MainWindowController.h"
 #include "app/sound/NullSoundOutput.h"
 #include "app/sound/SoundEngine.h"
 

@@ -1,4 +1,4 @@
-#include "app/shell/window/CloudVersionSync.h"
+#include "app/shell/mainwindow/CloudVersionSync.h"
 
 #include "app/model/document/VideoDataManager.h"
 

@@ -2,7 +2,7 @@
 // and paste between text fields, keyframe panels and the project, delete,
 // the tools, crop and rotate, help.
 
-#include "app/shell/window/MainWindowController.h"
+#include "app/shell/mainwindow/MainWindowController.h"
 
 #include "app/model/document/VideoDataManager.h"
 #include "app/model/editor/GeneralModel.h"

@@ -1,4 +1,4 @@
-#include "app/shell/window/MainWindowController.h"
+#include "app/shell/mainwindow/MainWindowController.h"
 
 #include "app/library/stickers/StampManager.h"
 #include "app/member/OVMember.h"
@@ -12,7 +12,7 @@
 #include "app/shell/widgets/CustomAlertView.h"
 #include "app/shell/widgets/StatusButton.h"
 #include "app/shell/widgets/WarnAlert.h"
-#include "app/shell/window/CloudVersionSync.h"
+#include "app/shell/mainwindow/CloudVersionSync.h"
 #include "app/shell/workspace/MainWindowView.h"
 #include "platform/foundation/Error.h"
 #include "platform/foundation/NotificationCenter.h"

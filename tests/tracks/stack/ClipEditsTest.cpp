@@ -23,9 +23,11 @@
 #include "platform/ui/ShortcutEvent.h"
 #include "tests/model/UndoExpectations.h"
 #include "tests/support/ExternalTool.h"
+#include "tests/support/WindowFocus.h"
 #include "tests/tracks/stack/TrackStackFixture.h"
 
 #include <QtCore/QMimeData>
+#include <QtCore/QPointer>
 #include <QtCore/QTranslator>
 #include <QtGui/QAction>
 #include <QtGui/QDropEvent>
@@ -269,13 +271,14 @@ TEST_F(ClipEditsTest, TheMenuActsByIdUnderATranslationAndFromTheClipOverlay)
                     .arg(std::find(all.begin(), all.end(), source) != all.end())
                     .arg(list()->materialViewOfSource(source) != nullptr);
     });
+    const QPointer<QMenu> menu = p->menu();
     remove->trigger();
     EXPECT_EQ(seen, QStringList{QStringLiteral("in project 0, in row 0")});
     EXPECT_EQ(clips(), QStringLiteral("A:0-2 B:2-4"));
     OVUndoManager::defaultManager().undo();
     EXPECT_EQ(clips(), QStringLiteral("A:0-2 P:2-4 B:4-6"));
     platform::NotificationCenter::defaultCenter().removeObserver(this, VideoDataManager::kVideoSourcesVariation);
-    if (p->menu()) p->menu()->close();
+    if (menu) menu->close();
     QCoreApplication::removeTranslator(&german);
 
     // Forwarded by the clip overlay: only the clip whose source it names.
@@ -449,6 +452,18 @@ TEST_F(ClipEditsTest, AClickSelectsAndTheCurrentSourceFollows)
     QTest::mouseClick(a, Qt::LeftButton, Qt::NoModifier, QPoint(100, 30));
     EXPECT_FALSE(a->isSelected());
     EXPECT_EQ(m_project->currentSource(), nullptr);
+    // Delete on the focused, selected clip deletes it (and undo brings it back).
+    ASSERT_TRUE(quiblet::test::makeActive(m_window.get()));
+    QTest::mouseClick(a, Qt::LeftButton, Qt::NoModifier, QPoint(100, 30));
+    QTRY_VERIFY(a->hasFocus());
+    QTest::keyClick(a, Qt::Key_Delete);
+    EXPECT_EQ(clips(), QStringLiteral("B:0-2"));
+    OVUndoManager::defaultManager().undo();
+    EXPECT_EQ(clips(), QStringLiteral("A:0-2 B:2-4"));
+    // The timeline reloads the rows on the undo's sources variation.
+    m_rail->setVideoData(m_project);
+    a = viewOf("A");
+    ASSERT_TRUE(a);
     // The position tool moves from the edge zones too; the trim tool moves nothing.
     GeneralModel::shared().setCurrentCursorType(3);
     drag(viewOf("B"), QPointF(195, 30), {100});

@@ -93,6 +93,10 @@ MaterialView::MaterialView(QWidget *parent) : QWidget(parent)
             setIsHightlight(selected);
         });
 
+    // While a clip is carried between the tracks the clip views let the
+    // pointer pass to it.
+    connect(&GeneralModel::shared(), &GeneralModel::isSourceMoveTrackChanged, this, [this] { updatePointerPass(); });
+
     auto &center = platform::NotificationCenter::defaultCenter();
     center.addObserver(this, platform::ShortcutEvent::kNotification, [this](const platform::Notification &note) {
         if (note.object.canConvert<platform::ShortcutEvent>()) shortcut(note.object.value<platform::ShortcutEvent>());
@@ -154,7 +158,12 @@ void MaterialView::setSource(const SourcePtr &source)
 void MaterialView::setDisable(bool disable)
 {
     m_disable = disable;
-    setAttribute(Qt::WA_TransparentForMouseEvents, disable);
+    updatePointerPass();
+}
+
+void MaterialView::updatePointerPass()
+{
+    setAttribute(Qt::WA_TransparentForMouseEvents, m_disable || GeneralModel::shared().isSourceMoveTrack());
 }
 
 void MaterialView::setDuration(double seconds)

@@ -138,6 +138,7 @@ protected:
 private:
     std::shared_ptr<VideoDataManager> project() const;
     bool ignoresPointer() const;
+    void updatePointerPass();
     // Pointer positions: in the row's document and in the window.
     QPointF rowPoint(QPointF local) const;
     QPointF windowPoint(QPointF local) const;

@@ -22,6 +22,7 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/ShortcutEvent.h"
 #include "tests/model/UndoExpectations.h"
+#include "tests/support/AlertAnswers.h"
 #include "tests/support/ExternalTool.h"
 #include "tests/support/WindowFocus.h"
 #include "tests/tracks/stack/TrackStackFixture.h"
@@ -35,6 +36,7 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QMenu>
+#include <QtWidgets/QPushButton>
 
 using quiblet::test::describeTransitions;
 using quiblet::test::madeOneUndoGroup;
@@ -379,6 +381,23 @@ TEST_F(ClipEditsTest, ASpeedNoticeShiftsLaterClipsAndCutsTransitionParts)
     EXPECT_EQ(viewOf("C")->timeLabel()->text(), QStringLiteral("2.0s"));
 }
 
+TEST_F(ClipEditsTest, TheSpeedDialogMovesLaterClipsAndRescalesKeyframes)
+{
+    open(ProjectBuilder().videos(0, {{"A", 4}, {"B", 2}}));
+    named("A")->parameter()->setRotateArray({QVariantMap{{QStringLiteral("time"), 2.0}, {QStringLiteral("value"), 10.0}}});
+    MaterialView *a = viewOf("A");
+    a->menuAction(QStringLiteral("speed"));
+    ASSERT_TRUE(a->speedWindowCtrl());
+    quiblet::test::typeInto(a->speedWindowCtrl()->speedField(), QStringLiteral("200"));
+    a->speedWindowCtrl()->okBtn()->click();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(clips(), QStringLiteral("A:0-2 B:2-4"));
+    EXPECT_DOUBLE_EQ(m_project->playDuration(), 4);
+    EXPECT_DOUBLE_EQ(named("A")->parameter()->rotateArray().front().toMap().value(QStringLiteral("time")).toDouble(), 1);
+    EXPECT_EQ(a->timeLabel()->palette().color(QPalette::WindowText), QColor(0xFF, 0x3B, 0x30));
+    QTRY_VERIFY(!a->speedWindowCtrl());
+}
+
 TEST_F(ClipEditsTest, ReplaceTakesOneFileAndUndoActsOnlyOnTheRowThatHoldsTheClip)
 {
     FFmpegSourceMediaServices::install();
@@ -475,6 +494,11 @@ TEST_F(ClipEditsTest, AClickSelectsAndTheCurrentSourceFollows)
     platform::NotificationCenter::defaultCenter().postNotification(MaterialView::kRemoveSourceNotification,
                                                                    QVariant::fromValue(named("B")));
     EXPECT_EQ(clips(), QStringLiteral("A:0-2"));
+    // A clip carried between the tracks passes over the clip views.
+    GeneralModel::shared().setIsSourceMoveTrack(true);
+    EXPECT_TRUE(a->testAttribute(Qt::WA_TransparentForMouseEvents));
+    GeneralModel::shared().setIsSourceMoveTrack(false);
+    EXPECT_FALSE(a->testAttribute(Qt::WA_TransparentForMouseEvents));
     // The zoom tool takes nothing.
     GeneralModel::shared().setCurrentCursorType(5);
     QTest::mouseClick(a, Qt::LeftButton, Qt::NoModifier, QPoint(100, 30));

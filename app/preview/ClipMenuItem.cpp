@@ -2,6 +2,10 @@
 
 #include "app/model/sources/OVSource.h"
 
+const QString ClipMenuItem::kForwardNotification = QStringLiteral("willRightSeletedViewerNotification");
+const QString ClipMenuItem::kSourceKey = QStringLiteral("source");
+const QString ClipMenuItem::kMenuItemKey = QStringLiteral("menuItem");
+
 namespace {
 
 constexpr qint32 kVideoType = 1;

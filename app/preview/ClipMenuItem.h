@@ -12,6 +12,12 @@
 class OVSource;
 
 struct ClipMenuItem {
+    // The preview's clip overlay forwards a chosen entry to the clip rows:
+    // {"source": the clip, "menuItem": the entry's record}.
+    static const QString kForwardNotification; // "willRightSeletedViewerNotification"
+    static const QString kSourceKey;           // "source"
+    static const QString kMenuItemKey;         // "menuItem"
+
     int tag = 0;
     QString id;
     QString title;

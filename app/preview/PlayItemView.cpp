@@ -22,9 +22,9 @@
 
 namespace {
 
-const QString kWillRightSeletedViewer = QStringLiteral("willRightSeletedViewerNotification");
-const QString kSourceKey = QStringLiteral("source");
-const QString kMenuItemKey = QStringLiteral("menuItem");
+const QString &kWillRightSeletedViewer = ClipMenuItem::kForwardNotification;
+const QString &kSourceKey = ClipMenuItem::kSourceKey;
+const QString &kMenuItemKey = ClipMenuItem::kMenuItemKey;
 constexpr int kFilterTag = 2;
 
 } // namespace

@@ -61,7 +61,16 @@ room(app/preview          USES app/annotations/* app/sound app/render/gpu app/re
 room(app/timeline/scale   USES app/model/* platform/foundation)
 room(app/timeline/keyframes USES app/shell/widgets app/model/* platform/foundation)
 room(app/timeline/parts   USES app/model/* platform/foundation)
-room(app/tracks           USES app/timeline/scale app/timeline/keyframes app/timeline/parts app/shell/widgets app/model/* platform/foundation)
+# The tracks: markers <- clip views <- clip rows <- track rows <- the stack.
+room(app/tracks/transition USES app/shell/widgets app/model/* platform/foundation)
+room(app/tracks/clip      USES app/tracks/dialogs app/timeline/scale app/timeline/keyframes app/timeline/parts
+                               app/preview app/shell/widgets app/model/* platform/foundation platform/ui)
+room(app/tracks/row       USES app/tracks/clip app/tracks/transition app/tracks/dialogs app/timeline/scale
+                               app/timeline/keyframes app/timeline/parts app/shell/widgets app/model/* platform/foundation)
+room(app/tracks/stack     USES app/tracks/row app/tracks/clip app/timeline/scale app/timeline/keyframes
+                               app/shell/widgets app/model/* platform/foundation)
+room(app/tracks           USES app/tracks/stack app/tracks/row app/tracks/clip app/tracks/transition
+                               app/timeline/scale app/timeline/keyframes app/timeline/parts app/shell/widgets app/model/* platform/foundation)
 room(app/tracks/dialogs   USES app/shell/widgets app/model/* platform/foundation)
 room(app/timeline/view    USES app/timeline/scale app/timeline/keyframes app/timeline/parts app/tracks app/shell/widgets app/model/* platform/foundation)
 room(app/timeline/inspector USES app/timeline/keyframes app/shell/widgets app/model/* platform/foundation platform/media)

@@ -311,3 +311,62 @@ TEST_F(TracksTest, ATrackTransitionListChangesOnlyThroughItsDocument)
     }
     EXPECT_TRUE(stranger->transitionInfo().empty());
 }
+
+TEST_F(TracksTest, RemovingATrackAndPuttingItBackRestoresTracksAndOrder)
+{
+    using quiblet::test::describeNames;
+    using quiblet::test::describeTransitions;
+    struct Case {
+        const char *what;
+        ProjectBuilder project;
+        int64_t index;
+        // After the removal: the tracks' clips ("|" between tracks).
+        QString removed;
+    };
+    const auto tracksText = [](const VideoDataManager &doc) {
+        QStringList parts;
+        for (int k = 0; k < int(doc.orbits().size()); ++k) parts << describeClips(doc, k);
+        return parts.join(QStringLiteral(" | "));
+    };
+    const Case cases[] = {
+        {"the middle of three tracks (hidden, with a tail transition)",
+         ProjectBuilder().videos(0, {{"A", 2}}).videos(1, {{"B", 1}, {"C", 2}}).videos(2, {{"D", 3}})
+             .transition(1, {1}, 2, 1, {0.5}).hidden(1).annotation("T", 0, 1),
+         1, QStringLiteral("A:0-2 | D:0-3")},
+        {"the only track: an empty one takes its place",
+         ProjectBuilder().videos(0, {{"A", 2}, {"B", 2}}).transition(0, {0, 1}, 3, 3, {1}), 0, QStringLiteral("")},
+        {"the last track beside an empty first one",
+         ProjectBuilder().videos(1, {{"X", 2}}), 1, QStringLiteral("")},
+    };
+    int n = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto doc = c.project.load(folder(QStringLiteral("remove%1").arg(++n).toUtf8().constData()));
+        const QString before = tracksText(*doc);
+        const QString order = describeNames(doc->allSources());
+        const auto track = doc->orbits()[size_t(c.index)];
+        const bool hidden = track->isInvisible();
+        const QString transitions = describeTransitions(*doc, int(c.index));
+        const size_t count = doc->orbits().size();
+        std::vector<VideoDataManager::PlacedSource> clips;
+        for (const auto &clip : doc->materialsWithOrbitIndex(c.index)) {
+            const auto &all = doc->allSources();
+            clips.emplace_back(clip, std::find(all.begin(), all.end(), clip) - all.begin());
+        }
+
+        EXPECT_FALSE(doc->removeOrbitWithIndex(int64_t(count)));
+        EXPECT_FALSE(doc->removeOrbitWithIndex(-1));
+        ASSERT_TRUE(doc->removeOrbitWithIndex(c.index));
+        EXPECT_EQ(tracksText(*doc), c.removed);
+        EXPECT_EQ(doc->orbits().size(), std::max<size_t>(count - 1, 1));
+
+        ASSERT_TRUE(doc->restoreOrbit(c.index, track, clips, count == 1));
+        EXPECT_FALSE(doc->restoreOrbit(c.index, track, clips, false)) << "a track already in the list";
+        EXPECT_EQ(tracksText(*doc), before);
+        EXPECT_EQ(describeNames(doc->allSources()), order);
+        EXPECT_EQ(doc->orbits()[size_t(c.index)], track);
+        EXPECT_EQ(track->isInvisible(), hidden);
+        EXPECT_EQ(describeTransitions(*doc, int(c.index)), transitions);
+        for (const auto &[clip, at] : clips) EXPECT_EQ(clip->orbitIndex(), c.index);
+    }
+}

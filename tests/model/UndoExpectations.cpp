@@ -54,6 +54,11 @@ UndoNoticeLog::UndoNoticeLog()
                      + QLatin1Char(' ') + text(variation.value(QStringLiteral("sources"))) + QLatin1Char(' ')
                      + variation.value(QStringLiteral("type")).toString();
     });
+    center.addObserver(this, QStringLiteral("OrbitVariation"), [this](const platform::Notification &note) {
+        const QVariantMap variation = note.object.toMap();
+        lines << QStringLiteral("orbit ") + variation.value(QStringLiteral("type")).toString() + QLatin1Char(' ')
+                     + variation.value(QStringLiteral("index")).toString();
+    });
     for (const QString &name : {QStringLiteral("sketchUndo"), QStringLiteral("sketchRedo")})
         center.addObserver(this, name, [this, name](const platform::Notification &note) {
             lines << name + QLatin1Char(' ') + text(note.object);

@@ -18,6 +18,7 @@ namespace quiblet::test {
 // The notices posted while it lives, in order:
 //   "notice <action> [<data>] [<others>]"  UndoManagerNotification
 //   "variation <operation> <sources> <type>"  VideoSourcesVariation
+//   "orbit <type> <index>"  OrbitVariation
 //   "sketchUndo <source>", "sketchRedo <source>"
 class UndoNoticeLog {
 public:

@@ -236,6 +236,31 @@ TEST_F(UndoManagerTest, EveryRecordedEditIsUndoneRedoneAndUndoneAgain)
              t.project->orbits()[1]->setIsInvisible(true);
          },
          [](T &t) { return QString::number(t.project->orbits()[1]->isInvisible()); }, {"notice orbitInvisible"}},
+        {"delete a track (one step: the track, its transitions and clips come back)",
+         [](T &t) {
+             t.undoManager->backupRemoveOrbit(0);
+             EXPECT_TRUE(t.project->removeOrbitWithIndex(0));
+         },
+         [clips, transitions](T &t) {
+             return clips(t) + QStringLiteral(" / ") + transitions(t)
+                    + QStringLiteral(" hidden %1").arg(t.project->orbits()[0]->isInvisible())
+                    + QStringLiteral(" tracks %1").arg(t.project->orbits().size());
+         },
+         {"orbit add 0"}},
+        {"a clip move or trim restores its whole track",
+         [](T &t) {
+             t.undoManager->backupOrbitState(t.named("B"), QStringLiteral("halfBlade"));
+             // The trim pushes C, shortens the transition and trims B's media.
+             t.named("B")->setTrimLocation(0.4);
+             t.named("B")->setDuration(2.6);
+             t.named("C")->setStartTime(5.6);
+             t.project->orbits()[0]->transitionInfo().front()->setDurations({0.25});
+         },
+         [clips, transitions](T &t) {
+             return clips(t) + QStringLiteral(" / ") + transitions(t)
+                    + QStringLiteral(" trim %1").arg(t.named("B")->trimLocation());
+         },
+         {"notice halfBlade B"}},
         {"text size (applied with no text panel, and saved)",
          [](T &t) {
              t.undoManager->backupTextSizeWithSource(t.named("T"));

@@ -216,6 +216,47 @@ public:
     QVariantMap transitionInfoWithSource(const SourcePtr &source) const;
     // Sets `transtionStartTime` of every track clip.
     void transitionSourceStartTime();
+    // Takes the track at `index` out with its clips (their parameter files
+    // deleted); the clips of later tracks move down one track. The only
+    // track is replaced by an empty one. Saves; false for an index outside
+    // the track list.
+    bool removeOrbitWithIndex(int64_t index);
+    // A source with its position in `allSources`.
+    using PlacedSource = std::pair<SourcePtr, qsizetype>;
+    // Puts a removed track back at `index` (clamped to the list), with its
+    // hidden flag and transitions as they are, and its clips at their
+    // former positions in `allSources` (parameter files saved again); clips
+    // of the tracks from `index` on move up one track. With
+    // `replacesOnlyTrack` an only track that holds no clip (the empty track
+    // that replaced it) is taken out first. Saves; false without a track.
+    bool restoreOrbit(int64_t index, const std::shared_ptr<OrbitProperty> &orbit,
+                      const std::vector<PlacedSource> &clips, bool replacesOnlyTrack);
+    // What a clip move or trim can change on a track: the start, length and
+    // trim of each of its clips, and its transitions (positions and part
+    // lengths) in list order.
+    struct OrbitState {
+        struct Clip {
+            SourcePtr source;
+            double startTime = 0;
+            double duration = 0;
+            double trimLocation = 0;
+        };
+        struct Transition {
+            std::shared_ptr<OrbitTransition> transition;
+            QList<int64_t> materialIndexs;
+            QList<double> durations;
+        };
+        std::shared_ptr<OrbitProperty> orbit;
+        std::vector<Clip> clips;
+        std::vector<Transition> transitions;
+    };
+    // The state of the track at `index`; no track for an index outside the
+    // list.
+    OrbitState orbitState(int64_t index) const;
+    // Puts the track back into the state (clips of the track that are still
+    // on it, its transition list and their lengths), then recomputes the
+    // summaries and the play duration. False when the track is gone.
+    bool restoreOrbitState(const OrbitState &state);
     // Recomputes the play duration, then the transition start times.
     void resetPlayDuration();
     static bool isBlendTransition(int32_t type);
@@ -246,6 +287,9 @@ public:
     void moveAnnotation(const SourcePtr &source, qsizetype to, int32_t relativeType);
     void willMoveVideoMaterial(const SourcePtr &clip);
     void moveVideoMaterialFromSource(const SourcePtr &clip, qsizetype toIndex, int64_t toOrbit);
+    // The position the clip had in its track when its move was prepared
+    // (willMoveVideoMaterial) and not yet completed; -1 otherwise.
+    qsizetype preparedMovePosition(const SourcePtr &clip) const;
     void updateStartTime(double startTime, double duration, const SourcePtr &source);
     SourcePtr nextSourceWithSource(const SourcePtr &source) const;
     SourcePtr previousSourceWithSource(const SourcePtr &source) const;
@@ -372,6 +416,7 @@ private:
     void refreshSummaries(const SourceList &order);
     void placeClipInTrack(const SourcePtr &clip);
     void restorePreparedMove(OrbitProperty &orbit, qsizetype position);
+    void releaseSourceFiles(const SourcePtr &source);
     void deleteFileInsideProject(const QString &path) const;
     void postSyncStatus();
 

@@ -158,17 +158,12 @@ VideoDataManager::SourcePtr VideoDataManager::bladeSource(const SourcePtr &sourc
     return second;
 }
 
-bool VideoDataManager::removeSource(const SourcePtr &source)
+// What a source leaving the document lets go of: the selection, its
+// thumbnail work, a sketch's picture and its parameter file.
+void VideoDataManager::releaseSourceFiles(const SourcePtr &source)
 {
-    ensureContentsLoaded();
-    // A background save may be writing the sketch's picture.
-    waitForSave();
-    if (!source || indexIn(m_allSources, source) < 0)
-        return false;
-    setNeedSave(true);
     if (m_currentSource == source)
         setCurrentSource(nullptr);
-
     if (source->sourceType() == kVideoType) {
         if (auto *video = dynamic_cast<OVVideoSource *>(source.get())) {
             video->cancelGenerationThumbnailImage();
@@ -183,6 +178,17 @@ bool VideoDataManager::removeSource(const SourcePtr &source)
     const QString parameterName = source->parameterSaveName();
     if (!parameterName.isEmpty())
         deleteFileInsideProject(QDir(m_projectPath).filePath(parameterName));
+}
+
+bool VideoDataManager::removeSource(const SourcePtr &source)
+{
+    ensureContentsLoaded();
+    // A background save may be writing the sketch's picture.
+    waitForSave();
+    if (!source || indexIn(m_allSources, source) < 0)
+        return false;
+    setNeedSave(true);
+    releaseSourceFiles(source);
 
     eraseValue(m_allSources, source);
     if (source && source->isTrackClip() && indexIn(m_videoMaterialAry, source) >= 0) {

@@ -358,6 +358,13 @@ void VideoDataManager::moveVideoMaterialFromSource(const SourcePtr &clip, qsizet
         refreshSummaries(materialsWithOrbitIndex(s));
 }
 
+qsizetype VideoDataManager::preparedMovePosition(const SourcePtr &clip) const
+{
+    if (!clip || !m_movePrepared || m_preparedClip.lock() != clip)
+        return -1;
+    return m_preparedPosition;
+}
+
 void VideoDataManager::updateStartTime(double startTime, double duration, const SourcePtr &source)
 {
     ensureContentsLoaded();

@@ -1,6 +1,7 @@
 // The project document's tracks: clip order, transition summaries,
 // transition start times and the play duration.
 
+#include "app/model/document/DocumentProjectContext.h"
 #include "app/model/document/TransitionTypes.h"
 #include "app/model/document/VideoDataManager.h"
 #include "app/model/sources/OVSource.h"
@@ -67,6 +68,114 @@ void VideoDataManager::insertOrbitWithIndex(int64_t index)
         if (clip->orbitIndex() >= index)
             clip->setOrbitIndex(clip->orbitIndex() + 1);
     }
+}
+
+bool VideoDataManager::removeOrbitWithIndex(int64_t index)
+{
+    ensureContentsLoaded();
+    if (!orbitAt(index))
+        return false;
+    waitForSave();
+    setNeedSave(true);
+    const SourceList clips = materialsWithOrbitIndex(index);
+    for (const auto &clip : clips) {
+        releaseSourceFiles(clip);
+        std::erase(m_allSources, clip);
+    }
+    rebuildLists();
+    for (const auto &clip : m_videoMaterialAry) {
+        if (clip->orbitIndex() > index)
+            clip->setOrbitIndex(clip->orbitIndex() - 1);
+    }
+    m_orbits.erase(m_orbits.begin() + index);
+    if (m_orbits.empty())
+        addOrbit();
+    for (int64_t track = 0; track < int64_t(m_orbits.size()); ++track)
+        refreshSummaries(materialsWithOrbitIndex(track));
+    resetPlayDuration();
+    save();
+    return true;
+}
+
+bool VideoDataManager::restoreOrbit(int64_t index, const std::shared_ptr<OrbitProperty> &orbit,
+                                    const std::vector<PlacedSource> &clips, bool replacesOnlyTrack)
+{
+    ensureContentsLoaded();
+    if (!orbit || hasOrbit(orbit))
+        return false;
+    setNeedSave(true);
+    if (replacesOnlyTrack && m_orbits.size() == 1 && materialsWithOrbitIndex(0).empty())
+        m_orbits.clear();
+    index = std::clamp<int64_t>(index, 0, int64_t(m_orbits.size()));
+    for (const auto &clip : m_videoMaterialAry) {
+        if (clip->orbitIndex() >= index)
+            clip->setOrbitIndex(clip->orbitIndex() + 1);
+    }
+    m_orbits.insert(m_orbits.begin() + index, orbit);
+
+    // Back at their former places, in the order they held them.
+    std::vector<PlacedSource> placed = clips;
+    std::stable_sort(placed.begin(), placed.end(),
+                     [](const PlacedSource &a, const PlacedSource &b) { return a.second < b.second; });
+    for (const auto &[clip, at] : placed) {
+        if (!clip || std::find(m_allSources.begin(), m_allSources.end(), clip) != m_allSources.end())
+            continue;
+        clip->setProjectContext(m_projectContext);
+        clip->setOrbitIndex(index);
+        const qsizetype position = std::clamp<qsizetype>(at, 0, qsizetype(m_allSources.size()));
+        m_allSources.insert(m_allSources.begin() + position, clip);
+        clip->saveParameterWithProjectPath(m_projectPath);
+    }
+    rebuildLists();
+    for (int64_t track = 0; track < int64_t(m_orbits.size()); ++track)
+        refreshSummaries(materialsWithOrbitIndex(track));
+    resetPlayDuration();
+    save();
+    return true;
+}
+
+VideoDataManager::OrbitState VideoDataManager::orbitState(int64_t index) const
+{
+    ensureContentsLoaded();
+    OrbitState state;
+    if (!orbitAt(index))
+        return state;
+    state.orbit = m_orbits[size_t(index)];
+    for (const auto &clip : materialsWithOrbitIndex(index))
+        state.clips.push_back({clip, clip->startTime(), clip->duration(), clip->trimLocation()});
+    for (const auto &transition : state.orbit->transitionInfo())
+        state.transitions.push_back({transition, transition->materialIndexs(), transition->durations()});
+    return state;
+}
+
+bool VideoDataManager::restoreOrbitState(const OrbitState &state)
+{
+    ensureContentsLoaded();
+    const auto at = std::find(m_orbits.begin(), m_orbits.end(), state.orbit);
+    if (!state.orbit || at == m_orbits.end())
+        return false;
+    const int64_t index = int64_t(at - m_orbits.begin());
+    setNeedSave(true);
+    for (const auto &clip : state.clips) {
+        if (!clip.source || clip.source->orbitIndex() != index
+            || std::find(m_videoMaterialAry.begin(), m_videoMaterialAry.end(), clip.source) == m_videoMaterialAry.end())
+            continue;
+        clip.source->setStartTime(clip.startTime);
+        clip.source->setDuration(clip.duration);
+        clip.source->setTrimLocation(clip.trimLocation);
+    }
+    for (const auto &transition : TransitionList(state.orbit->transitionInfo()))
+        state.orbit->removeTransition(transition);
+    for (const auto &saved : state.transitions) {
+        if (!saved.transition)
+            continue;
+        saved.transition->setMaterialIndexs(saved.materialIndexs);
+        saved.transition->setDurations(saved.durations);
+        state.orbit->appendTransition(saved.transition);
+    }
+    refreshSummaries(materialsWithOrbitIndex(index));
+    resetPlayDuration();
+    return true;
 }
 
 bool VideoDataManager::hasOrbit(const std::shared_ptr<OrbitProperty> &orbit) const

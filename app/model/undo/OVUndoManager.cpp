@@ -1,5 +1,6 @@
 #include "app/model/undo/OVUndoManager.h"
 
+#include "app/model/document/OrbitVariation.h"
 #include "app/model/sources/Model.h"
 #include "app/model/sources/OVImageSource.h"
 #include "app/model/sources/OVSource.h"
@@ -531,6 +532,50 @@ void OVUndoManager::setOrbitProperty(const OrbitPtr &orbit, bool isInvisible)
     backupOrbit(orbit, orbit->isInvisible());
     orbit->setIsInvisible(isInvisible);
     postNotice(QStringLiteral("orbitInvisible"), QVariant::fromValue(orbit));
+}
+
+void OVUndoManager::backupRemoveOrbit(int64_t index)
+{
+    const ProjectPtr project = currentProject();
+    if (!project || index < 0 || index >= int64_t(project->orbits().size())) return;
+    const OrbitPtr orbit = project->orbits()[size_t(index)];
+    std::vector<VideoDataManager::PlacedSource> clips;
+    for (const SourcePtr &clip : project->materialsWithOrbitIndex(index))
+        clips.emplace_back(clip, indexIn(project->allSources(), clip));
+    const bool only = project->orbits().size() == 1;
+    record([this, index, orbit, clips, only] { restoreOrbit(index, orbit, clips, only); });
+}
+
+void OVUndoManager::restoreOrbit(int64_t index, const OrbitPtr &orbit,
+                                 const std::vector<VideoDataManager::PlacedSource> &clips, bool replacesOnlyTrack)
+{
+    record([this, index] { removeOrbit(index); });
+    if (const ProjectPtr project = currentProject()) project->restoreOrbit(index, orbit, clips, replacesOnlyTrack);
+    OrbitVariation::post(OrbitVariation::kAdd, index);
+}
+
+void OVUndoManager::removeOrbit(int64_t index)
+{
+    backupRemoveOrbit(index);
+    if (const ProjectPtr project = currentProject()) project->removeOrbitWithIndex(index);
+    OrbitVariation::post(OrbitVariation::kDelete, index);
+}
+
+void OVUndoManager::backupOrbitState(const SourcePtr &clip, const QString &action)
+{
+    const ProjectPtr project = currentProject();
+    if (!project || !clip) return;
+    const VideoDataManager::OrbitState state = project->orbitState(clip->orbitIndex());
+    if (!state.orbit) return;
+    record([this, state, clip, action] { restoreOrbitState(state, clip, action); });
+}
+
+void OVUndoManager::restoreOrbitState(const VideoDataManager::OrbitState &state, const SourcePtr &clip,
+                                      const QString &action)
+{
+    backupOrbitState(clip, action);
+    if (const ProjectPtr project = currentProject()) project->restoreOrbitState(state);
+    postNotice(action, sourceValue(clip));
 }
 
 void OVUndoManager::backupAddTransition(const TransitionPtr &transition, const OrbitPtr &orbit)

@@ -41,6 +41,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <vector>
 
 class OVSource;
 class OVTextSource;
@@ -145,6 +146,20 @@ public:
     // ---- Tracks and transitions ----
     void backupOrbit(const OrbitPtr &orbit, bool isInVisible);
     void setOrbitProperty(const OrbitPtr &orbit, bool isInvisible);
+    // Records the deletion of the track at `index` of the open project, to
+    // be made next (removeOrbitWithIndex). Undone, the track returns at its
+    // index with its hidden flag, transitions and clips and "OrbitVariation"
+    // {"add", index} is posted; redone, it goes again with {"delete", index}.
+    void backupRemoveOrbit(int64_t index);
+    void restoreOrbit(int64_t index, const OrbitPtr &orbit, const std::vector<VideoDataManager::PlacedSource> &clips,
+                      bool replacesOnlyTrack);
+    void removeOrbit(int64_t index);
+    // Records, at the press of a clip move or trim, the state of the clip's
+    // track (every clip's start, length and trim; the transitions and their
+    // lengths). Undone, the track returns to it and `action` ("position"
+    // for a move, "halfBlade" for a trim) is posted with the clip.
+    void backupOrbitState(const SourcePtr &clip, const QString &action);
+    void restoreOrbitState(const VideoDataManager::OrbitState &state, const SourcePtr &clip, const QString &action);
     // The transition lists are those of the track `orbit`.
     void backupAddTransition(const TransitionPtr &transition, const OrbitPtr &orbit);
     void removeTransition(const TransitionPtr &transition, const OrbitPtr &orbit);

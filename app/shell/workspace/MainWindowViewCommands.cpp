@@ -8,6 +8,7 @@
 #include "app/model/document/DocumentProjectContext.h"
 #include "app/model/document/VideoDataManager.h"
 #include "app/model/editor/GeneralModel.h"
+#include "app/model/sources/MediaReadability.h"
 #include "app/model/sources/Model.h"
 #include "app/model/sources/OVImageSource.h"
 #include "app/model/sources/OVSource.h"
@@ -20,20 +21,17 @@
 #include "app/preview/TransitionsListView.h"
 #include "app/shell/links/ProjectListLink.h"
 #include "app/shell/newproject/NewProjectWindow.h"
+#include "app/shell/widgets/FileChooser.h"
 #include "app/shell/widgets/SharedColorPanel.h"
 #include "app/shell/widgets/StatusButton.h"
 #include "app/shell/widgets/WarnAlert.h"
 #include "app/timeline/view/TimeLineView.h"
 #include "app/tracks/dialogs/CutWindowController.h"
 #include "platform/foundation/NotificationCenter.h"
-#include "platform/foundation/PictureSizeGuard.h"
 
 #include <QtCore/QFileInfo>
-#include <QtCore/QStandardPaths>
 #include <QtGui/QCursor>
-#include <QtGui/QImageReader>
 #include <QtWidgets/QColorDialog>
-#include <QtWidgets/QFileDialog>
 
 const QString MainWindowView::kOpenTransitionListNotification = QStringLiteral("openTransitionList");
 
@@ -42,22 +40,6 @@ namespace {
 const QString kFilterList = QStringLiteral("FilterList");
 const QString kTransitions = QStringLiteral("Transitions");
 constexpr qint32 kBackgroundScenario = 3;
-
-// Whether the file reads as the media its extension names: a picture by
-// its header (within the size limits), a movie or a sound by a probe.
-bool readsAsItsKind(const QString &path, qint32 type)
-{
-    switch (type) {
-    case OVSource::TypePicture:
-        return QImageReader(path).canRead() && platform::isPictureSizeAcceptable(path);
-    case OVSource::TypeVideo:
-        return SourceMediaServices::shared().videoDuration(path) > 0;
-    case OVSource::TypeAudio:
-        return SourceMediaServices::shared().audioDuration(path) > 0;
-    default:
-        return false;
-    }
-}
 
 // The two import events of a kind, with their spellings as the service
 // knows them.
@@ -89,13 +71,7 @@ void removeChildrenNamed(QWidget *parent, const QString &name)
 MainWindowView::FileChooser MainWindowView::defaultFileChooser()
 {
     return [](QWidget *parent, const QString &title, const QStringList &suffixes) {
-        QFileDialog dialog(parent, title, QStandardPaths::writableLocation(QStandardPaths::DownloadLocation));
-        dialog.setOption(QFileDialog::DontUseNativeDialog);
-        dialog.setFileMode(QFileDialog::ExistingFiles);
-        QStringList patterns;
-        for (const QString &suffix : suffixes) patterns << QStringLiteral("*.") + suffix;
-        dialog.setNameFilter(QStringLiteral("%1 (%2)").arg(title, patterns.join(QLatin1Char(' '))));
-        return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles() : QStringList();
+        return shell::FileChooser::chooseFiles(parent, title, suffixes, shell::FileChooser::downloadsFolder());
     };
 }
 

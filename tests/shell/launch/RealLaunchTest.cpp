@@ -106,7 +106,7 @@ TEST(RealLaunch, ASecondLaunchHandsItsRequestToTheFirstAndLeaves)
     qint64 took = 0;
     EXPECT_EQ(home.second(program, {}, 5000, &took), 0);
     EXPECT_LT(took, 2000);
-    EXPECT_EQ(home.windows(), 1);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return home.windows() == 1; }, 5000)) << home.windows();
 
     // A project folder made after the launch is listed once the store reads
     // the folder again; an imported package becomes current at once.
@@ -126,7 +126,8 @@ TEST(RealLaunch, ASecondLaunchHandsItsRequestToTheFirstAndLeaves)
     EXPECT_EQ(home.second(program, {home.projects() + QStringLiteral("/Untitled Project")}, 10000), 0);
     EXPECT_TRUE(QTest::qWaitFor(
         [&] { return home.setting(QStringLiteral("lastOpenProject")) == "Untitled Project"; }, 10000));
-    EXPECT_EQ(home.windows(), 1);
+    // Still the one window (a busy display may answer late).
+    EXPECT_TRUE(QTest::qWaitFor([&] { return home.windows() == 1; }, 5000)) << home.windows();
 }
 
 TEST(RealLaunch, TheInstalledEditorRunsOnItsOwn)

@@ -11,6 +11,7 @@
 #include "app/library/stickers/StampCollectionItem.h"
 #include "app/library/stickers/StampDetailItem.h"
 #include "app/library/stickers/StampDetailView.h"
+#include "app/library/stickers/StampGrid.h"
 #include "app/library/stickers/StampTitle.h"
 #include "app/library/stickers/StampView.h"
 #include "app/library/stickers/StickerSampleFetch.h"

@@ -81,7 +81,7 @@ void StampCollectionItem::setRepresentedObject(const std::shared_ptr<StampModel>
     m_iconLoading = true;
     const double ratio = devicePixelRatioF();
     const int side = qRound(kIconSize * ratio);
-    platform::dispatchGlobalThenMain(
+    platform::dispatchPictureThenMain(
         this, [path = m_iconPath, side] { return readIcon(path, side); },
         [this, generation, ratio](QImage icon) {
             if (generation != m_generation) return;

@@ -68,7 +68,7 @@ void StampDetailItem::setRepresentedObject(const QVariantMap &record)
     m_thumbnailImage = QImage();
     m_thumbnailLoading = !thumbnail.isEmpty();
     if (!m_thumbnailLoading) return;
-    platform::dispatchGlobalThenMain(this, [thumbnail] { return readPicture(thumbnail); },
+    platform::dispatchPictureThenMain(this, [thumbnail] { return readPicture(thumbnail); },
                                      [this, generation](QImage image) {
                                          if (generation != m_generation) return;
                                          m_thumbnailImage = image;

@@ -2,6 +2,7 @@
 
 #include "app/library/stickers/StampColors.h"
 #include "app/library/stickers/StampDetailItem.h"
+#include "app/library/stickers/StampGrid.h"
 #include "app/library/stickers/StampManager.h"
 #include "app/library/stickers/StampModel.h"
 #include "app/library/stickers/StampTitle.h"
@@ -14,7 +15,6 @@
 
 #include <QtCore/QFileInfo>
 #include <QtCore/QPointer>
-#include <QtWidgets/QGridLayout>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QScrollArea>
@@ -69,18 +69,7 @@ void StampDetailView::buildViews()
     m_backBtn->setObjectName(QStringLiteral("backBtn"));
     connect(m_backBtn, &QPushButton::clicked, this, &StampDetailView::backAction);
 
-    m_collectionView = new QScrollArea(this);
-    m_collectionView->setObjectName(QStringLiteral("collectionView"));
-    m_collectionView->setFrameShape(QFrame::NoFrame);
-    m_collectionView->setWidgetResizable(true);
-    m_collectionView->viewport()->setAutoFillBackground(false);
-    m_grid = new QWidget;
-    m_grid->setAutoFillBackground(false);
-    auto *gridLayout = new QGridLayout(m_grid);
-    gridLayout->setContentsMargins(kGridSpacing, kGridSpacing, kGridSpacing, kGridSpacing);
-    gridLayout->setSpacing(kGridSpacing);
-    gridLayout->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    m_collectionView->setWidget(m_grid);
+    m_collectionView = new StampGrid(kGridSpacing, this);
 
     auto *scroll = new QScrollArea(this);
     scroll->setObjectName(QStringLiteral("scrollView"));
@@ -146,18 +135,7 @@ void StampDetailView::layOutContent()
     if (m_indicator)
         m_indicator->setGeometry(m_downloadBGView->width() / 2 - kIndicatorSide / 2,
                                  m_downloadBGView->height() / 2 - kIndicatorSide / 2, kIndicatorSide, kIndicatorSide);
-    // Stickers flow in as many columns as fit.
-    auto *gridLayout = static_cast<QGridLayout *>(m_grid->layout());
-    const int columns = std::max(1, (width() - kGridSpacing) / (StampDetailItem::kSize + kGridSpacing));
-    bool reflow = false;
-    for (size_t i = 0; i < m_items.size() && !reflow; ++i) {
-        int row = 0, column = 0, rowSpan = 0, columnSpan = 0;
-        gridLayout->getItemPosition(gridLayout->indexOf(m_items[i]), &row, &column, &rowSpan, &columnSpan);
-        reflow = column != int(i) % columns;
-    }
-    if (!reflow) return;
-    for (StampDetailItem *item : m_items) gridLayout->removeWidget(item);
-    for (size_t i = 0; i < m_items.size(); ++i) gridLayout->addWidget(m_items[i], int(i) / columns, int(i) % columns);
+    m_collectionView->layOut(std::vector<QWidget *>(m_items.begin(), m_items.end()), StampDetailItem::kSize);
 }
 
 QList<QVariantMap> StampDetailView::stickerRecords(const StampManager &manager, const StampModel &pack)
@@ -203,14 +181,12 @@ void StampDetailView::showStickers()
     for (StampDetailItem *item : m_items) delete item;
     m_items.clear();
     m_records = stickerRecords(m_manager, *m_currentData);
-    auto *gridLayout = static_cast<QGridLayout *>(m_grid->layout());
-    const int columns = std::max(1, (width() - kGridSpacing) / (StampDetailItem::kSize + kGridSpacing));
     for (const QVariantMap &record : std::as_const(m_records)) {
-        auto *item = new StampDetailItem(m_grid, &m_store);
+        auto *item = new StampDetailItem(m_collectionView->content(), &m_store);
         item->setRepresentedObject(record);
-        gridLayout->addWidget(item, int(m_items.size()) / columns, int(m_items.size()) % columns);
         m_items.push_back(item);
     }
+    layOutContent();
 }
 
 void StampDetailView::stampDetail()

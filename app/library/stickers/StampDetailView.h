@@ -26,6 +26,7 @@ class QLabel;
 class QPushButton;
 class QScrollArea;
 class StampDetailItem;
+class StampGrid;
 class StampManager;
 struct StampModel;
 
@@ -60,7 +61,7 @@ public:
     const QList<QVariantMap> &records() const { return m_records; }
     const std::vector<StampDetailItem *> &items() const { return m_items; }
 
-    QScrollArea *collectionView() const { return m_collectionView; }
+    StampGrid *collectionView() const { return m_collectionView; }
     QWidget *scrollView() const { return m_scrollView; }
     QLabel *titleLabel() const { return m_titleLabel; }
     GIFImageView *adsImageView() const { return m_adsImageView; }
@@ -94,8 +95,7 @@ private:
     QList<QVariantMap> m_records;
     std::vector<StampDetailItem *> m_items;
     QPushButton *m_backBtn = nullptr;
-    QScrollArea *m_collectionView = nullptr;
-    QWidget *m_grid = nullptr;
+    StampGrid *m_collectionView = nullptr;
     QWidget *m_scrollView = nullptr;
     QLabel *m_titleLabel = nullptr;
     GIFImageView *m_adsImageView = nullptr;

@@ -2,14 +2,10 @@
 
 #include "app/library/stickers/StampCollectionItem.h"
 #include "app/library/stickers/StampDetailView.h"
+#include "app/library/stickers/StampGrid.h"
 #include "app/library/stickers/StampManager.h"
 #include "app/library/stickers/StampModel.h"
 #include "platform/foundation/NotificationCenter.h"
-
-#include <QtWidgets/QGridLayout>
-#include <QtWidgets/QScrollArea>
-
-#include <algorithm>
 
 namespace {
 
@@ -25,18 +21,7 @@ StampView::StampView(QWidget *parent, StampManager *manager, OVQuibletManager *s
     QPalette panel = palette();
     panel.setColor(QPalette::Window, QColor(0x3A, 0x3A, 0x3A));
     setPalette(panel);
-    m_collectionView = new QScrollArea(this);
-    m_collectionView->setObjectName(QStringLiteral("collectionView"));
-    m_collectionView->setFrameShape(QFrame::NoFrame);
-    m_collectionView->setWidgetResizable(true);
-    m_collectionView->viewport()->setAutoFillBackground(false);
-    m_grid = new QWidget;
-    m_grid->setAutoFillBackground(false);
-    auto *layout = new QGridLayout(m_grid);
-    layout->setContentsMargins(kSpacing, kSpacing, kSpacing, kSpacing);
-    layout->setSpacing(kSpacing);
-    layout->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    m_collectionView->setWidget(m_grid);
+    m_collectionView = new StampGrid(kSpacing, this);
     platform::NotificationCenter::defaultCenter().addObserver(
         this, StampCollectionItem::kSelectedStampCategory, [this](const platform::Notification &note) {
             selectedCategory(note.object.value<std::shared_ptr<StampModel>>());
@@ -60,7 +45,7 @@ void StampView::loadStamps()
     for (StampCollectionItem *item : m_items) delete item;
     m_items.clear();
     for (const auto &pack : std::as_const(m_content)) {
-        auto *item = new StampCollectionItem(m_manager, m_grid);
+        auto *item = new StampCollectionItem(m_manager, m_collectionView->content());
         item->setRepresentedObject(pack);
         m_items.push_back(item);
     }
@@ -77,10 +62,7 @@ void StampView::resizeEvent(QResizeEvent *event)
 
 void StampView::layOutItems()
 {
-    auto *layout = static_cast<QGridLayout *>(m_grid->layout());
-    for (StampCollectionItem *item : m_items) layout->removeWidget(item);
-    const int columns = std::max(1, (width() - kSpacing) / (StampCollectionItem::kWidth + kSpacing));
-    for (size_t i = 0; i < m_items.size(); ++i) layout->addWidget(m_items[i], int(i) / columns, int(i) % columns);
+    m_collectionView->layOut(std::vector<QWidget *>(m_items.begin(), m_items.end()), StampCollectionItem::kWidth);
 }
 
 void StampView::selectedCategory(const std::shared_ptr<StampModel> &pack)

@@ -14,9 +14,9 @@
 #include <vector>
 
 class OVQuibletManager;
-class QScrollArea;
 class StampCollectionItem;
 class StampDetailView;
+class StampGrid;
 class StampManager;
 struct StampModel;
 
@@ -34,7 +34,7 @@ public:
     // The packs in grid order.
     const QList<std::shared_ptr<StampModel>> &content() const { return m_content; }
     const std::vector<StampCollectionItem *> &items() const { return m_items; }
-    QScrollArea *collectionView() const { return m_collectionView; }
+    StampGrid *collectionView() const { return m_collectionView; }
     // The open pack page, or null.
     StampDetailView *detailView() const { return m_detailView; }
 
@@ -48,7 +48,6 @@ private:
     OVQuibletManager *m_store;
     QList<std::shared_ptr<StampModel>> m_content;
     std::vector<StampCollectionItem *> m_items;
-    QScrollArea *m_collectionView;
-    QWidget *m_grid;
+    StampGrid *m_collectionView;
     QPointer<StampDetailView> m_detailView;
 };

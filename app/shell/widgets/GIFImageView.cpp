@@ -102,7 +102,7 @@ void GIFImageView::setPathInBackground(const QString &path, const QString &still
     showImage(QImage());
     const QString still = m_isGif ? stillPath : path;
     if (!still.isEmpty()) {
-        platform::dispatchGlobalThenMain(
+        platform::dispatchPictureThenMain(
             this, [still, fitSize] { return readStill(still, fitSize); },
             [this, generation](QImage image) {
                 if (generation != m_generation) return;
@@ -115,7 +115,7 @@ void GIFImageView::setPathInBackground(const QString &path, const QString &still
         if (still.isEmpty()) m_decoding = false;
         return;
     }
-    platform::dispatchGlobalThenMain(
+    platform::dispatchPictureThenMain(
         this, [path, maxBytes = m_maxDecodedBytes, fitSize] { return readFrames(path, maxBytes, fitSize); },
         [this, generation](std::shared_ptr<const QList<QImage>> frames) { receiveFrames(generation, std::move(frames)); });
 }

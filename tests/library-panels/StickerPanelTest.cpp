@@ -213,7 +213,7 @@ TEST_F(StickerPanel, TheDownloadButtonGoesThroughItsStates)
 
     QTest::mouseClick(page->downloadBtn(), Qt::LeftButton);
     EXPECT_EQ(page->downloadState(), 1);
-    EXPECT_TRUE(page->indicator());
+    EXPECT_EQ(page->downloadBtn()->text(), QStringLiteral("Downloading..."));
     // Presses while downloading and once installed do nothing.
     QTest::mouseClick(page->downloadBtn(), Qt::LeftButton);
     ASSERT_TRUE(quiblet::test::waitUntil([page] { return page->downloadState() == 2; }));
@@ -468,7 +468,10 @@ TEST_F(StickerPanel, TheSampleIsKeptInCachesByContent)
     StampView &panel = openPanel();
     StampDetailView *page = openPage(panel, "sound");
     ASSERT_TRUE(page);
+    // The indicator turns until the sample is there.
+    page->stampDetail();
     EXPECT_TRUE(page->indicator());
+    EXPECT_TRUE(page->isFetchingSample());
     ASSERT_TRUE(quiblet::test::waitUntil([page] { return !page->isFetchingSample() && !page->adsImageView()->isDecoding(); }));
     const QString soundUrl = m_service.baseUrl() + "/samples/sound.gif";
     const QString stored = StickerSampleFetch::basePath(soundUrl) + ".gif";
@@ -485,6 +488,21 @@ TEST_F(StickerPanel, TheSampleIsKeptInCachesByContent)
     QTest::mouseClick(page->nextBtn(), Qt::LeftButton);
     ASSERT_TRUE(quiblet::test::waitUntil([page] { return !page->isFetchingSample(); }));
     EXPECT_TRUE(page->adsImageView()->path().isEmpty());
+    EXPECT_EQ(QDir(StickerSampleFetch::folder()).entryList(QDir::Files | QDir::Hidden).size(), 2);
+
+    // More than 16 MiB is not kept, though it starts like a GIF.
+    QByteArray huge = gif;
+    huge.resize(StickerSampleFetch::kMaxBytes + 1024, 'x');
+    serve("/samples/huge.gif", huge, "image/gif");
+    bool answered = false;
+    QString hugePath = QStringLiteral("unanswered");
+    QObject context;
+    StickerSampleFetch::fetch(&context, m_service.baseUrl() + "/samples/huge.gif", [&](const QString &path) {
+        answered = true;
+        hugePath = path;
+    });
+    ASSERT_TRUE(quiblet::test::waitUntil([&answered] { return answered; }, 30000));
+    EXPECT_TRUE(hugePath.isEmpty());
     EXPECT_EQ(QDir(StickerSampleFetch::folder()).entryList(QDir::Files | QDir::Hidden).size(), 2);
 
     // A copy already there is used as it is.

@@ -4,6 +4,7 @@
 #include "app/library/record/QtAudioCaptureBackend.h"
 #include "platform/foundation/Uuid.h"
 
+#include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QTimer>
@@ -39,8 +40,10 @@ OVAudioRecorder::~OVAudioRecorder()
 
 OVAudioRecorder &OVAudioRecorder::recorder()
 {
-    static OVAudioRecorder made;
-    return made;
+    // Owned by the application, so the capture device closes before Qt
+    // Multimedia goes down at exit.
+    static OVAudioRecorder *made = new OVAudioRecorder(nullptr, QCoreApplication::instance());
+    return *made;
 }
 
 QList<AudioCaptureDevice> OVAudioRecorder::audioDevices()

@@ -40,7 +40,7 @@ public:
     explicit OVAudioRecorder(std::unique_ptr<AudioCaptureBackend> backend = nullptr, QObject *parent = nullptr);
     ~OVAudioRecorder() override;
 
-    // The program's recorder.
+    // The program's recorder, owned by the application object.
     static OVAudioRecorder &recorder();
     // The program's capture devices in the system's order.
     static QList<AudioCaptureDevice> audioDevices();

@@ -4,6 +4,7 @@
 #include <QtGui/QPainterPath>
 
 #include <cmath>
+#include <initializer_list>
 #include <numbers>
 
 namespace stickergen {
@@ -77,6 +78,18 @@ QPainterPath starPath(const QPointF &centre, double outer, double inner, int poi
         const double angle = (turn + i * 180.0 / points) * std::numbers::pi / 180;
         const QPointF point = centre + QPointF(radius * std::cos(angle), radius * std::sin(angle));
         if (i == 0) path.moveTo(point);
+        else path.lineTo(point);
+    }
+    path.closeSubpath();
+    return path;
+}
+
+// A closed polygon through the points.
+QPainterPath polygon(std::initializer_list<QPointF> points)
+{
+    QPainterPath path;
+    for (const QPointF &point : points) {
+        if (path.elementCount() == 0) path.moveTo(point);
         else path.lineTo(point);
     }
     path.closeSubpath();
@@ -200,15 +213,7 @@ QImage basicSticker(int number)
     case 1: fillShape(painter, heartPath(c + QPointF(0, 30), 190), QColor(0xE8, 0x24, 0x40)); break;
     case 2: fillShape(painter, starPath(c + QPointF(0, 8), 108, 46), QColor(0xFF, 0xC8, 0x1E)); break;
     case 3: { // a right arrow
-        QPainterPath arrow;
-        arrow.moveTo(24, 92);
-        arrow.lineTo(130, 92);
-        arrow.lineTo(130, 44);
-        arrow.lineTo(216, 120);
-        arrow.lineTo(130, 196);
-        arrow.lineTo(130, 148);
-        arrow.lineTo(24, 148);
-        arrow.closeSubpath();
+        const QPainterPath arrow = polygon({{24, 92}, {130, 92}, {130, 44}, {216, 120}, {130, 196}, {130, 148}, {24, 148}});
         fillShape(painter, arrow, QColor(0x2E, 0x9B, 0xF0));
         break;
     }
@@ -243,14 +248,7 @@ QImage basicSticker(int number)
         break;
     }
     case 7: { // lightning
-        QPainterPath bolt;
-        bolt.moveTo(140, 16);
-        bolt.lineTo(52, 136);
-        bolt.lineTo(112, 136);
-        bolt.lineTo(92, 224);
-        bolt.lineTo(190, 96);
-        bolt.lineTo(128, 96);
-        bolt.closeSubpath();
+        const QPainterPath bolt = polygon({{140, 16}, {52, 136}, {112, 136}, {92, 224}, {190, 96}, {128, 96}});
         fillShape(painter, bolt, QColor(0xFF, 0xD8, 0x2A));
         break;
     }
@@ -330,32 +328,13 @@ QImage labelSticker(int number)
     QPainterPath shape;
     switch (number) {
     case 1: // a ribbon banner with folded ends
-        shape.moveTo(8, 96);
-        shape.lineTo(40, 96);
-        shape.lineTo(40, 76);
-        shape.lineTo(200, 76);
-        shape.lineTo(200, 96);
-        shape.lineTo(232, 96);
-        shape.lineTo(214, 130);
-        shape.lineTo(232, 164);
-        shape.lineTo(200, 164);
-        shape.lineTo(200, 144);
-        shape.lineTo(40, 144);
-        shape.lineTo(40, 164);
-        shape.lineTo(8, 164);
-        shape.lineTo(26, 130);
-        shape.closeSubpath();
+        shape = polygon({{8, 96}, {40, 96}, {40, 76}, {200, 76}, {200, 96}, {232, 96}, {214, 130}, {232, 164}, {200, 164}, {200, 144}, {40, 144}, {40, 164}, {8, 164}, {26, 130}});
         break;
     case 2: // a round badge with a star
         shape.addEllipse(QPointF(120, 120), 100, 100);
         break;
     case 3: // a price tag
-        shape.moveTo(20, 120);
-        shape.lineTo(80, 56);
-        shape.lineTo(220, 56);
-        shape.lineTo(220, 184);
-        shape.lineTo(80, 184);
-        shape.closeSubpath();
+        shape = polygon({{20, 120}, {80, 56}, {220, 56}, {220, 184}, {80, 184}});
         break;
     case 4: // a starburst
         shape = starPath({120, 120}, 112, 86, 16, 0);
@@ -364,12 +343,7 @@ QImage labelSticker(int number)
         shape.addRoundedRect(QRectF(16, 70, 208, 100), 50, 50);
         break;
     case 6: // a bookmark
-        shape.moveTo(64, 12);
-        shape.lineTo(176, 12);
-        shape.lineTo(176, 228);
-        shape.lineTo(120, 180);
-        shape.lineTo(64, 228);
-        shape.closeSubpath();
+        shape = polygon({{64, 12}, {176, 12}, {176, 228}, {120, 180}, {64, 228}});
         break;
     case 7: // a ticket with notched sides
         shape.addRoundedRect(QRectF(14, 64, 212, 112), 12, 12);
@@ -381,10 +355,7 @@ QImage labelSticker(int number)
         }
         break;
     default: // a pennant flag on a pole
-        shape.moveTo(56, 40);
-        shape.lineTo(220, 90);
-        shape.lineTo(56, 140);
-        shape.closeSubpath();
+        shape = polygon({{56, 40}, {220, 90}, {56, 140}});
         break;
     }
     fillShape(painter, shape, colour);

@@ -16,6 +16,8 @@
 #include <QtCore/QProcess>
 #include <QtCore/QTemporaryDir>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QScrollArea>
 
 #include <benchmark/benchmark.h>
 
@@ -83,6 +85,17 @@ void BM_MotionStickerPage(benchmark::State &state)
         }
         const double decodeMs = decode.nsecsElapsed() / 1e6;
 
+        // A running program has shown windows before it opens a page; the
+        // first window's one-off costs (fonts, the style) stay out of the
+        // figure.
+        {
+            QScrollArea earlier;
+            auto *content = new QPushButton(QStringLiteral("earlier window"));
+            content->setMinimumSize(100, 2000);
+            earlier.setWidget(content);
+            earlier.show();
+            QCoreApplication::processEvents();
+        }
         QElapsedTimer clock;
         clock.start();
         StallWatch watch;

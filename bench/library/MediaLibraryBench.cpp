@@ -14,6 +14,7 @@
 #include "app/model/sources/OVVideoSource.h"
 #include "app/model/store/OVQuibletManager.h"
 #include "app/render/FFmpegSourceMediaServices.h"
+#include "bench/library/StallWatch.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QElapsedTimer>
@@ -75,24 +76,6 @@ std::shared_ptr<VideoDataManager> projectWithLibrary(OVQuibletManager &store)
     for (const QString &path : mediaFiles()) project->addToLibrary(path);
     return project;
 }
-
-// Records the longest gap between turns of the main loop.
-struct StallWatch {
-    QElapsedTimer clock;
-    qint64 last = 0;
-    qint64 worst = 0;
-    QTimer ticker;
-    StallWatch()
-    {
-        clock.start();
-        ticker.setInterval(1);
-        QObject::connect(&ticker, &QTimer::timeout, [this] {
-            worst = std::max(worst, clock.elapsed() - last);
-            last = clock.elapsed();
-        });
-        ticker.start();
-    }
-};
 
 // Calls back at each paint of the watched widget.
 class PaintWatch : public QObject {

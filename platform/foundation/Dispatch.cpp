@@ -2,6 +2,9 @@
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QMetaObject>
+#include <QtCore/QThread>
+
+#include <algorithm>
 
 namespace platform {
 
@@ -35,6 +38,17 @@ void runOnMainThread(std::function<void()> block)
         QMetaObject::invokeMethod(app, std::move(block), Qt::QueuedConnection);
 }
 } // namespace detail
+
+QThreadPool &picturePool()
+{
+    static QThreadPool *pool = [] {
+        auto *made = new QThreadPool;
+        made->setMaxThreadCount(std::clamp(QThread::idealThreadCount() / 2, 1, 4));
+        made->setThreadPriority(QThread::LowPriority);
+        return made;
+    }();
+    return *pool;
+}
 
 void dispatchGlobal(std::function<void()> block)
 {

@@ -26,6 +26,13 @@ void dispatchMainAfter(int milliseconds, QObject *context, std::function<void()>
 // Runs `block` on a background thread.
 void dispatchGlobal(std::function<void()> block);
 
+// The threads that decode pictures for the interface (icons, stills, GIF
+// frames): a few, below the interface's priority, apart from the global
+// pool, whose threads Qt's own smooth scaling and format conversion borrow
+// while the main thread waits for them (a painting main thread would
+// otherwise wait behind every queued decode).
+QThreadPool &picturePool();
+
 namespace detail {
 // Queues `block` on the application's (main) thread.
 void runOnMainThread(std::function<void()> block);
@@ -34,16 +41,29 @@ void runOnMainThread(std::function<void()> block);
 // Runs `work` on a background thread, then `done(result)` on the main thread
 // unless `context` is gone by then.
 template <typename Work, typename Done>
-void dispatchGlobalThenMain(QObject *context, Work work, Done done)
+void dispatchOnPoolThenMain(QThreadPool &pool, QObject *context, Work work, Done done)
 {
     using Result = std::invoke_result_t<Work>;
     QPointer<QObject> guard(context);
-    dispatchGlobal([guard, work = std::move(work), done = std::move(done)]() mutable {
+    pool.start([guard, work = std::move(work), done = std::move(done)]() mutable {
         auto result = std::make_shared<Result>(work());
         detail::runOnMainThread([guard, result, done = std::move(done)]() mutable {
             if (guard) done(std::move(*result));
         });
     });
+}
+
+template <typename Work, typename Done>
+void dispatchGlobalThenMain(QObject *context, Work work, Done done)
+{
+    dispatchOnPoolThenMain(*QThreadPool::globalInstance(), context, std::move(work), std::move(done));
+}
+
+// The same on the picture threads.
+template <typename Work, typename Done>
+void dispatchPictureThenMain(QObject *context, Work work, Done done)
+{
+    dispatchOnPoolThenMain(picturePool(), context, std::move(work), std::move(done));
 }
 
 } // namespace platform

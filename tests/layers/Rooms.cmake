@@ -31,11 +31,11 @@ room(app/cloud            USES app/member app/model/* platform/foundation platfo
 room(app/sound            USES app/model/sources platform/foundation platform/media)
 room(app/render           USES app/model/document app/model/sources platform/foundation platform/media)
 room(app/render/gpu       USES app/render app/model/sources platform/foundation platform/media platform/gpu)
-room(app/library/stickers USES platform/foundation platform/net)
+room(app/library/stickers USES app/shell/widgets app/model/* platform/foundation platform/net)
 room(app/library/toolbox  USES app/model/*)
 room(app/library/media   USES app/shell/widgets app/model/* platform/foundation platform/media platform/ui)
 room(app/library/music    USES app/sound app/shell/widgets app/model/* platform/foundation platform/media)
-room(app/library/record)
+room(app/library/record   USES app/shell/widgets app/model/* platform/foundation)
 
 # The shared controls of every window.
 room(app/shell/widgets    USES app/model/editor platform/foundation platform/media)

@@ -262,6 +262,7 @@ TEST_F(ProjectPackageTest, InterruptedSavesAreNeitherPackedNorKept)
         QStringLiteral("quiblet.plist.AbCdEf"),
         QStringLiteral("1700000000123.plist.QwErTy"),
         QStringLiteral("0A1B2C3D-4E5F-6071-8293-A4B5C6D7E8F9.png.zzzzzz"),
+        QStringLiteral("0A1B2C3D-4E5F-6071-8293-A4B5C6D7E8F9.wav.AbCdEf"),
     };
     const QStringList alike{
         QStringLiteral("notes.txt.AbCdEf"), QStringLiteral("quiblet.plist.AbC"), QStringLiteral("quiblet.plist.Ab1dEf"),

@@ -15,7 +15,7 @@ bool ProjectFolderFiles::isInterruptedSave(const QString &fileName)
 {
     // The saved file's name and the six letters QSaveFile adds.
     static const QRegularExpression pattern(QStringLiteral(
-        "\\A(?:quiblet\\.plist|[0-9]+\\.plist|[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}\\.png)"
+        "\\A(?:quiblet\\.plist|[0-9]+\\.plist|[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}\\.(?:png|wav))"
         "\\.[A-Za-z]{6}\\z"));
     return pattern.match(fileName).hasMatch();
 }

@@ -1,7 +1,8 @@
 #pragma once
 // The files of a project folder that belong to the project. Every file the
 // project writes ("quiblet.plist", the parameter files "<digits>.plist", the
-// sketch pictures "<source id>.png") is saved through a temporary beside it
+// sketch pictures "<source id>.png", the voice recordings "<UUID>.wav") is
+// saved or copied in through a temporary beside it
 // named after it with a dot and six letters ("quiblet.plist.AbCdEf"), which
 // a process killed while saving leaves behind. Those interrupted saves are
 // never part of the project: packing and uploading take projectFiles(), and

@@ -148,8 +148,24 @@ qint64 GeneralModel::currentFPS() const
     return project ? project->currentFPS() : 0;
 }
 
+namespace {
+
+std::function<bool()> &networkConnectionCheck()
+{
+    static std::function<bool()> check;
+    return check;
+}
+
+} // namespace
+
+void GeneralModel::setNetworkConnectionCheck(std::function<bool()> check)
+{
+    networkConnectionCheck() = std::move(check);
+}
+
 bool GeneralModel::checkNetworkConnection()
 {
+    if (const auto &check = networkConnectionCheck()) return check();
     // A default route that is up means the system can reach a network, as a
     // reachability test of the zero address does.
     QFile routes(QStringLiteral("/proc/net/route"));

@@ -66,8 +66,11 @@ public:
     // Frame rate of the open project (0 without one).
     qint64 currentFPS() const;
 
-    // True when the system reports a network connection that is up.
+    // True when the system reports a network connection that is up, or
+    // what an installed check answers.
     static bool checkNetworkConnection();
+    // Replaces the system's answer (tests); null restores it. Main thread.
+    static void setNetworkConnectionCheck(std::function<bool()> check);
     // The largest centred part of the picture with the aspect of `size`;
     // the picture itself when `size` exceeds it in either dimension.
     static QImage clipImage(const QImage &image, const QSizeF &size);

@@ -11,15 +11,16 @@
 
 #include <cmath>
 
+const QString GIFImageView::kSuspendedTimerNotification = QStringLiteral("SuspendedTimer");
+const QString GIFImageView::kRestoreTimerNotification = QStringLiteral("RestoreTimer");
+
 namespace {
 
-const QString kSuspendedTimer = QStringLiteral("SuspendedTimer");
-const QString kRestoreTimer = QStringLiteral("RestoreTimer");
 const QString kGifExtension = QStringLiteral("gif");
 
 // The frames of a GIF file, or none when it cannot be read or its decoded
 // frames would take more than `maxBytes`.
-std::shared_ptr<const QList<QImage>> readFrames(const QString &path, qint64 maxBytes)
+std::shared_ptr<const QList<QImage>> readFrames(const QString &path, qint64 maxBytes, const QSize &fitSize = {})
 {
     QImageReader probe(path);
     const QSize size = probe.size();
@@ -34,7 +35,27 @@ std::shared_ptr<const QList<QImage>> readFrames(const QString &path, qint64 maxB
         bytes += frame.sizeInBytes();
     }
     if (bytes > maxBytes) return nullptr;
-    return std::make_shared<const QList<QImage>>(read->frames);
+    if (!fitSize.isValid() || (size.width() <= fitSize.width() && size.height() <= fitSize.height()))
+        return std::make_shared<const QList<QImage>>(read->frames);
+    QList<QImage> scaled;
+    scaled.reserve(read->frames.size());
+    for (const QImage &frame : read->frames)
+        scaled.append(frame.scaled(fitSize, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    return std::make_shared<const QList<QImage>>(std::move(scaled));
+}
+
+// A still picture, read by content and scaled down to fit `fitSize` when
+// valid and smaller.
+QImage readStill(const QString &path, const QSize &fitSize)
+{
+    QImageReader reader(path);
+    reader.setDecideFormatFromContent(true);
+    if (fitSize.isValid()) {
+        const QSize size = reader.size();
+        if (size.isValid() && (size.width() > fitSize.width() || size.height() > fitSize.height()))
+            reader.setScaledSize(size.scaled(fitSize, Qt::KeepAspectRatio));
+    }
+    return reader.read();
 }
 
 } // namespace
@@ -42,8 +63,8 @@ std::shared_ptr<const QList<QImage>> readFrames(const QString &path, qint64 maxB
 GIFImageView::GIFImageView(QWidget *parent) : QWidget(parent)
 {
     auto &center = platform::NotificationCenter::defaultCenter();
-    center.addObserver(this, kSuspendedTimer, [this](const platform::Notification &) { suspended(); });
-    center.addObserver(this, kRestoreTimer, [this](const platform::Notification &) { restore(); });
+    center.addObserver(this, kSuspendedTimerNotification, [this](const platform::Notification &) { suspended(); });
+    center.addObserver(this, kRestoreTimerNotification, [this](const platform::Notification &) { restore(); });
 }
 
 GIFImageView::~GIFImageView()
@@ -55,6 +76,8 @@ void GIFImageView::setPath(const QString &path)
 {
     m_path = path;
     ++m_generation;
+    m_background = false;
+    m_decoding = false;
     if (QFileInfo(path).suffix() == kGifExtension) {
         m_isGif = true;
         m_frames = readFrames(path, m_maxDecodedBytes);
@@ -67,6 +90,46 @@ void GIFImageView::setPath(const QString &path)
     loadStill();
 }
 
+void GIFImageView::setPathInBackground(const QString &path, const QString &stillPath, const QSize &fitSize)
+{
+    m_path = path;
+    const quint64 generation = ++m_generation;
+    m_background = true;
+    m_decoding = true;
+    m_isGif = QFileInfo(path).suffix() == kGifExtension;
+    m_frames.reset();
+    if (!m_isGif) stopPlay();
+    showImage(QImage());
+    const QString still = m_isGif ? stillPath : path;
+    if (!still.isEmpty()) {
+        platform::dispatchPictureThenMain(
+            this, [still, fitSize] { return readStill(still, fitSize); },
+            [this, generation](QImage image) {
+                if (generation != m_generation) return;
+                // The frames, once there, win over the still picture.
+                if (!m_frames) showImage(image);
+                if (!m_isGif) m_decoding = false;
+            });
+    }
+    if (!m_isGif) {
+        if (still.isEmpty()) m_decoding = false;
+        return;
+    }
+    platform::dispatchPictureThenMain(
+        this, [path, maxBytes = m_maxDecodedBytes, fitSize] { return readFrames(path, maxBytes, fitSize); },
+        [this, generation](std::shared_ptr<const QList<QImage>> frames) { receiveFrames(generation, std::move(frames)); });
+}
+
+void GIFImageView::receiveFrames(quint64 generation, std::shared_ptr<const QList<QImage>> frames)
+{
+    if (generation != m_generation) return;
+    m_decoding = false;
+    m_frames = std::move(frames);
+    if (!m_frames || m_frames->isEmpty()) return;
+    m_index %= quint64(m_frames->size());
+    showImage(m_frames->at(qsizetype(m_index)));
+}
+
 void GIFImageView::loadStill()
 {
     showImage(QImage(m_path));
@@ -75,7 +138,8 @@ void GIFImageView::loadStill()
 void GIFImageView::startPlay()
 {
     if (!m_isGif) {
-        loadStill();
+        // A still decoding in the background shows when it arrives.
+        if (!m_background) loadStill();
         return;
     }
     if (!(m_timeInterval > 0) || !std::isfinite(m_timeInterval)) m_timeInterval = kDefaultInterval;

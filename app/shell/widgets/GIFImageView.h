@@ -6,8 +6,11 @@
 // animation. A new GIF path keeps the frame index and a running timer, so an
 // animation can be swapped for another mid-play. "SuspendedTimer" freezes
 // every playing view, "RestoreTimer" shows the next frame at once and plays
-// on. Frames are decoded when the path is set, as whole pictures, up to a
-// cap on their decoded size. Main thread.
+// on. `setPath` decodes the frames at once, as whole pictures, up to a cap
+// on their decoded size; `setPathInBackground` decodes them (and any still
+// picture) on the pool, optionally scaled down to fit a size, showing a
+// still picture meanwhile, and drops results that a newer path has
+// overtaken. Main thread.
 
 #include <QtCore/QString>
 #include <QtGui/QImage>
@@ -22,12 +25,21 @@ public:
     static constexpr double kDefaultInterval = 0.1;
     static constexpr double kMinimumInterval = 0.01;
     static constexpr qint64 kMaxDecodedBytes = 256LL * 1024 * 1024;
+    static const QString kSuspendedTimerNotification; // "SuspendedTimer"
+    static const QString kRestoreTimerNotification;   // "RestoreTimer"
 
     explicit GIFImageView(QWidget *parent = nullptr);
     ~GIFImageView() override;
 
     QString path() const { return m_path; }
     void setPath(const QString &path);
+    // Decodes `path` on the pool. A GIF shows the picture at `stillPath`
+    // (decoded on the pool as well) until its frames arrive; a still path
+    // is itself decoded there. A valid `fitSize` scales the pictures down
+    // to fit it.
+    void setPathInBackground(const QString &path, const QString &stillPath = {}, const QSize &fitSize = {});
+    // Whether a background decode of the current path is still running.
+    bool isDecoding() const { return m_decoding; }
     // Starts the frame timer (a second call leaves a running one alone), or
     // shows the still picture of a non-GIF path.
     void startPlay();
@@ -65,6 +77,7 @@ protected:
 private:
     void showImage(const QImage &image);
     void loadStill();
+    void receiveFrames(quint64 generation, std::shared_ptr<const QList<QImage>> frames);
 
     QString m_path;
     bool m_isGif = false;
@@ -76,5 +89,7 @@ private:
     bool m_repeat = true;
     qint64 m_maxDecodedBytes = kMaxDecodedBytes;
     quint64 m_generation = 0;
+    bool m_background = false;
+    bool m_decoding = false;
     QImage m_image;
 };

@@ -3,6 +3,7 @@
 #include "app/annotations/item/AnnotationView.h"
 #include "app/cloud/OrvoCloudProjectSync.h"
 #include "app/library/media/SourceLibraryView.h"
+#include "app/library/record/RecordView.h"
 #include "app/library/toolbox/PanelLibraryView.h"
 #include "app/model/document/VideoDataManager.h"
 #include "app/model/editor/GeneralModel.h"
@@ -38,7 +39,6 @@
 
 const QString MainWindowView::kGuideViewKey = QStringLiteral("GuideView");
 const QString MainWindowView::kOtherPlayNotification = QStringLiteral("otherPlayNotification");
-const QString MainWindowView::kPlayOrStopVideoNotification = QStringLiteral("playOrStopVideo");
 const QString MainWindowView::kOpenSourcePanelNotification = QStringLiteral("openSourcePancelNotification");
 const QString MainWindowView::kSelectedItemNotification = QStringLiteral("selectedItem");
 
@@ -263,7 +263,7 @@ void MainWindowView::observe()
         m_panelLibView->openPanel(note.object.value<std::shared_ptr<OVSource>>());
         updateGroups();
     });
-    center.addObserver(this, kPlayOrStopVideoNotification, [this](const platform::Notification &note) {
+    center.addObserver(this, RecordView::kPlayOrStopVideoNotification, [this](const platform::Notification &note) {
         m_isPlaying = note.object.toBool();
         playOrStop();
     });

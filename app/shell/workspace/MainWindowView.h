@@ -58,7 +58,6 @@ public:
     static constexpr int kToolBarHeight = 36;
     static const QString kGuideViewKey;                 // "GuideView"
     static const QString kOtherPlayNotification;        // "otherPlayNotification"
-    static const QString kPlayOrStopVideoNotification;  // "playOrStopVideo", a boolean
     static const QString kOpenSourcePanelNotification;  // "openSourcePancelNotification", a source
     static const QString kSelectedItemNotification;     // "selectedItem"
     // A track clip asks for the transition picker (posted by the clip rows).

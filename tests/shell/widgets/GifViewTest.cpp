@@ -321,6 +321,60 @@ TEST_F(GifView, AspectOvertakenByANewPathIsDropped)
     EXPECT_EQ(shownFrame(), 1);
 }
 
+TEST_F(GifView, BackgroundDecodeShowsTheStillMeanwhileAndDropsLateResults)
+{
+    const QString still = s_dir->filePath("still.png");
+    QImage yellow(kWidth, kHeight, QImage::Format_ARGB32);
+    yellow.fill(Qt::yellow);
+    ASSERT_TRUE(yellow.save(still));
+    const auto settled = [this] { return QTest::qWaitFor([this] { return !view.isDecoding(); }, 5000); };
+
+    // Frames replace the still once decoded, scaled to fit when asked.
+    view.setPathInBackground(s_four, still);
+    view.startPlay();
+    EXPECT_TRUE(view.isDecoding());
+    EXPECT_TRUE(view.image().isNull()) << "nothing is decoded on the main thread";
+    ASSERT_TRUE(settled());
+    EXPECT_EQ(view.count(), 4u);
+    EXPECT_EQ(shownFrame(), 0);
+    EXPECT_TRUE(view.hasTimer());
+    view.setPathInBackground(s_four, QString(), QSize(16, 12));
+    ASSERT_TRUE(settled());
+    EXPECT_EQ(view.image().size(), QSize(16, 12));
+
+    // A GIF that cannot be decoded keeps showing its still.
+    const QString broken = s_dir->filePath("broken.gif");
+    QFile file(broken);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("GIF89a not really");
+    file.close();
+    view.setPathInBackground(broken, still);
+    ASSERT_TRUE(settled());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !view.image().isNull(); }, 5000));
+    EXPECT_EQ(view.count(), 0u);
+    EXPECT_TRUE(samePicture(view.image(), yellow));
+
+    // A path overtaken by a newer one never shows.
+    view.setPathInBackground(s_four, still);
+    view.setPathInBackground(s_two);
+    ASSERT_TRUE(settled());
+    QTest::qWait(100);
+    EXPECT_EQ(view.path(), s_two);
+    EXPECT_EQ(view.count(), 2u);
+    const QColor shown = view.image().pixelColor(0, 0);
+    EXPECT_TRUE(shown == QColor(Qt::white) || shown == QColor(Qt::black)) << shown.name().toStdString();
+
+    // A still picture decodes in the background too; the synchronous path stays.
+    view.setPathInBackground(still);
+    view.startPlay();
+    EXPECT_TRUE(view.image().isNull());
+    ASSERT_TRUE(settled());
+    EXPECT_TRUE(samePicture(view.image(), yellow));
+    view.setPath(s_four);
+    EXPECT_FALSE(view.isDecoding());
+    EXPECT_EQ(view.count(), 4u);
+}
+
 TEST_F(GifView, Screenshot)
 {
     QWidget window;

@@ -48,7 +48,9 @@ bool run(const QStringList &arguments)
 // 20 % sounds.
 QStringList mediaFiles()
 {
-    static QTemporaryDir *folder = new QTemporaryDir;
+    // Removed when the process ends (a leaked folder kept gigabytes).
+    static QTemporaryDir holder;
+    static QTemporaryDir *folder = &holder;
     static const QStringList files = [] {
         const QString video = folder->filePath(QStringLiteral("clip.mp4"));
         const QString picture = folder->filePath(QStringLiteral("photo.jpg"));

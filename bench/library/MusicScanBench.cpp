@@ -37,8 +37,10 @@ bool run(const QString &program, const QStringList &arguments)
 // The music folder, made once per process.
 QString musicFolder()
 {
+    // Removed when the process ends (a leaked folder kept gigabytes).
+    static QTemporaryDir holder;
     static QTemporaryDir *folder = [] {
-        auto *made = new QTemporaryDir;
+        QTemporaryDir *made = &holder;
         const QString originals = made->filePath(QStringLiteral("originals"));
         QDir().mkpath(originals);
         const QStringList formats{"mp3", "m4a", "flac", "ogg", "wav"};

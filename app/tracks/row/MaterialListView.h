@@ -167,6 +167,9 @@ protected:
     void dragMoveEvent(QDragMoveEvent *event) override;
     void dropEvent(QDropEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
+    // Leaving the row drops the trim or blade cursor and hides the ruler's
+    // cut mark.
+    void leaveEvent(QEvent *event) override;
 
 private:
     std::shared_ptr<VideoDataManager> project() const;
@@ -193,6 +196,8 @@ private:
     bool m_isDisable = false;
     float m_keyFrameHeight = 0;
     OrbitTransitionView *m_currentTransitionView = nullptr;
+    // The trim or blade cursor is on show.
+    bool m_dragCursor = false;
     bool m_moving = false;
     bool m_menuHighlighted = false;
 };

@@ -12,11 +12,13 @@
 #include "app/model/undo/OVUndoManager.h"
 #include "app/shell/widgets/ResourceCursor.h"
 #include "app/timeline/keyframes/KeyFramesPanel.h"
+#include "app/timeline/scale/BladeMarkRecord.h"
 #include "app/tracks/clip/ClipEditRules.h"
 #include "app/tracks/clip/MaterialView.h"
 #include "app/tracks/row/MaterialListDraggedDelegate.h"
 #include "app/tracks/row/MaterialListView.h"
 #include "app/tracks/row/MaterialListViewDelegate.h"
+#include "app/tracks/row/TrimFixUp.h"
 #include "app/tracks/transition/OrbitTransitionView.h"
 #include "platform/foundation/NotificationCenter.h"
 
@@ -34,6 +36,8 @@ namespace {
 const QString kChangeSpeedNotification = QStringLiteral("ChangeSpeedNotification");
 constexpr double kRowMargin = 4;
 constexpr double kDetachGap = 0.1;
+// The blade tool's cursor type.
+constexpr qint32 kBladeTool = 4;
 
 using SourcePtr = std::shared_ptr<OVSource>;
 
@@ -75,16 +79,25 @@ float MaterialListView::orbitPointY() const
 
 void MaterialListView::isShowTrimCursor(bool show, MaterialView *)
 {
-    if (show)
-        setCursor(shell::resourceCursor(QStringLiteral("cur_qv_trim"), QPoint(15, 10)));
-    else
-        unsetCursor();
+    if (show) {
+        if (m_dragCursor) return;
+        const bool blade = GeneralModel::shared().currentCursorType() == kBladeTool;
+        m_dragCursor = true;
+        setCursor(blade ? shell::resourceCursor(QStringLiteral("cur_qv_blade"), QPoint(15, 0))
+                        : shell::resourceCursor(QStringLiteral("cur_qv_trim"), QPoint(15, 10)));
+        return;
+    }
+    for (MaterialView *clip : materialViews()) clip->restoreTrackArea();
+    m_dragCursor = false;
+    unsetCursor();
 }
 
 void MaterialListView::bladeSource(const SourcePtr &source, double time)
 {
     const auto video = project();
     if (!video || !source) return;
+    GeneralModel::trackEventWithCategory(QStringLiteral("Edit"), QStringLiteral("Success"),
+                                         QStringLiteral("Edit_Success_Blade_gav3"));
     // The document records the cut for undo.
     if (!video->bladeSource(source, time)) return;
     reloadMaterials();
@@ -117,23 +130,50 @@ std::optional<double> MaterialListView::minStartLocationWithSource(const SourceP
     return previous->startTime() + previous->duration();
 }
 
-void MaterialListView::trimingWithSource(const SourcePtr &source, bool, MaterialView *)
+void MaterialListView::trimingWithSource(const SourcePtr &source, bool isFirstPart, MaterialView *view)
 {
-    // Transitions never outlast the trimmed clip.
     const qsizetype i = indexOf(m_materials, source);
-    if (i < 0) return;
-    for (const TransitionPtr &transition : trackTransitions()) {
-        const auto &indexs = transition->materialIndexs();
-        const qsizetype j = indexs.indexOf(int64_t(i));
-        if (j < 0) continue;
-        modifyTransitionDuration(transition, float(source->duration()), j == 1);
+    const auto video = project();
+    if (i < 0 || !video || m_orbitIndex < 0 || m_orbitIndex >= int64_t(video->orbits().size())) return;
+    const std::vector<TransitionPtr> transitions = trackTransitions();
+    std::vector<tracks::TransitionShape> shapes;
+    for (const TransitionPtr &transition : transitions)
+        shapes.push_back({transition->materialIndexs(), transition->location(), transition->durations(),
+                          transition->isOverlap()});
+    std::optional<double> nextStart;
+    if (i + 1 < qsizetype(m_materials.size())) nextStart = m_materials[size_t(i + 1)]->startTime();
+    const tracks::TrimFixUp fix = tracks::trimFixUp(shapes, i, isFirstPart, source->duration(),
+                                                    source->startTime() + source->duration(), nextStart);
+    for (const tracks::TrimFixUp::Part &part : fix.parts) {
+        transitions[part.transition]->setDuration(part.duration, part.part);
+        resetTransitionDuration(transitions[part.transition]);
     }
-    updateSourceTransition();
+    const std::shared_ptr<OrbitProperty> orbit = video->orbits()[size_t(m_orbitIndex)];
+    for (const size_t removed : fix.removed) {
+        removeTransitionView(transitions[removed]);
+        video->removeTransition(orbit, transitions[removed]);
+    }
+    if (isFirstPart) {
+        updateTransitionLocationWithMaterilView(view);
+    } else if (fix.pushLater > 0) {
+        // A longer tail pushes every later clip by the overlap.
+        for (size_t later = size_t(i) + 1; later < m_materials.size(); ++later)
+            m_materials[later]->setStartTime(m_materials[later]->startTime() + fix.pushLater);
+    }
     layoutRow();
 }
 
-void MaterialListView::trimEndWithSource(const SourcePtr &, bool, MaterialView *)
+void MaterialListView::trimEndWithSource(const SourcePtr &, bool, MaterialView *view)
 {
+    // A marker whose transition went during the trim goes too.
+    if (m_currentTransitionView) {
+        const std::vector<TransitionPtr> transitions = trackTransitions();
+        if (std::find(transitions.begin(), transitions.end(), m_currentTransitionView->transition()) == transitions.end()) {
+            discardView(m_currentTransitionView);
+            m_currentTransitionView = nullptr;
+        }
+    }
+    isShowTrimCursor(false, view);
     updateSourceTransition();
     layoutRow();
     if (const auto video = project()) video->resetPlayDuration();
@@ -397,6 +437,17 @@ void MaterialListView::mousePressEvent(QMouseEvent *event)
     }
     event->accept();
     showOrbitMenu(event->globalPosition().toPoint());
+}
+
+void MaterialListView::leaveEvent(QEvent *event)
+{
+    QWidget::leaveEvent(event);
+    if (m_dragCursor) {
+        m_dragCursor = false;
+        unsetCursor();
+    }
+    platform::NotificationCenter::defaultCenter().postNotification(
+        timeline::kShowBladeMark, QVariantMap{{QStringLiteral("isShow"), false}});
 }
 
 void MaterialListView::setMenuHighlight(bool on)

@@ -8,7 +8,7 @@ that keep state between requests.
   makes later pages send a code, "error=access_denied", or a page with no
   redirect at all. Codes are "CODE-<n>"; each remembers the page's
   code_challenge.
-- Token exchanges: every record whose form or JSON carries "code" and
+- Token exchanges: every record whose form, JSON or query carries "code" and
   "code_verifier" gets "pkce_ok": base64url(SHA-256(verifier)) equals the
   challenge of that code's page (hashlib, base64).
 - YouTube resumable sessions: POST .../youtube/upload answers 200 with
@@ -62,6 +62,8 @@ def annotate(entry):
     fields = {key: values[0] for key, values in form.items()} if form else None
     if fields is None and isinstance(entry.get("json"), dict):
         fields = entry["json"]
+    if not fields:
+        fields = {key: values[0] for key, values in entry["query_params"].items()}
     if fields and "code" in fields and "code_verifier" in fields:
         with LOCK:
             challenge = STATE["codes"].get(fields["code"])

@@ -7,44 +7,15 @@
 
 #include "platform/foundation/Dispatch.h"
 
-#include <QtCore/QCryptographicHash>
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
-#include <QtCore/QRandomGenerator>
 #include <QtCore/QUrlQuery>
-#include <QtGui/QDesktopServices>
-#include <QtNetwork/QTcpServer>
-#include <QtNetwork/QTcpSocket>
-
-namespace {
-
-constexpr qsizetype kMaxRequestBytes = 16384;
-
-QString randomText(int bytes)
-{
-    QByteArray data(bytes, Qt::Uninitialized);
-    QRandomGenerator::system()->fillRange(reinterpret_cast<quint32 *>(data.data()), bytes / 4);
-    return QString::fromLatin1(data.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals));
-}
-
-void reply(QTcpSocket *socket, const char *status, const char *text)
-{
-    const QByteArray body(text);
-    socket->write(QByteArray("HTTP/1.1 ") + status + "\r\nContent-Type: text/plain; charset=utf-8\r\nContent-Length: " +
-                  QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body);
-    socket->disconnectFromHost();
-}
-
-} // namespace
 
 LoopbackFacebookSignIn::LoopbackFacebookSignIn(QString appID, QString authorizeURL, QString graphURL, Opener opener,
                                                int waitMs, QObject *parent)
     : QObject(parent), m_appID(std::move(appID)), m_authorizeURL(std::move(authorizeURL)),
-      m_graphURL(std::move(graphURL)), m_opener(std::move(opener)), m_waitMs(waitMs)
+      m_graphURL(std::move(graphURL)), m_redirect(std::move(opener), waitMs)
 {
-    if (!m_opener) m_opener = [](const QUrl &url) { return QDesktopServices::openUrl(url); };
-    m_wait.setSingleShot(true);
-    connect(&m_wait, &QTimer::timeout, this, [this] { end(Outcome::Cancel); });
 }
 
 LoopbackFacebookSignIn::~LoopbackFacebookSignIn() = default;
@@ -62,58 +33,33 @@ void LoopbackFacebookSignIn::requestAccessToken(const QStringList &permissions)
         platform::dispatchMain(this, [this] { end(Outcome::Success); });
         return;
     }
-    stopListening();
-    m_listener = std::make_unique<QTcpServer>();
-    if (m_authorizeURL.isEmpty() || !m_listener->listen(QHostAddress::LocalHost, 0)) {
+    if (m_authorizeURL.isEmpty() || !m_redirect.listen()) {
+        m_redirect.cancel();
         platform::dispatchMain(this, [this] { end(Outcome::Failure); });
         return;
     }
-    connect(m_listener.get(), &QTcpServer::newConnection, this, [this] {
-        while (QTcpSocket *socket = m_listener ? m_listener->nextPendingConnection() : nullptr) {
-            socket->setParent(this);
-            connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
-            connect(socket, &QTcpSocket::readyRead, this, [this, socket] { readRedirect(socket); });
-        }
-    });
     m_permissions = permissions;
-    m_state = randomText(24);
-    m_verifier = randomText(48);
-    m_redirectURI = QStringLiteral("http://127.0.0.1:%1/").arg(m_listener->serverPort());
-    const QByteArray challenge = QCryptographicHash::hash(m_verifier.toLatin1(), QCryptographicHash::Sha256)
-                                     .toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals);
+    m_verifier = m_redirect.verifier();
+    m_redirectURI = m_redirect.redirectURI();
     QUrl url(m_authorizeURL);
     QUrlQuery query(url);
     query.addQueryItem(QStringLiteral("client_id"), m_appID);
     query.addQueryItem(QStringLiteral("redirect_uri"), m_redirectURI);
-    query.addQueryItem(QStringLiteral("state"), m_state);
+    query.addQueryItem(QStringLiteral("state"), m_redirect.state());
     query.addQueryItem(QStringLiteral("response_type"), QStringLiteral("code"));
     query.addQueryItem(QStringLiteral("scope"), permissions.join(QLatin1Char(',')));
-    query.addQueryItem(QStringLiteral("code_challenge"), QString::fromLatin1(challenge));
+    query.addQueryItem(QStringLiteral("code_challenge"), m_redirect.challenge());
     query.addQueryItem(QStringLiteral("code_challenge_method"), QStringLiteral("S256"));
     url.setQuery(query);
-    m_wait.start(m_waitMs);
-    if (!m_opener(url)) platform::dispatchMain(this, [this] { end(Outcome::Failure); });
-}
-
-void LoopbackFacebookSignIn::readRedirect(QTcpSocket *socket)
-{
-    if (socket->bytesAvailable() > kMaxRequestBytes) return reply(socket, "413 Content Too Large", "");
-    if (!socket->canReadLine()) return;
-    const QList<QByteArray> requestLine = socket->readLine().trimmed().split(' ');
-    if (requestLine.size() != 3 || requestLine[0] != "GET") return reply(socket, "400 Bad Request", "");
-    const QUrl target(QString::fromLatin1(requestLine[1]));
-    const QUrlQuery query(target);
-    // Anything that does not carry this request's state is not our redirect.
-    if (target.path() != QLatin1String("/") || m_state.isEmpty() ||
-        query.queryItemValue(QStringLiteral("state")) != m_state)
-        return reply(socket, "400 Bad Request", "Unknown request.");
-    const QString error = query.queryItemValue(QStringLiteral("error"));
-    const QString code = query.queryItemValue(QStringLiteral("code"), QUrl::FullyDecoded);
-    reply(socket, "200 OK", "You can close this window and return to Quiblet.");
-    stopListening();
-    if (!error.isEmpty() || code.isEmpty())
-        return end(error == QLatin1String("access_denied") ? Outcome::Cancel : Outcome::Failure);
-    exchangeCode(code);
+    m_redirect.open(url, [this](platform::net::LoopbackRedirect::Outcome outcome, const QString &code) {
+        using Redirect = platform::net::LoopbackRedirect;
+        switch (outcome) {
+        case Redirect::Outcome::Code: return exchangeCode(code);
+        case Redirect::Outcome::Denied:
+        case Redirect::Outcome::TimedOut: return end(Outcome::Cancel);
+        case Redirect::Outcome::Failed: return end(Outcome::Failure);
+        }
+    });
 }
 
 void LoopbackFacebookSignIn::exchangeCode(const QString &code)
@@ -156,21 +102,11 @@ void LoopbackFacebookSignIn::graphRequest(const QString &path)
 
 void LoopbackFacebookSignIn::end(Outcome outcome)
 {
-    stopListening();
+    m_redirect.cancel();
     if (!m_delegate) return;
     switch (outcome) {
     case Outcome::Success: return m_delegate->facebookLoginDidSuccess(*this);
     case Outcome::Failure: return m_delegate->facebookLoginDidFail(*this);
     case Outcome::Cancel: return m_delegate->facebookCancel(*this);
-    }
-}
-
-void LoopbackFacebookSignIn::stopListening()
-{
-    m_wait.stop();
-    m_state.clear();
-    if (m_listener) {
-        m_listener->close();
-        m_listener.release()->deleteLater();
     }
 }

@@ -3,29 +3,26 @@
 // it: the authorisation address (code flow with PKCE) is handed to the
 // opener (the desktop's browser by default) with a redirect to a one-shot
 // listener on 127.0.0.1 at a port the system picks. The redirect must carry
-// the state value of this request; then the code is exchanged for the token
-// at the Graph host. A redirect with "error=access_denied", or none within
-// the wait, is a cancel; any other error is a failure. Main thread.
+// the state value of this request (LoopbackRedirect); then the code is
+// exchanged for the token at the Graph host. A redirect with
+// "error=access_denied", or none within the wait, is a cancel; any other
+// error is a failure. Main thread.
 
 #include "app/member/FacebookWebSignIn.h"
 
+#include "platform/net/LoopbackRedirect.h"
+
 #include <QtCore/QObject>
-#include <QtCore/QPointer>
-#include <QtCore/QTimer>
 #include <QtCore/QUrl>
 
-#include <functional>
 #include <memory>
-
-class QTcpServer;
-class QTcpSocket;
 
 class LoopbackFacebookSignIn : public QObject, public FacebookWebSignIn {
     Q_OBJECT
 public:
-    using Opener = std::function<bool(const QUrl &url)>;
+    using Opener = platform::net::LoopbackRedirect::Opener;
 
-    static constexpr int kDefaultWaitMs = 300000;
+    static constexpr int kDefaultWaitMs = platform::net::LoopbackRedirect::kDefaultWaitMs;
 
     // `authorizeURL`: the sign-in page; `graphURL`: the Graph host. A null
     // opener opens the desktop's browser.
@@ -41,25 +38,19 @@ public:
 
 private:
     enum class Outcome { Success, Failure, Cancel };
-    void readRedirect(QTcpSocket *socket);
     void exchangeCode(const QString &code);
     void end(Outcome outcome);
-    void stopListening();
 
     QString m_appID;
     QString m_authorizeURL;
     QString m_graphURL;
-    Opener m_opener;
-    int m_waitMs;
     FacebookWebSignInDelegate *m_delegate = nullptr;
 
     QString m_token;
     QStringList m_tokenPermissions;
     double m_tokenExpiry = 0;
 
-    std::unique_ptr<QTcpServer> m_listener;
-    QTimer m_wait;
-    QString m_state;
+    platform::net::LoopbackRedirect m_redirect;
     QString m_verifier;
     QString m_redirectURI;
     QStringList m_permissions;

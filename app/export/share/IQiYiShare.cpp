@@ -4,8 +4,6 @@
 #include "app/export/share/ShareRequests.h"
 #include "app/export/share/ShareSettings.h"
 #include "platform/foundation/SecretStore.h"
-#include "platform/foundation/UserDefaults.h"
-#include "platform/net/NetworkSettings.h"
 
 #include <QtCore/QDateTime>
 #include <QtCore/QFileInfo>
@@ -27,12 +25,7 @@ using platform::net::HttpResponse;
 
 HttpRequest request(const QByteArray &method, const QByteArray &url)
 {
-    HttpRequest made;
-    made.method = method;
-    made.url = url;
-    made.caFile = platform::net::NetworkSettings::current().caFile;
-    made.timeoutMs = platform::net::NetworkSettings::current().requestTimeoutMs;
-    return made;
+    return share::makeRequest(method, url);
 }
 
 } // namespace
@@ -86,18 +79,9 @@ void IQiYiShare::upload(const QString &path, const QString &title, const QString
     }
     // A token left in the user defaults by an older version moves to the
     // secret store first.
-    auto &defaults = platform::UserDefaults::standard();
-    const QVariant legacy = defaults.objectForKey(kTokenKey);
-    auto &secrets = platform::SecretStore::shared();
-    if (legacy.isValid()) {
-        const QByteArray json = legacy.typeId() == QMetaType::QVariantMap
-            ? QJsonDocument(QJsonObject::fromVariantMap(legacy.toMap())).toJson(QJsonDocument::Compact)
-            : legacy.toString().toUtf8();
-        defaults.removeObjectForKey(kTokenKey);
-        secrets.write(kTokenKey, json);
-    }
+    share::moveRecordOutOfDefaults(kTokenKey);
     QPointer<QObject> guard(m_context.get());
-    secrets.read(kTokenKey, [this, guard](const platform::SecretReply &reply) {
+    platform::SecretStore::shared().read(kTokenKey, [this, guard](const platform::SecretReply &reply) {
         if (guard) useStoredToken(reply.ok() ? reply.data : std::nullopt);
     });
 }

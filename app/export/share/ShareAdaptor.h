@@ -6,6 +6,8 @@
 // stays alive (held by its own work) until it has finished. An adaptor
 // whose site is not configured finishes at once with false.
 
+#include "platform/net/LoopbackRedirect.h"
+
 #include <QtCore/QString>
 #include <QtCore/QVariantMap>
 
@@ -27,4 +29,19 @@ public:
     virtual void signIn(SignedIn done);
     virtual void upload(const QString &path, const QString &title, const QString &description, Progress progress,
                         Finished finished) = 0;
+
+    // How a browser sign-in opens its page and how long it waits for the
+    // return (the desktop's browser and 5 minutes unless set).
+    void setOpener(platform::net::LoopbackRedirect::Opener opener) { m_opener = std::move(opener); }
+    void setSignInWaitMs(int waitMs) { m_signInWaitMs = waitMs; }
+
+protected:
+    // A new loopback listener for one browser sign-in.
+    std::unique_ptr<platform::net::LoopbackRedirect> makeRedirect() const;
+    platform::net::LoopbackRedirect::Opener opener() const { return m_opener; }
+    int signInWaitMs() const { return m_signInWaitMs; }
+
+private:
+    platform::net::LoopbackRedirect::Opener m_opener;
+    int m_signInWaitMs = platform::net::LoopbackRedirect::kDefaultWaitMs;
 };

@@ -1,6 +1,9 @@
 #include "app/export/share/ShareRequests.h"
 
+#include "platform/foundation/SecretStore.h"
+#include "platform/foundation/UserDefaults.h"
 #include "platform/net/HttpClient.h"
+#include "platform/net/NetworkSettings.h"
 #include "platform/net/UrlRules.h"
 
 #include <QtCore/QCoreApplication>
@@ -11,6 +14,8 @@
 #include <QtCore/QRegularExpression>
 #include <QtCore/QThreadPool>
 #include <QtCore/QUrl>
+
+#include <limits>
 
 namespace share {
 
@@ -66,6 +71,67 @@ void sendBuilt(QObject *context, Build build, int retriesOnTimeOut, Reply reply)
             if (guard && reply) reply(response);
         });
     });
+}
+
+platform::net::HttpRequest makeRequest(const QByteArray &method, const QByteArray &url)
+{
+    platform::net::HttpRequest made;
+    made.method = method;
+    made.url = url;
+    made.caFile = platform::net::NetworkSettings::current().caFile;
+    made.timeoutMs = platform::net::NetworkSettings::current().requestTimeoutMs;
+    return made;
+}
+
+platform::net::HttpRequest makeUploadRequest(const QByteArray &method, const QByteArray &url)
+{
+    platform::net::HttpRequest made = makeRequest(method, url);
+    made.stallTimeoutMs = 40000;
+    made.timeoutMs = std::numeric_limits<int>::max();
+    return made;
+}
+
+QByteArray formBody(const QList<QPair<QString, QString>> &fields)
+{
+    QByteArray body;
+    for (const auto &field : fields) {
+        if (!body.isEmpty()) body += '&';
+        body += QUrl::toPercentEncoding(field.first) + '=' + QUrl::toPercentEncoding(field.second);
+    }
+    return body;
+}
+
+bool succeeded(const platform::net::HttpResponse &response)
+{
+    return response.error.isNull() && response.statusCode >= 200 && response.statusCode < 300;
+}
+
+void readRecord(const QString &key, QObject *context, std::function<void(const QVariantMap &record)> done)
+{
+    QPointer<QObject> guard(context);
+    platform::SecretStore::shared().read(key, [guard, done = std::move(done)](const platform::SecretReply &reply) {
+        if (!guard) return;
+        const QByteArray data = reply.ok() && reply.data ? *reply.data : QByteArray();
+        done(QJsonDocument::fromJson(data).object().toVariantMap());
+    });
+}
+
+void writeRecord(const QString &key, const QVariantMap &record)
+{
+    platform::SecretStore::shared().write(key,
+                                          QJsonDocument(QJsonObject::fromVariantMap(record)).toJson(QJsonDocument::Compact));
+}
+
+void moveRecordOutOfDefaults(const QString &key)
+{
+    auto &defaults = platform::UserDefaults::standard();
+    const QVariant legacy = defaults.objectForKey(key);
+    if (!legacy.isValid()) return;
+    const QByteArray json = legacy.typeId() == QMetaType::QVariantMap
+        ? QJsonDocument(QJsonObject::fromVariantMap(legacy.toMap())).toJson(QJsonDocument::Compact)
+        : legacy.toString().toUtf8();
+    defaults.removeObjectForKey(key);
+    platform::SecretStore::shared().write(key, json);
 }
 
 void addHeader(platform::net::HttpRequest &request, const QByteArray &name, const QByteArray &value)

@@ -27,6 +27,16 @@ void send(QObject *context, platform::net::HttpRequest request, int retriesOnTim
 using Build = std::function<std::optional<platform::net::HttpRequest>()>;
 void sendBuilt(QObject *context, Build build, int retriesOnTimeOut, Reply reply);
 
+// A request with the network settings' authorities and time-out.
+platform::net::HttpRequest makeRequest(const QByteArray &method, const QByteArray &url);
+// A request carrying movie bytes: limited by 40 s without a byte moving,
+// not by its whole length.
+platform::net::HttpRequest makeUploadRequest(const QByteArray &method, const QByteArray &url);
+// "application/x-www-form-urlencoded" body of the pairs, in order.
+QByteArray formBody(const QList<QPair<QString, QString>> &fields);
+// Whether the reply's status is 2xx and no transport error ended it.
+bool succeeded(const platform::net::HttpResponse &response);
+
 // Appends one header line.
 void addHeader(platform::net::HttpRequest &request, const QByteArray &name, const QByteArray &value);
 
@@ -44,5 +54,13 @@ QVariantMap jsonWithoutNulls(const QByteArray &body);
 // "url?key=value&..." with the values percent-encoded, keys in the given
 // order.
 QByteArray withQuery(const QString &url, const QList<QPair<QString, QString>> &query);
+
+// A JSON record in the secret store: `done` gets its object (empty when
+// absent, unreadable or not an object), on the main thread.
+void readRecord(const QString &key, QObject *context, std::function<void(const QVariantMap &record)> done);
+void writeRecord(const QString &key, const QVariantMap &record);
+// Moves a record left in the user defaults by an older version into the
+// secret store (once: the defaults entry is removed).
+void moveRecordOutOfDefaults(const QString &key);
 
 } // namespace share

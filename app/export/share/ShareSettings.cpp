@@ -2,6 +2,9 @@
 
 #include "platform/foundation/UserDefaults.h"
 
+#include <QtCore/QFileInfo>
+#include <QtCore/QMimeDatabase>
+
 namespace share {
 
 QString setting(const QString &key)
@@ -16,6 +19,24 @@ bool configured(const QStringList &keys)
     for (const QString &key : keys)
         if (setting(key).isEmpty()) return false;
     return true;
+}
+
+qint64 sizeSetting(const QString &key, qint64 fallback)
+{
+    bool ok = false;
+    const qint64 value = setting(key).toLongLong(&ok);
+    return ok && value > 0 ? value : fallback;
+}
+
+QString mimeTypeForFileName(const QString &fileName, const QString &fallback)
+{
+    const QString suffix = QFileInfo(fileName).suffix();
+    if (suffix.isEmpty()) return fallback;
+    // Only the extension decides (the file's bytes are not read).
+    const QList<QMimeType> types = QMimeDatabase().mimeTypesForFileName(QStringLiteral("x.") + suffix);
+    for (const QMimeType &type : types)
+        if (type.isValid() && !type.isDefault()) return type.name();
+    return fallback;
 }
 
 platform::Error notConfigured(const QString &site)

@@ -84,6 +84,9 @@ public:
     void removeTrack();
     void restoreTrackArea();
     bool isTracking() const { return m_tracking; }
+    // The row took the running press over (the clip is being carried): the
+    // press ends here without an edit.
+    void cancelPress();
 
     bool isSelected() const { return m_isSelected; }
     void setIsSelected(bool selected);

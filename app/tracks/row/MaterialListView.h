@@ -38,6 +38,7 @@ class QTimer;
 class MaterialListViewDelegate;
 class MaterialView;
 class MyScrollView;
+class OrbitProperty;
 class OrbitTransition;
 class OrbitTransitionView;
 class OVSource;
@@ -133,6 +134,30 @@ public:
     bool isToRightScroll() const { return m_isToRightScroll; }
     double contentOffset() const { return m_contentOffset; }
 
+    // ---- Transitions added, dropped, removed and dragged
+    //      (MaterialListViewTransitions.cpp) ----
+    // The clip menu's "Add Transition at Start/End": that end into view,
+    // then "openTransitionList".
+    void willAddTransitionWithLocation(int location, MaterialView *view) override;
+    // "addTransition" from the transition list: the pending clip of this
+    // row gets min(1, its room) at the pending end; nothing under 0.1 s.
+    void addTransitionNotification(int type);
+    // Where the dragged transition cell (`draggingItemFrame`) would go:
+    // the clip views show it; cleared when the cell's centre leaves the row.
+    void previewTransition();
+    int draggingLocation() const { return m_draggingLocation; }
+    std::vector<MaterialView *> markerViews() const;
+    // A transition of that type dropped where the cell is; true when one
+    // was kept.
+    bool dropTransition(int type);
+    // x (row document points) outside every other marker.
+    bool isValidDraggedWithOffset(double x, OrbitTransitionView *view) const;
+    void bladeSourceWithEvent(QMouseEvent *event, OrbitTransitionView *view) override;
+    bool willDraggedTranstion(const TransitionPtr &transition, QMouseEvent *event, OrbitTransitionView *view) override;
+    void draggingWithPoint(QPointF windowPoint, QMouseEvent *event, OrbitTransitionView *view) override;
+    void draggingEndEvent(QMouseEvent *event, OrbitTransitionView *view) override;
+    void removeTransition(OrbitTransitionView *view) override;
+
     // ---- Transition bookkeeping ----
     void updateSourceTransition();
     void resetTransition();
@@ -208,6 +233,10 @@ private:
     void speedNotice(const QVariantMap &record);
     void reloadMaterials();
     void setMenuHighlight(bool on);
+    void clearTransitionPreview();
+    std::shared_ptr<OrbitProperty> orbit() const;
+    // Hands a pointer event of a marker on to a clip view.
+    static void forwardMouse(QMouseEvent *event, QWidget *to);
     void beginCarry();
     void willAdjustPostion(MaterialView *view, QPointF center, bool showThumbnailImage);
     void adjustingPositon();
@@ -240,6 +269,13 @@ private:
     QPointer<MaterialView> m_currentMaterView;
     QPointer<QLabel> m_screenshotView;
     QTimer *m_autoScrollTimer = nullptr;
+    // The transition preview: its location and the clip views showing it.
+    int m_draggingLocation = 0;
+    std::vector<QPointer<MaterialView>> m_markerViewAry;
+    // The clip a marker gesture concerns, and for an overlapping marker the
+    // clips it joins.
+    QPointer<MaterialView> m_transiMaterView;
+    std::vector<QPointer<MaterialView>> m_materialVieArray;
     double m_contentOffset = 0;
     bool m_isToRightScroll = false;
 };

@@ -238,6 +238,8 @@ void TitleBarView::modifyProjectName()
 {
     const OVQuibletManager::ProjectPtr project = OVQuibletManager::defaultManager().currentVideo();
     m_nameLabel->setText(project ? project->projectName() : QString());
+    // Assistive tools read the name the label shows.
+    m_nameLabel->setAccessibleDescription(m_nameLabel->text());
 }
 
 void TitleBarView::projectPlay(const QVariant &playing)

@@ -137,6 +137,9 @@ void MaterialView::setSource(const SourcePtr &source)
     for (const auto &connection : m_parameterConnections) disconnect(connection);
     m_parameterConnections.clear();
     m_source = source;
+    // Assistive tools name a clip by its file.
+    setAccessibleName(m_source ? QFileInfo(m_source->filePath()).fileName() : QString());
+    setAccessibleDescription(tr("Clip"));
     if (m_source && m_source->parameter()) {
         OVSourceParameter *parameter = m_source->parameter();
         m_parameterConnections.push_back(connect(parameter, &OVSourceParameter::isMuteChanged, this, [this] { showTag(); }));

@@ -81,6 +81,8 @@ OrbitView::OrbitView(QWidget *parent) : QWidget(parent)
     m_addBtn->setAutoRaise(true);
     m_addBtn->setIcon(iconNamed(kAddTrackImage));
     m_addBtn->setToolTip(tr("Add Track"));
+    m_addBtn->setAccessibleName(tr("Add Track"));
+    m_visibleBtn->setAccessibleName(tr("Track Visibility"));
     m_toolBarBgView = new QWidget(m_leftBox);
     m_toolBarBgView->setObjectName(QStringLiteral("toolBarBgView"));
     m_toolbar = new KeyFrameToolbar(m_toolBarBgView);

@@ -141,6 +141,12 @@ void PanelLibraryView::buildViews()
     m_annoationView = new QWidget(m_contentView);
     m_annoationView->setObjectName(QStringLiteral("annoationView"));
     m_annoationView->hide();
+    // The music list and the sticker panel draw light on the panel's dark
+    // ground, also inside their own scrolling lists.
+    QPalette ground = m_annoationView->palette();
+    for (const QPalette::ColorRole role : {QPalette::Window, QPalette::Base, QPalette::Dark})
+        ground.setColor(role, Model::colorWithHexString(QStringLiteral("#1F1F1F")));
+    m_annoationView->setPalette(ground);
 
     m_annotationBtnBGView = new QWidget(m_contentView);
     m_annotationBtnBGView->setObjectName(QStringLiteral("annotationBtnBGView"));

@@ -83,10 +83,7 @@ class ToolboxPanel : public testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(m_temp.isValid());
-        // Recordings start in a temporary folder of this test's own.
-        m_oldTemp = qgetenv("TMPDIR");
-        qputenv("TMPDIR", QFile::encodeName(m_temp.path()));
+        // The recording's length is read back through the media services.
         FFmpegSourceMediaServices::install();
         GeneralModel::shared().setOpenAnnotationType(QString());
         GeneralModel::shared().setSourceParameter(nullptr);
@@ -123,7 +120,6 @@ protected:
         m_host.reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         GeneralModel::shared().setSourceParameter(nullptr);
-        qputenv("TMPDIR", m_oldTemp);
     }
 
     // The panel's scrolling area `height` tall: the panel is that plus the
@@ -161,8 +157,6 @@ protected:
         m_host->grab().save(shots + QLatin1Char('/') + name);
     }
 
-    QTemporaryDir m_temp;
-    QByteArray m_oldTemp;
     double m_clock = 0;
     SoundEngine m_engine{std::make_unique<NullSoundOutput>([this] { return m_clock; }), SoundEngine::Pumping::Manual};
     std::unique_ptr<OVQuibletManager> m_store;
@@ -493,7 +487,10 @@ TEST_F(ToolboxPanel, ARecordingGoesOnAcrossTabChangesWithTheSameRecorder)
 
 TEST_F(ToolboxPanel, MyMediaIsMadeOnceAndShownWhileTheLibraryIsChosen)
 {
+    QSignalSpy flag(m_panel, &PanelLibraryView::isLibraryChanged);
     QTest::mouseClick(m_panel->libraryBtn(), Qt::LeftButton);
+    ASSERT_EQ(flag.count(), 1);
+    EXPECT_TRUE(flag[0][0].toBool());
     SourceLibraryView *library = m_panel->libraryView();
     ASSERT_TRUE(library);
     EXPECT_TRUE(m_panel->isLibrary());
@@ -507,6 +504,8 @@ TEST_F(ToolboxPanel, MyMediaIsMadeOnceAndShownWhileTheLibraryIsChosen)
     EXPECT_TRUE(m_panel->isLibrary());
     QTest::mouseClick(m_panel->annotationBtn(), Qt::LeftButton);
     EXPECT_FALSE(m_panel->isLibrary());
+    ASSERT_EQ(flag.count(), 2);
+    EXPECT_FALSE(flag[1][0].toBool());
     EXPECT_FALSE(library->isVisible());
     EXPECT_EQ(GeneralModel::shared().openAnnotationType(), QStringLiteral("Text"));
 

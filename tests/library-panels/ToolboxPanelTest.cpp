@@ -514,6 +514,8 @@ TEST_F(ToolboxPanel, MyMediaIsMadeOnceAndShownWhileTheLibraryIsChosen)
     QTest::mouseClick(m_panel->libraryBtn(), Qt::LeftButton);
     EXPECT_EQ(m_panel->libraryView(), library);
     EXPECT_TRUE(library->isVisible());
+    // Every assignment is announced, also of the same value.
+    EXPECT_EQ(flag.count(), 4);
     ASSERT_EQ(m_notices.size(), 2);
     EXPECT_EQ(m_notices[1].type, QStringLiteral("Library"));
 

@@ -379,7 +379,6 @@ void PanelLibraryView::setIsLibrary(bool value)
     }
     m_annotationBtn->setChecked(!value);
     m_libraryBtn->setChecked(value);
-    if (m_isLibrary == value) return;
     m_isLibrary = value;
     emit isLibraryChanged(value);
 }

@@ -116,6 +116,7 @@ public:
     StampView *stampView() const;
 
 signals:
+    // At every assignment of `isLibrary`, also of the same value.
     void isLibraryChanged(bool value);
 
 protected:

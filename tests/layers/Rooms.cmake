@@ -67,7 +67,7 @@ room(app/tracks/transition USES app/shell/widgets app/model/* platform/foundatio
 room(app/tracks/clip      USES app/tracks/dialogs app/timeline/scale app/timeline/keyframes app/timeline/parts
                                app/preview app/shell/widgets app/model/* platform/foundation platform/ui)
 room(app/tracks/row       USES app/tracks/clip app/tracks/transition app/tracks/dialogs app/timeline/scale
-                               app/timeline/keyframes app/timeline/parts app/shell/widgets app/model/* platform/foundation)
+                               app/timeline/keyframes app/timeline/parts app/preview app/shell/widgets app/model/* platform/foundation)
 room(app/tracks/stack     USES app/tracks/row app/tracks/clip app/timeline/scale app/timeline/keyframes
                                app/shell/widgets app/model/* platform/foundation)
 room(app/tracks           USES app/tracks/stack app/tracks/row app/tracks/clip app/tracks/transition
@@ -88,7 +88,7 @@ room(app/export           USES app/render/gpu app/render app/annotations/text ap
 # The export windows, and the shell's frame over everything below it; the
 # rooms built on top of the shell are reached through its links.
 room(app/export/windows   USES app/export app/export/share app/member app/shell/widgets app/model/* platform/foundation)
-room(app/export/share     USES app/member platform/foundation platform/net)
+room(app/export/share     USES app/member app/shell/widgets platform/foundation platform/net)
 room(app/shell/links)
 room(app/shell/window)
 room(app/shell/tour       USES app/shell/window app/shell/widgets)

@@ -246,7 +246,7 @@ void MaterialView::layoutParts()
     }
     if (m_markerView) {
         const int w = std::min(m_markerLocation == 3 ? 30 : 60, width());
-        m_markerView->setGeometry(m_markerLocation == 1 ? 0 : width() - w, 0, w, h);
+        m_markerView->setGeometry(m_markerIsFirst ? 0 : width() - w, 0, w, h);
     }
 }
 
@@ -308,7 +308,7 @@ void MaterialView::setIsHightlight(bool highlight)
     showTag();
 }
 
-void MaterialView::willAddTransitionLocation(int location)
+void MaterialView::willAddTransitionLocation(int location, bool isFirst)
 {
     if (!m_markerView) {
         m_markerView = new QWidget(this);
@@ -321,6 +321,7 @@ void MaterialView::willAddTransitionLocation(int location)
         m_markerView->show();
     }
     m_markerLocation = location;
+    m_markerIsFirst = isFirst;
     layoutParts();
 }
 

@@ -84,6 +84,9 @@ public:
     void removeTrack();
     void restoreTrackArea();
     bool isTracking() const { return m_tracking; }
+    // The row took the running press over (the clip is being carried): the
+    // press ends here without an edit.
+    void cancelPress();
 
     bool isSelected() const { return m_isSelected; }
     void setIsSelected(bool selected);
@@ -91,7 +94,12 @@ public:
     void setIsHightlight(bool highlight);
     // The marker of a transition about to be added (location 1 head, 2
     // tail, 3 between).
-    void willAddTransitionLocation(int location);
+    // Shows where a transition would go: at the view's left end when
+    // `isFirst`, else at its right end (30 points between clips, else 60).
+    void willAddTransitionLocation(int location, bool isFirst);
+    void willAddTransitionLocation(int location) { willAddTransitionLocation(location, location == 1); }
+    int markerLocation() const { return m_markerLocation; }
+    bool markerIsFirst() const { return m_markerIsFirst; }
     void removeTranstionMarker();
     QWidget *markerView() const { return m_markerView; }
     // A look was dropped on the clip.
@@ -193,6 +201,7 @@ private:
     QColor m_labelColour;
     QWidget *m_markerView = nullptr;
     int m_markerLocation = 0;
+    bool m_markerIsFirst = false;
     QPointer<QWidget> m_trimMarkView;
     QPointer<StartEndTimeView> m_startEndView;
     QPointer<QMenu> m_menu;

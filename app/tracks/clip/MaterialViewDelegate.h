@@ -81,4 +81,19 @@ public:
         (void)offset;
     }
     virtual void didRemoveFromSuperView(MaterialView *view) { (void)view; }
+    // A press that may become a long press (the clip is then carried), a
+    // move of it and its release. A move the row holds back (it waits to
+    // see whether the press is a long one) answers true and is not applied.
+    virtual void longPressBegan(MaterialView *view, QPointF rowPoint)
+    {
+        (void)view;
+        (void)rowPoint;
+    }
+    virtual bool pressMoved(MaterialView *view, QPointF rowPoint)
+    {
+        (void)view;
+        (void)rowPoint;
+        return false;
+    }
+    virtual void pressReleased(MaterialView *view) { (void)view; }
 };

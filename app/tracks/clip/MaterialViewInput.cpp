@@ -28,6 +28,8 @@ enum Tool { Select = 1, Trim = 2, Position = 3, Blade = 4, Zoom = 5 };
 
 constexpr double kBladeReach = 30;
 constexpr double kClickDistance = 10;
+// A press this close to the right edge starts the tail trim, never a carry.
+constexpr double kLongPressTailZone = 20;
 constexpr int kSelectDelayMs = 200;
 const QString kPosition = QStringLiteral("position");
 const QString kHalfBlade = QStringLiteral("halfBlade");
@@ -193,6 +195,11 @@ void MaterialView::mousePressEvent(QMouseEvent *event)
     }
     beginDragged(event->position());
     if (m_isHightlight) setFocus(Qt::MouseFocusReason);
+    // Held still for a while, a press carries the clip; not within the last
+    // 20 points, where the tail trim starts, and never during a trim.
+    if (tool() == Select && m_mouseEvent == NoDrag && event->position().x() < width() - kLongPressTailZone
+        && m_delegate)
+        m_delegate->longPressBegan(this, rowPoint(event->position()));
 }
 
 void MaterialView::beginDragged(QPointF local)
@@ -220,6 +227,9 @@ void MaterialView::mouseMoveEvent(QMouseEvent *event)
         if (m_tracking) hover(event->position());
         return;
     }
+    // While a long press may still begin, small moves are held back; a
+    // larger one is applied whole, from the press.
+    if (m_delegate && m_delegate->pressMoved(this, rowPoint(event->position()))) return;
     GeneralModel &general = GeneralModel::shared();
     if (const auto video = project()) video->setNeedSave(true);
     const bool shift = event->modifiers() & Qt::ShiftModifier;
@@ -288,7 +298,18 @@ void MaterialView::tailTrimStep(QPointF row, bool shift)
 void MaterialView::mouseReleaseEvent(QMouseEvent *event)
 {
     if (ignoresPointer() || event->button() != Qt::LeftButton) return;
+    if (m_delegate) m_delegate->pressReleased(this);
     releaseDrag(event->position());
+}
+
+void MaterialView::cancelPress()
+{
+    removeStartEnd();
+    removeTrimMark();
+    GeneralModel &general = GeneralModel::shared();
+    if (general.dragMaterialData() == m_source) general.setDragMaterialData(nullptr);
+    m_mouseEvent = NoDrag;
+    unsetCursor();
 }
 
 void MaterialView::releaseDrag(QPointF local)

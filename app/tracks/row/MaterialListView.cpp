@@ -113,6 +113,8 @@ void MaterialListView::setMaterials(const std::vector<SourcePtr> &materials)
 
     const std::vector<OrbitTransitionView *> markers = transitionViews();
     for (MaterialView *view : materialViews()) {
+        // The carried clip's view is kept until the carry ends.
+        if (view == m_currentMaterView) continue;
         if (std::find(m_materials.begin(), m_materials.end(), view->source()) == m_materials.end()) {
             didRemoveFromSuperView(view);
             discardView(view);
@@ -293,11 +295,10 @@ void MaterialListView::willDraggedMaterialView(MaterialView *view)
         if (other != view) other->removeTrack();
 }
 
-void MaterialListView::draggingWithSource(const SourcePtr &, QRectF) {}
-
 bool MaterialListView::isReceiveEndDraggedWithSource(const SourcePtr &source, QRectF windowRect)
 {
     if (m_isDisable) return false;
+    stopAutoScroll();
     for (MaterialView *view : materialViews()) view->restoreTrackArea();
     const QPointF centre = window() ? QPointF(mapFrom(window(), windowRect.center().toPoint())) : windowRect.center();
     const auto video = project();

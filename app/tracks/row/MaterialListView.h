@@ -17,13 +17,16 @@
 // its `draggedDelegate` (neither owned). Main thread only.
 
 #include "app/timeline/scale/PlayheadSnap.h"
+#include "app/tracks/clip/MaterialView.h"
 #include "app/tracks/clip/MaterialViewDelegate.h"
 #include "app/tracks/row/OrbitMenu.h"
 #include "app/tracks/transition/OrbitTransitionViewDelegate.h"
 
 #include <QtCore/QPointF>
+#include <QtCore/QPointer>
 #include <QtCore/QRectF>
 #include <QtCore/QSizeF>
+#include <QtWidgets/QLabel>
 #include <QtWidgets/QWidget>
 
 #include <memory>
@@ -31,9 +34,11 @@
 #include <vector>
 
 class MaterialListDraggedDelegate;
+class QTimer;
 class MaterialListViewDelegate;
 class MaterialView;
 class MyScrollView;
+class OrbitProperty;
 class OrbitTransition;
 class OrbitTransitionView;
 class OVSource;
@@ -111,6 +116,48 @@ public:
     // the clip moves into this track at the position under it.
     bool isReceiveEndDraggedWithSource(const SourcePtr &source, QRectF windowRect);
 
+    // ---- Carrying a clip by a long press (MaterialListViewCarry.cpp) ----
+    // A press held still for 0.6 s under the select tool takes the clip out
+    // of the row and carries a floating picture of it; the track stack lets
+    // the row under the picture's centre take it at the release.
+    void longPressBegan(MaterialView *view, QPointF rowPoint) override;
+    bool pressMoved(MaterialView *view, QPointF rowPoint) override;
+    void pressReleased(MaterialView *view) override;
+    bool isLongPressPending() const;
+    MaterialView *currentMaterView() const { return m_currentMaterView; }
+    // The floating picture (a child of the window) while a clip is carried.
+    QLabel *screenshotView() const { return m_screenshotView; }
+    // One step of the auto-scroll timer (30 points towards the scrolled
+    // side, stopping at either end).
+    void autoScroll();
+    bool isAutoScrolling() const { return m_autoScrollTimer != nullptr; }
+    bool isToRightScroll() const { return m_isToRightScroll; }
+    double contentOffset() const { return m_contentOffset; }
+
+    // ---- Transitions added, dropped, removed and dragged
+    //      (MaterialListViewTransitions.cpp) ----
+    // The clip menu's "Add Transition at Start/End": that end into view,
+    // then "openTransitionList".
+    void willAddTransitionWithLocation(int location, MaterialView *view) override;
+    // "addTransition" from the transition list: the pending clip of this
+    // row gets min(1, its room) at the pending end; nothing under 0.1 s.
+    void addTransitionNotification(int type);
+    // Where the dragged transition cell (`draggingItemFrame`) would go:
+    // the clip views show it; cleared when the cell's centre leaves the row.
+    void previewTransition();
+    int draggingLocation() const { return m_draggingLocation; }
+    std::vector<MaterialView *> markerViews() const;
+    // A transition of that type dropped where the cell is; true when one
+    // was kept.
+    bool dropTransition(int type);
+    // x (row document points) outside every other marker.
+    bool isValidDraggedWithOffset(double x, OrbitTransitionView *view) const;
+    void bladeSourceWithEvent(QMouseEvent *event, OrbitTransitionView *view) override;
+    bool willDraggedTranstion(const TransitionPtr &transition, QMouseEvent *event, OrbitTransitionView *view) override;
+    void draggingWithPoint(QPointF windowPoint, QMouseEvent *event, OrbitTransitionView *view) override;
+    void draggingEndEvent(QMouseEvent *event, OrbitTransitionView *view) override;
+    void removeTransition(OrbitTransitionView *view) override;
+
     // ---- Transition bookkeeping ----
     void updateSourceTransition();
     void resetTransition();
@@ -167,6 +214,10 @@ protected:
     void dragMoveEvent(QDragMoveEvent *event) override;
     void dropEvent(QDropEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
+    // While a clip is carried the row holds the pointer: moves carry the
+    // picture, the release hands the clip to the track stack.
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
     // Leaving the row drops the trim or blade cursor and hides the ruler's
     // cut mark.
     void leaveEvent(QEvent *event) override;
@@ -182,6 +233,16 @@ private:
     void speedNotice(const QVariantMap &record);
     void reloadMaterials();
     void setMenuHighlight(bool on);
+    void clearTransitionPreview();
+    std::shared_ptr<OrbitProperty> orbit() const;
+    // Hands a pointer event of a marker on to a clip view.
+    static void forwardMouse(QMouseEvent *event, QWidget *to);
+    void beginCarry();
+    void willAdjustPostion(MaterialView *view, QPointF center, bool showThumbnailImage);
+    void adjustingPositon();
+    void adjustPositionEndWithRect(const SourcePtr &source, QRectF windowRect);
+    void endCarry();
+    void stopAutoScroll();
 
     MaterialListViewDelegate *m_delegate = nullptr;
     MaterialListDraggedDelegate *m_draggedDelegate = nullptr;
@@ -200,4 +261,21 @@ private:
     bool m_dragCursor = false;
     bool m_moving = false;
     bool m_menuHighlighted = false;
+    // The long press: the pressed clip view and where (row points).
+    QTimer *m_longPressTimer = nullptr;
+    QPointer<MaterialView> m_pressedView;
+    QPointF m_pressPoint;
+    // The carried clip view (out of the row, hidden) and its picture.
+    QPointer<MaterialView> m_currentMaterView;
+    QPointer<QLabel> m_screenshotView;
+    QTimer *m_autoScrollTimer = nullptr;
+    // The transition preview: its location and the clip views showing it.
+    int m_draggingLocation = 0;
+    std::vector<QPointer<MaterialView>> m_markerViewAry;
+    // The clip a marker gesture concerns, and for an overlapping marker the
+    // clips it joins.
+    QPointer<MaterialView> m_transiMaterView;
+    std::vector<QPointer<MaterialView>> m_materialVieArray;
+    double m_contentOffset = 0;
+    bool m_isToRightScroll = false;
 };

@@ -10,6 +10,7 @@
 #include "app/model/sources/OVSourceParameter.h"
 #include "app/model/store/OVQuibletManager.h"
 #include "app/model/undo/OVUndoManager.h"
+#include "app/preview/TransitionDragFrame.h"
 #include "app/shell/widgets/ResourceCursor.h"
 #include "app/timeline/keyframes/KeyFramesPanel.h"
 #include "app/timeline/scale/BladeMarkRecord.h"
@@ -59,6 +60,11 @@ void MaterialListView::observe()
     center.addObserver(this, MaterialView::kSelectedViewNotification, [this](const platform::Notification &note) {
         if (note.object.value<QObject *>() != this) setMenuHighlight(false);
     });
+    center.addObserver(this, QStringLiteral("addTransition"), [this](const platform::Notification &note) {
+        addTransitionNotification(int(note.object.toLongLong()));
+    });
+    connect(&GeneralModel::shared(), &GeneralModel::draggingItemFrameChanged, this,
+            &MaterialListView::previewTransition);
 }
 
 void MaterialListView::reloadMaterials()
@@ -402,13 +408,21 @@ void MaterialListView::dragEnterEvent(QDragEnterEvent *event)
 
 void MaterialListView::dragMoveEvent(QDragMoveEvent *event)
 {
-    if (FilterDragRecord::recordFromMimeData(*event->mimeData())) event->acceptProposedAction();
+    const auto record = FilterDragRecord::recordFromMimeData(*event->mimeData());
+    if (!record) return;
+    event->acceptProposedAction();
+    // The picker's cell follows the pointer; the preview follows the cell.
+    if (record->use() == FilterDragRecord::Use::Transition) TransitionDragFrame::moved(*this, event->position());
 }
 
 void MaterialListView::dropEvent(QDropEvent *event)
 {
     const auto record = FilterDragRecord::recordFromMimeData(*event->mimeData());
     event->acceptProposedAction();
+    if (record && record->use() == FilterDragRecord::Use::Transition) {
+        dropTransition(int(record->type()));
+        return;
+    }
     if (!record || record->use() != FilterDragRecord::Use::Filter) return;
     dropLook(int(record->type()), m_documentView->mapFrom(this, event->position()));
 }

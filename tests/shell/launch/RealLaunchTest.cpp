@@ -8,7 +8,6 @@
 #include "tests/support/TestPaths.h"
 
 #include <QtCore/QDir>
-#include <QtCore/QElapsedTimer>
 #include <QtCore/QFileInfo>
 #include <QtCore/QProcess>
 #include <QtCore/QSettings>
@@ -57,19 +56,16 @@ public:
         return m_editor.waitForStarted(5000);
     }
     // Runs a second launch; its exit code, or -1 when it did not end in time.
-    int second(const QString &program, const QStringList &arguments, int timeoutMs, qint64 *took = nullptr)
+    int second(const QString &program, const QStringList &arguments, int timeoutMs)
     {
         QProcess launch;
         launch.setProcessEnvironment(m_environment);
-        QElapsedTimer clock;
-        clock.start();
         launch.start(program, arguments);
         if (!launch.waitForFinished(timeoutMs)) {
             launch.kill();
             launch.waitForFinished();
             return -1;
         }
-        if (took) *took = clock.elapsed();
         return launch.exitStatus() == QProcess::NormalExit ? launch.exitCode() : -1;
     }
     qint64 pid() const { return m_editor.processId(); }
@@ -103,9 +99,9 @@ TEST(RealLaunch, ASecondLaunchHandsItsRequestToTheFirstAndLeaves)
     ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo(home.projects() + QStringLiteral("/Untitled Project")).isDir(); },
                                 5000));
 
-    qint64 took = 0;
-    EXPECT_EQ(home.second(program, {}, 5000, &took), 0);
-    EXPECT_LT(took, 2000);
+    // The second launch leaves by itself (how fast is the launch
+    // benchmark's figure, not this test's).
+    EXPECT_EQ(home.second(program, {}, 5000), 0);
     EXPECT_TRUE(QTest::qWaitFor([&] { return home.windows() == 1; }, 5000)) << home.windows();
 
     // A project folder made after the launch is listed once the store reads

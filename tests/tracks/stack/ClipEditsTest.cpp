@@ -201,6 +201,8 @@ TEST_F(ClipEditsTest, TheBladeCutsAtItsMarkAndNeverNearTheEnds)
     EXPECT_EQ(m_project->videoMaterialAry().size(), 2u);
     QTest::mouseClick(b, Qt::LeftButton, Qt::NoModifier, QPoint(31, 30));
     EXPECT_EQ(clips(), QStringLiteral("A:0-2 B:2-2.3 B:2.3-6"));
+    // The click's event is over: its undo group closes.
+    QCoreApplication::processEvents();
 
     // Ctrl+B at a mark 0.05 s from the end does nothing; at 1 s it cuts.
     MaterialView *tail = list()->materialViews().back();
@@ -214,6 +216,12 @@ TEST_F(ClipEditsTest, TheBladeCutsAtItsMarkAndNeverNearTheEnds)
     QCoreApplication::sendEvent(tail, &inside);
     shortcut(Qt::Key_B, Qt::ControlModifier);
     EXPECT_EQ(clips(), QStringLiteral("A:0-2 B:2-2.3 B:2.3-3.3 B:3.3-6"));
+    // Each cut is one undo step that joins its parts, row and all.
+    OVUndoManager::defaultManager().undo();
+    EXPECT_EQ(clips(), QStringLiteral("A:0-2 B:2-2.3 B:2.3-6"));
+    OVUndoManager::defaultManager().undo();
+    EXPECT_EQ(clips(), QStringLiteral("A:0-2 B:2-6"));
+    EXPECT_EQ(list()->materialViews().size(), 2u);
     platform::NotificationCenter::defaultCenter().removeObserver(this, timeline::kShowBladeMark);
 }
 

@@ -32,7 +32,8 @@ room(app/sound            USES app/model/sources platform/foundation platform/me
 room(app/render           USES app/model/document app/model/sources platform/foundation platform/media)
 room(app/render/gpu       USES app/render app/model/sources platform/foundation platform/media platform/gpu)
 room(app/library/stickers USES app/shell/widgets app/model/* platform/foundation platform/net)
-room(app/library/toolbox  USES app/model/*)
+room(app/library/toolbox  USES app/library/* app/annotations/panel app/annotations/textitem app/shell/widgets
+                               app/model/* platform/foundation)
 room(app/library/media   USES app/shell/widgets app/model/* platform/foundation platform/media platform/ui)
 room(app/library/music    USES app/sound app/shell/widgets app/model/* platform/foundation platform/media)
 room(app/library/record   USES app/shell/widgets app/model/* platform/foundation)

@@ -154,7 +154,9 @@ BrushPanelView::~BrushPanelView()
 void BrushPanelView::build()
 {
     setFixedHeight(kHeight);
-    setMinimumWidth(kValueLeft + 60 + kLeft);
+    // As narrow as the value column's right edge, so it fits the 300 px
+    // Toolbox.
+    setMinimumWidth(kValueLeft + 60);
     const GeneralModel &model = GeneralModel::shared();
 
     caption("Brush", 12, this);

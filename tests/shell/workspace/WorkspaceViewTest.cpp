@@ -198,7 +198,7 @@ TEST_F(Workspace, BindingShowsTheProjectAndSignOutForgetsSyncedVersions)
     EXPECT_EQ(m_workspace->currentVideo(), project);
     EXPECT_EQ(m_workspace->previewPane()->videoDataManger(), project);
     EXPECT_TRUE(m_workspace->previewPane()->isVisible());
-    EXPECT_TRUE(m_workspace->panelLibView()->calls().contains(QStringLiteral("setCurrentVideo")));
+    EXPECT_EQ(m_workspace->panelLibView()->currentVideo(), project);
     EXPECT_EQ(m_workspace->propertiesView()->currentVideo(), project);
     EXPECT_EQ(m_workspace->aspectRadioLabel()->text(), QStringLiteral("16:9"));
     EXPECT_EQ(m_workspace->scaleLabel()->text(), QString::asprintf("%0.1f%%", project->scale() * 100));

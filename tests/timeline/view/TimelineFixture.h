@@ -5,6 +5,7 @@
 
 #include "app/model/document/VideoDataManager.h"
 #include "app/timeline/view/TimeLineView.h"
+#include "tests/model/ProjectBuilder.h"
 
 #include <QtCore/QTemporaryDir>
 
@@ -29,6 +30,15 @@ protected:
     // and releases it.
     void dragPlayheadTo(double x, bool shift = false);
     void saveShot(const QString &name);
+    // The built project (every source given a parameter record) with a play
+    // duration of `seconds`, attached to a new timeline.
+    void openBuilt(const quiblet::test::ProjectBuilder &builder, double seconds = 10);
+    std::shared_ptr<OVSource> named(const char *name) const;
+    TimeLineTagView *bar(int row) const { return m_timeline->tagViews().at(size_t(row)); }
+    // Posts a "pressShortcuts" key release, as the workspace does.
+    static void pressShortcut(int key, Qt::KeyboardModifiers modifiers, bool textEditing = false);
+
+    int m_builtProjects = 0;
 
     QTemporaryDir m_folder;
     std::shared_ptr<VideoDataManager> m_project;

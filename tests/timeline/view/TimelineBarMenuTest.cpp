@@ -43,20 +43,6 @@ public:
     bool isEmpty() const override { return false; }
 };
 
-// Every post of one notification, with its object.
-class Posts {
-public:
-    explicit Posts(const QString &name)
-    {
-        platform::NotificationCenter::defaultCenter().addObserver(
-            this, name, [this](const platform::Notification &note) { objects.append(note.object); });
-    }
-    ~Posts() { platform::NotificationCenter::defaultCenter().removeObserver(this); }
-    Posts(const Posts &) = delete;
-    Posts &operator=(const Posts &) = delete;
-    QVariantList objects;
-};
-
 } // namespace
 
 class TimelineBarMenu : public TimelineFixture {

@@ -26,18 +26,12 @@ constexpr int kBlade = 4;
 constexpr Qt::KeyboardModifiers kCtrl = Qt::ControlModifier;
 const Qt::KeyboardModifiers kCtrlAlt = Qt::ControlModifier | Qt::AltModifier;
 
-class BladeMarks {
+// The blade mark records posted while it lives.
+class BladeMarks : public Posts {
 public:
-    BladeMarks()
-    {
-        platform::NotificationCenter::defaultCenter().addObserver(
-            this, timeline::kShowBladeMark,
-            [this](const platform::Notification &note) { records.push_back(timeline::BladeMarkRecord::fromVariant(note.object)); });
-    }
-    ~BladeMarks() { platform::NotificationCenter::defaultCenter().removeObserver(this); }
-    BladeMarks(const BladeMarks &) = delete;
-    BladeMarks &operator=(const BladeMarks &) = delete;
-    std::vector<timeline::BladeMarkRecord> records;
+    BladeMarks() : Posts(timeline::kShowBladeMark) {}
+    timeline::BladeMarkRecord back() const { return timeline::BladeMarkRecord::fromVariant(objects.back()); }
+    timeline::BladeMarkRecord front() const { return timeline::BladeMarkRecord::fromVariant(objects.front()); }
 };
 
 } // namespace
@@ -106,16 +100,18 @@ TEST_F(TimelineBlade, TheMarkSnapsTheRulerFollowsAndCtrlBCuts)
     enter(text, 52);
     ASSERT_TRUE(text->trimMarkView());
     EXPECT_EQ(text->trimMarkView()->x(), 48);
-    ASSERT_EQ(marks.records.size(), 1u);
-    EXPECT_TRUE(marks.records.back().isShow);
-    EXPECT_NEAR(marks.records.back().offset, 144, 1e-4);
+    EXPECT_EQ(text->cursor().shape(), Qt::BitmapCursor) << "the blade cursor";
+    EXPECT_EQ(text->cursor().hotSpot(), QPoint(12, 0));
+    ASSERT_EQ(size_t(marks.objects.size()), 1u);
+    EXPECT_TRUE(marks.back().isShow);
+    EXPECT_NEAR(marks.back().offset, 144, 1e-4);
     ASSERT_TRUE(m_timeline->rulerView()->bladeMarkView());
     EXPECT_EQ(m_timeline->rulerView()->bladeMarkView()->x(), 144);
 
     // Moving: 3.104 s snaps to 3.1 (x 52.8 in the bar).
     hover(text, 57);
-    ASSERT_EQ(marks.records.size(), 2u);
-    EXPECT_NEAR(marks.records.back().offset, 148.8, 1e-4);
+    ASSERT_EQ(size_t(marks.objects.size()), 2u);
+    EXPECT_NEAR(marks.back().offset, 148.8, 1e-4);
     EXPECT_EQ(m_timeline->rulerView()->bladeMarkView()->x(), 149);
     hover(text, 52);
 
@@ -252,14 +248,15 @@ TEST_F(TimelineBlade, LeavingPostsTheRecordUnderEveryToolButZoom)
         SCOPED_TRACE(tool);
         GeneralModel::shared().setCurrentCursorType(tool);
         enter(text, 52);
-        marks.records.clear();
+        marks.objects.clear();
         leave(text);
         if (tool == 5) {
-            EXPECT_TRUE(marks.records.empty());
+            EXPECT_TRUE(marks.objects.isEmpty());
         } else {
-            ASSERT_EQ(marks.records.size(), 1u);
-            EXPECT_FALSE(marks.records.front().isShow);
+            ASSERT_EQ(size_t(marks.objects.size()), 1u);
+            EXPECT_FALSE(marks.front().isShow);
             EXPECT_FALSE(text->trimMarkView());
+            EXPECT_EQ(text->cursor().shape(), Qt::ArrowCursor);
         }
     }
     EXPECT_FALSE(m_timeline->rulerView()->bladeMarkView());

@@ -26,25 +26,6 @@ using quiblet::test::ProjectBuilder;
 
 namespace {
 
-// Every "VideoSourcesVariation" post as "<operation> <count>".
-class Variations {
-public:
-    Variations()
-    {
-        platform::NotificationCenter::defaultCenter().addObserver(
-            this, VideoDataManager::kVideoSourcesVariation, [this](const platform::Notification &note) {
-                const QVariantMap record = note.object.toMap();
-                posts << QStringLiteral("%1 %2")
-                             .arg(record.value(QStringLiteral("operation")).toString())
-                             .arg(record.value(QStringLiteral("sources")).toList().size());
-            });
-    }
-    ~Variations() { platform::NotificationCenter::defaultCenter().removeObserver(this); }
-    Variations(const Variations &) = delete;
-    Variations &operator=(const Variations &) = delete;
-    QStringList posts;
-};
-
 // A folder-access helper that grants every request at once.
 class GrantingAccess : public platform::FolderAccess {
 public:
@@ -145,7 +126,7 @@ TEST_F(TimelineDrop, RowIndexUnderAShowTypeAndThePlayheadStart)
 {
     const QString above = wav(QStringLiteral("above.wav"));
     const QString on = wav(QStringLiteral("on.wav"));
-    Variations variations;
+    Posts variations(VideoDataManager::kVideoSourcesVariation);
     std::unique_ptr<QMimeData> first(urls({above}));
     drop(first.get(), onBar(1, -3));
     EXPECT_EQ(order(), QStringLiteral("T1 M1 T2 M2 above.wav")) << "above T2: appended";
@@ -155,7 +136,7 @@ TEST_F(TimelineDrop, RowIndexUnderAShowTypeAndThePlayheadStart)
     std::unique_ptr<QMimeData> second(urls({on}));
     drop(second.get(), onBar(1, 0));
     EXPECT_EQ(order(), QStringLiteral("T1 on.wav M1 T2 M2 above.wav"));
-    EXPECT_EQ(variations.posts, QStringList({QStringLiteral("Add 1"), QStringLiteral("Add 1")}));
+    EXPECT_EQ(variations.variations(), QStringList({QStringLiteral("Add 1"), QStringLiteral("Add 1")}));
     EXPECT_EQ(m_labels, QStringList({QStringLiteral("Import Import_Success_MusicTimeline_gav3"),
                                      QStringLiteral("Import Import_Success_MusicMyMeida_gav3"),
                                      QStringLiteral("Import Import_Success_MusicTimeline_gav3"),
@@ -170,10 +151,10 @@ TEST_F(TimelineDrop, RowIndexUnderAShowTypeAndThePlayheadStart)
 TEST_F(TimelineDrop, ThreeFilesOneNoticeAndAPictureFromOutsideGoesToATrack)
 {
     const QStringList files{wav(QStringLiteral("a.wav")), wav(QStringLiteral("b.wav")), picture(QStringLiteral("c.png"))};
-    Variations variations;
+    Posts variations(VideoDataManager::kVideoSourcesVariation);
     std::unique_ptr<QMimeData> data(urls(files));
     drop(data.get(), onBar(1, 5));
-    EXPECT_EQ(variations.posts, QStringList{QStringLiteral("Add 3")});
+    EXPECT_EQ(variations.variations(), QStringList{QStringLiteral("Add 3")});
     EXPECT_EQ(order(), QStringLiteral("T1 a.wav b.wav M1 T2 M2"));
     ASSERT_EQ(m_project->videoMaterialAry().size(), 1u);
     EXPECT_EQ(QFileInfo(m_project->videoMaterialAry().front()->filePath()).fileName(), QStringLiteral("c.png"));
@@ -212,7 +193,7 @@ TEST_F(TimelineDrop, RefusedDropsChangeAndPostNothing)
     ASSERT_TRUE(text.open(QIODevice::WriteOnly));
     text.write("no media");
     text.close();
-    Variations variations;
+    Posts variations(VideoDataManager::kVideoSourcesVariation);
     const QString before = order();
 
     QMimeData foreign;
@@ -229,7 +210,7 @@ TEST_F(TimelineDrop, RefusedDropsChangeAndPostNothing)
         drop(data, onBar(1, 5));
     EXPECT_EQ(order(), before);
     EXPECT_TRUE(m_project->videoMaterialAry().empty());
-    EXPECT_TRUE(variations.posts.isEmpty());
+    EXPECT_TRUE(variations.objects.isEmpty());
     EXPECT_TRUE(m_labels.isEmpty());
 
     // A drag of none of the types is not accepted at all.
@@ -249,11 +230,11 @@ TEST_F(TimelineDrop, ALibraryItemGoesInWhenItsFolderMayBeRead)
     const QString path = wav(QStringLiteral("lib.wav"));
     const auto item = OVSource::sourceWithFilePath(path);
     ASSERT_TRUE(item);
-    Variations variations;
+    Posts variations(VideoDataManager::kVideoSourcesVariation);
     QMimeData data;
     SourceDragRecord::writeToMimeData(data, *item);
     drop(&data, onBar(1, -3));
-    EXPECT_EQ(variations.posts, QStringList{QStringLiteral("Add 1")});
+    EXPECT_EQ(variations.variations(), QStringList{QStringLiteral("Add 1")});
     EXPECT_EQ(QFileInfo(m_project->annotationsAry().back()->filePath()).fileName(), QStringLiteral("lib.wav"));
     EXPECT_EQ(m_labels, QStringList{QStringLiteral("Import Import_Success_MusicTimeline_gav3")});
 
@@ -263,24 +244,24 @@ TEST_F(TimelineDrop, ALibraryItemGoesInWhenItsFolderMayBeRead)
     ASSERT_TRUE(locked);
     QMimeData lockedData;
     SourceDragRecord::writeToMimeData(lockedData, *locked);
-    variations.posts.clear();
+    variations.objects.clear();
     const size_t count = m_project->annotationsAry().size();
     drop(&lockedData, onBar(1, -3));
     EXPECT_EQ(m_project->annotationsAry().size(), count);
-    EXPECT_TRUE(variations.posts.isEmpty());
+    EXPECT_TRUE(variations.objects.isEmpty());
     QStringList asked;
     platform::FolderAccess::setShared(std::make_unique<GrantingAccess>(&asked));
     drop(&lockedData, onBar(1, -3));
     EXPECT_EQ(asked, QStringList{m_files.filePath(QStringLiteral("locked"))});
     EXPECT_EQ(m_project->annotationsAry().size(), count + 1);
-    EXPECT_EQ(variations.posts, QStringList{QStringLiteral("Add 1")});
+    EXPECT_EQ(variations.variations(), QStringList{QStringLiteral("Add 1")});
 }
 
 TEST_F(TimelineDrop, APasteWorksOnce)
 {
     const auto copied = quiblet::test::makeSource("X", 4, 0, 2);
     GeneralModel::shared().setPasteSource(copied);
-    Variations variations;
+    Posts variations(VideoDataManager::kVideoSourcesVariation);
     const QPointF onT2 = m_timeline->barDocumentView()->mapTo(m_timeline.get(), onBar(1, 5));
     m_timeline->pasteSourceWithPoint(onT2, GeneralModel::shared().pasteSource());
     EXPECT_EQ(order(), QStringLiteral("T1 X M1 T2 M2"));
@@ -288,7 +269,7 @@ TEST_F(TimelineDrop, APasteWorksOnce)
     EXPECT_EQ(GeneralModel::shared().pasteSource(), nullptr);
     m_timeline->pasteSourceWithPoint(onT2, GeneralModel::shared().pasteSource());
     EXPECT_EQ(order(), QStringLiteral("T1 X M1 T2 M2"));
-    EXPECT_EQ(variations.posts, QStringList{QStringLiteral("Add 1")});
+    EXPECT_EQ(variations.variations(), QStringList{QStringLiteral("Add 1")});
 
     // A track clip goes to its track.
     m_project->addOrbit();

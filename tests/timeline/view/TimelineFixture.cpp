@@ -103,3 +103,26 @@ void TimelineFixture::pressShortcut(int key, Qt::KeyboardModifiers modifiers, bo
     platform::NotificationCenter::defaultCenter().postNotification(platform::ShortcutEvent::kNotification,
                                                                    QVariant::fromValue(event));
 }
+
+Posts::Posts(const QString &name)
+{
+    platform::NotificationCenter::defaultCenter().addObserver(
+        this, name, [this](const platform::Notification &note) { objects.append(note.object); });
+}
+
+Posts::~Posts()
+{
+    platform::NotificationCenter::defaultCenter().removeObserver(this);
+}
+
+QStringList Posts::variations() const
+{
+    QStringList out;
+    for (const QVariant &object : objects) {
+        const QVariantMap record = object.toMap();
+        out << QStringLiteral("%1 %2")
+                   .arg(record.value(QStringLiteral("operation")).toString())
+                   .arg(record.value(QStringLiteral("sources")).toList().size());
+    }
+    return out;
+}

@@ -13,6 +13,20 @@
 
 #include <memory>
 
+// Every post of one notification while it lives, with its object.
+class Posts {
+public:
+    explicit Posts(const QString &name);
+    ~Posts();
+    Posts(const Posts &) = delete;
+    Posts &operator=(const Posts &) = delete;
+
+    // For "VideoSourcesVariation": "<operation> <number of sources>" each.
+    QStringList variations() const;
+
+    QVariantList objects;
+};
+
 class TimelineFixture : public testing::Test {
 protected:
     static constexpr int kTimeAreaWidth = 1029;

@@ -32,22 +32,6 @@ QVariantList keysAt(std::initializer_list<double> times)
     return keys;
 }
 
-// The operations of the "VideoSourcesVariation" posts.
-class Variations {
-public:
-    Variations()
-    {
-        platform::NotificationCenter::defaultCenter().addObserver(
-            this, VideoDataManager::kVideoSourcesVariation, [this](const platform::Notification &note) {
-                operations << note.object.toMap().value(QStringLiteral("operation")).toString();
-            });
-    }
-    ~Variations() { platform::NotificationCenter::defaultCenter().removeObserver(this); }
-    Variations(const Variations &) = delete;
-    Variations &operator=(const Variations &) = delete;
-    QStringList operations;
-};
-
 } // namespace
 
 class TimelineKeys : public TimelineFixture {
@@ -162,10 +146,10 @@ TEST_F(TimelineKeys, UndoRefreshByAction)
         layer->setDuration(1.5);
         const QPointer<TimeLineTagView> before = m_timeline->tagViews().front();
         const QRectF frame = before->frame();
-        Variations variations;
+        Posts variations(VideoDataManager::kVideoSourcesVariation);
         OVUndoManager::postNotice(QString::fromLatin1(row.action), QVariant::fromValue(layer),
                                   QVariantList{qint64(0), qint64(0)});
-        EXPECT_EQ(variations.operations.contains(QStringLiteral("Delete")), row.deletePosted);
+        EXPECT_EQ(variations.variations().contains(QStringLiteral("Delete 1")), row.deletePosted);
         if (row.deletePosted) continue;
         TimeLineTagView *after = m_timeline->tagViews().front();
         EXPECT_EQ(before.isNull(), row.rebuilt);
@@ -187,9 +171,9 @@ TEST_F(TimelineKeys, UndoRefreshByAction)
 
     // A layer the show type does not list: no "Delete".
     m_timeline->setShowType(1);
-    Variations variations;
+    Posts variations(VideoDataManager::kVideoSourcesVariation);
     OVUndoManager::postNotice(QStringLiteral("removeSource"), QVariant::fromValue(layer));
-    EXPECT_TRUE(variations.operations.isEmpty());
+    EXPECT_TRUE(variations.objects.isEmpty());
 }
 
 TEST_F(TimelineKeys, UndoRefreshOfClipsTouchesOnlyTheirTracks)
@@ -210,7 +194,7 @@ TEST_F(TimelineKeys, UndoRefreshOfClipsTouchesOnlyTheirTracks)
     const auto clip = named("A");
     m_project->willMoveVideoMaterial(clip);
     m_project->moveVideoMaterialFromSource(clip, 1, 1);
-    Variations variations;
+    Posts variations(VideoDataManager::kVideoSourcesVariation);
     OVUndoManager::postNotice(QStringLiteral("adjustLayer"), QVariant::fromValue(clip), QVariantList{qint64(0), qint64(1)});
     EXPECT_EQ(clipsOf(0), QString());
     EXPECT_EQ(clipsOf(1), QStringLiteral("B A"));
@@ -221,5 +205,5 @@ TEST_F(TimelineKeys, UndoRefreshOfClipsTouchesOnlyTheirTracks)
         OVUndoManager::postNotice(QString::fromLatin1(action), QVariant::fromValue(clip));
     EXPECT_EQ(m_timeline->tagViews().front(), bar);
     EXPECT_EQ(bar->frame(), frame);
-    EXPECT_TRUE(variations.operations.isEmpty());
+    EXPECT_TRUE(variations.objects.isEmpty());
 }

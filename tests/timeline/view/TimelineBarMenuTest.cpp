@@ -9,7 +9,9 @@
 #include "app/model/undo/OVUndoManager.h"
 #include "app/shell/widgets/InputField.h"
 #include "app/timeline/keyframes/KeyFramesPanel.h"
+#include "app/timeline/view/TagIndexView.h"
 #include "app/timeline/view/TimeLineTagView.h"
+#include "app/timeline/view/TimelineScrollArea.h"
 #include "app/tracks/dialogs/DurationWindowController.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/UndoManager.h"
@@ -265,4 +267,27 @@ TEST_F(TimelineBarMenu, RemovalByTheMainMenuAndByTheBarsDeleteKey)
     EXPECT_TRUE(named("P")) << "auto-repeat";
     QTest::keyRelease(picture, Qt::Key_Backspace);
     EXPECT_EQ(named("P"), nullptr);
+}
+
+TEST_F(TimelineBarMenu, AForwardedShowScrollsTheRowsToTheBar)
+{
+    ProjectBuilder many;
+    for (const char *name : {"A", "B", "C", "D", "E", "F", "G", "H", "I", "J", "K", "L"}) many.annotation(name, 0, 2);
+    openBuilt(many);
+    TimelineScrollArea *rows = m_timeline->scrollView();
+    ASSERT_EQ(rows->visibleOrigin().y(), 0);
+    TimeLineTagView *lowest = m_timeline->tagViews().front();
+    ASSERT_GT(lowest->y(), rows->viewport()->height()) << "the lowest row starts out of view";
+    forward(named("A"), 2);
+    ASSERT_TRUE(named("A")->isShowKeyFrames());
+    // Half a second later the rows scroll to the bar.
+    QTRY_VERIFY(rows->visibleOrigin().y() > 0);
+    const int top = lowest->y() - rows->visibleOrigin().y();
+    EXPECT_GE(top, 0);
+    EXPECT_LT(top + lowest->height(), rows->viewport()->height());
+    // The header column follows as far as it scrolls.
+    TimelineScrollArea *headers = m_timeline->indexScrollView();
+    const int headerTop = m_timeline->tagIndexViews().front()->y() - headers->visibleOrigin().y();
+    EXPECT_GE(headerTop, 0);
+    EXPECT_LT(headerTop + lowest->height(), headers->viewport()->height());
 }

@@ -2,9 +2,10 @@
 """Draws the box cursors into resources/cursors (35 x 35 RGBA PNG, hot spot
 at the centre pixel (17, 17), but (8, 8) for the zoom lenses): four
 double-headed resize arrows, a closed hand, the annotation layer's sketch
-cross and move arrows, the timeline's zoom-in and zoom-out lenses, and the
+cross and move arrows, the timeline's zoom-in and zoom-out lenses, the
 layer bars' trim and position cursors (drawn about y 10, where their hot
-spots lie). Run from the repository's top folder; the outputs are
+spots lie), and the blade (its cut line from the top, about x 12 to 15,
+where the bars' and the clips' hot spots lie). Run from the repository's top folder; the outputs are
 committed. Only the standard library: shapes are polygons and ellipses,
 filled white over a black outline, anti-aliased by 4 x 4 supersampling."""
 
@@ -149,6 +150,13 @@ def bar_position():
     return render([arrow_shape, block])
 
 
+def blade():
+    """A cut line from the top edge with a razor blade beside it."""
+    line = [(12.0, 0.0), (15.5, 0.0), (15.5, 24.0), (12.0, 24.0)]
+    razor = [(17.0, 4.0), (27.0, 4.0), (30.0, 9.5), (27.0, 15.0), (17.0, 15.0)]
+    return render([line, razor])
+
+
 def main():
     folder = Path("resources/cursors")
     folder.mkdir(parents=True, exist_ok=True)
@@ -164,6 +172,7 @@ def main():
         "cur_zoomout": magnifier(False),
         "cur_qv_trim": bar_trim(),
         "cur_qv_position": bar_position(),
+        "cur_qv_blade": blade(),
     }
     for name, raw in pictures.items():
         (folder / f"{name}.png").write_bytes(png(raw))

@@ -22,8 +22,6 @@ public:
     static bool isOffered(const QMimeData &mimeData);
     // The files the drop may add, in order; empty when it adds nothing.
     static QStringList filesOf(const QMimeData &mimeData);
-    // An existing regular file (not a folder, FIFO, device or socket).
-    static bool isLocalRegularFile(const QString &path);
 };
 
 } // namespace annotations

@@ -51,15 +51,16 @@ QStringList temporaryTagNames(const std::vector<std::shared_ptr<OVSource>> &list
     return names;
 }
 
-qsizetype insertionRowIndex(std::vector<double> barTops, double y)
+qsizetype insertionRowIndex(std::vector<ListedBar> bars, double y, qsizetype listCount)
 {
-    if (barTops.empty()) return y > 0 ? 1 : 0;
-    std::sort(barTops.begin(), barTops.end());
-    const auto count = qsizetype(barTops.size());
-    if (y > barTops.back()) return count + 1;
-    for (qsizetype i = 1; i < count; ++i)
-        if (barTops[size_t(i - 1)] < y && y < barTops[size_t(i)]) return i;
-    return 0;
+    if (bars.empty()) return 0;
+    std::sort(bars.begin(), bars.end(), [](const ListedBar &a, const ListedBar &b) { return a.top < b.top; });
+    if (y > bars.back().top) return listCount;
+    // The first bar whose top edge is at or above the point holds it (or
+    // the gap below it); the new layer goes after the bar below that one.
+    for (size_t i = 0; i < bars.size(); ++i)
+        if (y <= bars[i].top) return i == 0 ? 0 : bars[i - 1].listIndex + 1;
+    return listCount;
 }
 
 } // namespace timeline

@@ -39,14 +39,20 @@ bool isListedWithShowType(const OVSource &source, qint64 mask);
 // music and pictures.
 QStringList temporaryTagNames(const std::vector<std::shared_ptr<OVSource>> &listed);
 
-// Where a layer dropped or pasted at height `y` enters the project's
-// annotation list, from the top edges of the bars on display; both are
-// measured up from the bottom of the bar document, where the first layer
-// lies. Above the highest bar: past the end (an append). Between the top
-// edges of bars i - 1 and i: i, so the new layer lands under bar i. On or
-// below the lowest bar, or on a top edge: 0. With no bar, any height above
-// the bottom appends (1).
-qsizetype insertionRowIndex(std::vector<double> barTops, double y);
+// A bar on display for the row index: its top edge, measured up from the
+// bottom of the bar document, and its layer's index in the project's whole
+// annotation list (which the show type may list only in part).
+struct ListedBar {
+    double top = 0;
+    qsizetype listIndex = 0;
+};
+// Where a layer dropped or pasted at height `y` (measured up from the
+// bottom of the bar document) enters the project's annotation list of
+// `listCount` layers: just after the listed layer below the point, so a
+// point on bar i or in the gap below it, top(i - 1) < y <= top(i), lands
+// right after the layer of bar i - 1; on or below the lowest bar, or with
+// no bar on display, 0; above the highest bar, `listCount` (an append).
+qsizetype insertionRowIndex(std::vector<ListedBar> bars, double y, qsizetype listCount);
 
 inline double barHeight(float objectScale)
 {

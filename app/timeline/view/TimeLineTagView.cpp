@@ -11,6 +11,7 @@
 #include "app/shell/widgets/ResourceCursor.h"
 #include "app/timeline/keyframes/KeyFramesPanel.h"
 #include "app/timeline/parts/StartEndTimeView.h"
+#include "app/timeline/scale/BladeMarkRecord.h"
 #include "app/timeline/scale/LayerRows.h"
 #include "app/timeline/view/TimeLineTagViewDelegate.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -20,6 +21,7 @@
 #include <QtGui/QPainter>
 #include <QtGui/QPainterPath>
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QMenu>
 
 #include <cmath>
 
@@ -108,12 +110,14 @@ TimeLineTagView::TimeLineTagView(QWidget *parent)
             m_selected = false;
             m_highlighted = false;
         });
+    observeNotifications();
 }
 
 TimeLineTagView::~TimeLineTagView()
 {
     platform::NotificationCenter::defaultCenter().removeObserver(this);
     removeStartEndView();
+    if (m_menu) m_menu->deleteLater();
 }
 
 void TimeLineTagView::setTagInfo(const SourcePtr &source)
@@ -253,7 +257,12 @@ void TimeLineTagView::paintEvent(QPaintEvent *)
 void TimeLineTagView::hoverAt(double x)
 {
     const int tool = GeneralModel::shared().currentCursorType();
-    if (tool == kZoomTool || tool == kBladeTool) return;
+    if (tool == kZoomTool) return;
+    if (tool == kBladeTool) {
+        trimMarkViewWithPointerX(x);
+        postBladeMark();
+        return;
+    }
     if (tool == kPositionTool) {
         setCursor(positionCursor());
         return;
@@ -278,7 +287,15 @@ QCursor TimeLineTagView::trimHoverCursor()
 
 void TimeLineTagView::leaveEvent(QEvent *event)
 {
-    removeStartEndView();
+    // Under every tool but zoom the ruler's blade mark goes with the
+    // pointer, and so do the bar's mark, tooltip and cursor.
+    if (GeneralModel::shared().currentCursorType() != kZoomTool) {
+        post(timeline::kShowBladeMark, timeline::BladeMarkRecord{false, 0}.toMap());
+        removeTrimMark();
+        removeStartEndView();
+        m_bladeCursor = false;
+        unsetCursor();
+    }
     QWidget::leaveEvent(event);
 }
 
@@ -326,7 +343,10 @@ void TimeLineTagView::mousePressEvent(QMouseEvent *event)
     m_gesture = BarGesture::None;
     if (m_project) m_project->setNeedSave(true);
     const double x = event->position().x();
-    if (tool == kBladeTool) return;
+    if (tool == kBladeTool) {
+        bladeAtMark();
+        return;
+    }
     if (tool == kPositionTool) {
         beginMove();
     } else if (tool == kTrimTool) {
@@ -368,6 +388,7 @@ void TimeLineTagView::mouseMoveEvent(QMouseEvent *event)
         return;
     }
     const double dx = event->globalPosition().x() - m_prePoint->x();
+    removeTrimMark();
     QRectF proposed = steppedFrame(m_frame, dx, m_gesture);
     if (shift) proposed = adsorptionWithRect(proposed, m_frame, m_gesture, snapTargets());
     const BarSource source{m_source->duration(), isAudio(*m_source), m_source->trimLocation(),
@@ -384,7 +405,8 @@ void TimeLineTagView::mouseMoveEvent(QMouseEvent *event)
 void TimeLineTagView::mouseReleaseEvent(QMouseEvent *event)
 {
     const int tool = GeneralModel::shared().currentCursorType();
-    if (event->button() != Qt::LeftButton || tool == kZoomTool || !m_source) return;
+    // A blade cut retires the bar before its release arrives.
+    if (event->button() != Qt::LeftButton || tool == kZoomTool || !m_source || isHidden()) return;
     const QPointF offset = event->globalPosition() - m_startPoint;
     const BarTimes times = releasedTimes(m_moved ? m_gesture : BarGesture::None, m_source->startTime(),
                                          m_source->duration());
@@ -401,6 +423,7 @@ void TimeLineTagView::mouseReleaseEvent(QMouseEvent *event)
         if (m_selected) post(kSelectedViewNotification, QVariant::fromValue<QObject *>(this));
     }
     removeStartEndView();
+    removeTrimMark();
     if ((m_gesture == BarGesture::LeftTrim || m_gesture == BarGesture::RightTrim) && m_project)
         m_project->resetPlayDuration();
     m_gesture = BarGesture::None;

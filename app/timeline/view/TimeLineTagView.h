@@ -16,11 +16,23 @@
 // becomes selected). Audio layers keep their media offset (their trims
 // record start, duration and trim location for undo). The trim cursor
 // shows from 40 points outside an end to 10 points inside it (outside the
-// bar the timeline's filter on the document asks showsTrimCursorAt). Main
-// thread only.
+// bar the timeline's filter on the document asks showsTrimCursorAt).
+//
+// Its context menu (by entry id, LayerBarMenu) edits a text, shows or
+// hides the keyframe rows, opens the duration dialog, renames the layer in
+// place or deletes it; the canvas item's menu forwards its keyframe and
+// duration entries ("willRightSeletedAnnotationNotification"). Under the
+// blade tool a mark follows the pointer on the 0.1 s grid ("ShowBladeMark"
+// tells the ruler) and a click or Ctrl+B cuts there, Ctrl+[ and Ctrl+]
+// trim to it; on the selected bar Ctrl+Alt+A toggles the keyframe rows and
+// Ctrl+Alt+[ and Ctrl+Alt+] trim to the playhead. Keys arrive as
+// "pressShortcuts" records (releases only, never while text is edited);
+// Delete and Backspace are the bar's own key releases. Main thread only.
 
 #include "app/timeline/scale/BarGesture.h"
 #include "app/timeline/scale/BarSnapping.h"
+#include "app/timeline/scale/LayerKeyTrims.h"
+#include "app/timeline/view/LayerBarMenu.h"
 #include "app/timeline/view/LayerRowWidget.h"
 
 #include <QtCore/QPointer>
@@ -31,11 +43,17 @@
 #include <optional>
 #include <vector>
 
+class DurationWindowController;
+class InputField;
 class OVSource;
 class QLabel;
+class QMenu;
 class StartEndTimeView;
 class TimeLineTagViewDelegate;
 class VideoDataManager;
+namespace platform {
+struct ShortcutEvent;
+}
 
 class TimeLineTagView : public LayerRowWidget {
     Q_OBJECT
@@ -89,13 +107,33 @@ public:
     // The Start/End tooltip while a move or trim shows it, else null.
     StartEndTimeView *startEndView() const;
 
+    // ---- Menu, rename and duration (TimeLineTagViewMenu.cpp)
+    // Highlights the bar and pops its context menu up at `globalPoint`
+    // (nothing under the zoom tool); each action carries its entry id as
+    // its data.
+    void showContextMenu(QPoint globalPoint);
+    QMenu *contextMenu() const;
+    void menuAction(timeline::LayerMenuEntry entry);
+    // The name field while a rename is under way, else null.
+    InputField *renameField() const { return m_renameField; }
+    // The duration dialog opened from this bar, else null.
+    DurationWindowController *durationController() const;
+
+    // ---- Blade and keys (TimeLineTagViewBlade.cpp)
+    // The blade mark while the blade tool hovers over the bar, else null.
+    QWidget *trimMarkView() const { return m_trimMarkView; }
+    void shortcutsEvent(const platform::ShortcutEvent &event);
+
 protected:
     void paintEvent(QPaintEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
+    void enterEvent(QEnterEvent *event) override;
     void leaveEvent(QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
+    void keyReleaseEvent(QKeyEvent *event) override;
 
 private:
     explicit TimeLineTagView(QWidget *parent);
@@ -109,6 +147,30 @@ private:
     void applyBorder();
     // The playhead, then every other annotation of the open project.
     std::vector<timeline::SnapTarget> snapTargets() const;
+    void observeNotifications();
+    void forwardedMenuItem(const QVariant &record);
+    void setKeyFramesShown(bool show);
+    void openDurationDialog();
+    void beginRename();
+    void endRename();
+    void trimMarkViewWithPointerX(double x);
+    void postBladeMark();
+    void removeTrimMark();
+    void bladeAtMark();
+    // The bar's points per second, from its width and its source's
+    // duration (32-bit); 0 when it has none.
+    float pointsPerSecond() const;
+    // The mark's time from the layer's start (32-bit).
+    double markTime() const;
+    // Writes trimmed times back and lays the bar out from them, marking the
+    // project changed and its play duration recomputed.
+    void applyTrim(const timeline::LayerTimes &times);
+    timeline::LayerTimes layerTimes() const;
+    timeline::LayerMedia layerMedia() const;
+    // Ctrl+B, Ctrl+] and Ctrl+[ at the blade mark.
+    void markShortcut(const platform::ShortcutEvent &event);
+    // Ctrl+Alt+A, Ctrl+Alt+] and Ctrl+Alt+[ on the selected bar.
+    void selectedShortcut(const platform::ShortcutEvent &event);
 
     SourcePtr m_source;
     std::shared_ptr<VideoDataManager> m_project;
@@ -129,4 +191,12 @@ private:
     QPointF m_startPoint;
     std::optional<QPointF> m_prePoint;
     QPointer<StartEndTimeView> m_startEndView;
+
+    QPointer<QMenu> m_menu;
+    QPointer<DurationWindowController> m_durationCtrl;
+    InputField *m_renameField = nullptr;
+    QString m_origainName;
+    QWidget *m_trimMarkView = nullptr;
+    double m_markX = 0; // the mark's snapped x in the bar, unrounded
+    bool m_bladeCursor = false;
 };

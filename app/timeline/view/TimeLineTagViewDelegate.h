@@ -24,4 +24,12 @@ public:
     virtual void tagViewMouseUp() = 0;
     // The view the Start/End tooltip lies in.
     virtual QWidget *tagViewHost() = 0;
+    // Records the removal for undo, removes the bar's layer and posts
+    // "Delete"; the rows rebuild from the post.
+    virtual void removeAnnotation(TimeLineTagView *bar) = 0;
+    // Expands or collapses the layer's keyframe rows; the bar has set its
+    // source's isShowKeyFrames to `show` before.
+    virtual void isShowKeyFramePanel(bool show, TimeLineTagView *bar) = 0;
+    // Scrolls the rows vertically to the bar.
+    virtual void scrollToCurrentLocation(TimeLineTagView *bar) = 0;
 };

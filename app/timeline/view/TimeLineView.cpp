@@ -4,6 +4,7 @@
 
 #include "app/model/document/VideoDataManager.h"
 #include "app/model/editor/GeneralModel.h"
+#include "app/model/undo/OVUndoManager.h"
 #include "app/timeline/scale/RulerScale.h"
 #include "app/timeline/scale/TimelineZoom.h"
 #include "app/timeline/view/AdjustSpaceView.h"
@@ -15,6 +16,7 @@
 #include "app/tracks/ManyRailView.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/ui/ShortcutEvent.h"
 
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QSlider>
@@ -51,8 +53,15 @@ TimeLineView::TimeLineView(QWidget *parent) : QWidget(parent)
     setObjectName(QStringLiteral("TimeLineView"));
     setAccessibleName(tr("Timeline"));
     buildContentView();
-    m_variationObserver = platform::NotificationCenter::defaultCenter().addObserver(
+    auto &center = platform::NotificationCenter::defaultCenter();
+    m_variationObserver = center.addObserver(
         this, VideoDataManager::kVideoSourcesVariation, [this](const platform::Notification &notice) { reloadData(notice.object); });
+    center.addObserver(this, platform::ShortcutEvent::kNotification, [this](const platform::Notification &notice) {
+        if (notice.object.canConvert<platform::ShortcutEvent>()) shortcutEvent(notice.object.value<platform::ShortcutEvent>());
+    });
+    center.addObserver(this, OVUndoManager::kNotification,
+                       [this](const platform::Notification &notice) { undoManager(notice.object); });
+    setAcceptDrops(true);
 
     // The start zoom: 480 points per second, every layer kind listed.
     m_standardScale = kStandardScale;
@@ -66,7 +75,7 @@ TimeLineView::TimeLineView(QWidget *parent) : QWidget(parent)
 
 TimeLineView::~TimeLineView()
 {
-    platform::NotificationCenter::defaultCenter().removeObserverToken(m_variationObserver);
+    platform::NotificationCenter::defaultCenter().removeObserver(this);
     for (const QMetaObject::Connection &connection : m_projectConnections) disconnect(connection);
 }
 

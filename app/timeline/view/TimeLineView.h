@@ -45,6 +45,7 @@
 #include <vector>
 
 class AdjustSpaceView;
+class QMimeData;
 class IndexScrollDocumentView;
 class IndicatorView;
 class KeyFramesPanel;
@@ -58,6 +59,9 @@ class RulerView;
 class TimeLineMaskView;
 class TimelineScrollArea;
 class VideoDataManager;
+namespace platform {
+struct ShortcutEvent;
+}
 
 class TimeLineView : public QWidget,
                      public ManyRailViewDelegate,
@@ -133,11 +137,14 @@ public:
     QWidget *tagViewHost() override { return this; }
     // Records the removal for undo, removes the layer and posts "Delete";
     // the rows rebuild from the post.
-    void removeAnnotation(TimeLineTagView *bar);
+    void removeAnnotation(TimeLineTagView *bar) override;
     // Expands (the bar's source has isShowKeyFrames set) or collapses the
     // layer's keyframe rows: the panel takes the bar's place, the bar and
     // the rows above move up by its height.
-    void isShowKeyFramePanel(bool show, TimeLineTagView *bar);
+    void isShowKeyFramePanel(bool show, TimeLineTagView *bar) override;
+    // Scrolls the bar area and the header column so the bar lies 50 points
+    // below the top of the visible rows (as far as they scroll).
+    void scrollToCurrentLocation(TimeLineTagView *bar) override;
     // The header drag (IndexScrollDocumentView).
     void willMoveTag(int row, TagIndexView *header) override;
     void movingToPoint(TagIndexView *header, int scrollY) override;
@@ -145,14 +152,37 @@ public:
     void moveEndToIndex(int row) override;
     void tagIndexSelected(bool selected, int row) override;
 
-    // ---- Paste (TimeLineViewPaste.cpp)
-    // Where a new layer enters the project's annotation list for a point in
-    // bar-document coordinates (only its height counts).
+    // ---- Paste, insert and drops (TimeLineViewPaste.cpp)
+    // Where a new layer enters the project's whole annotation list for a
+    // point in bar-document coordinates (only its height counts): just
+    // after the listed layer below the point, 0 without one, an append
+    // above the highest bar.
     qsizetype insertAnnotationIndexWithPoint(QPointF documentPoint) const;
-    // Pastes `source` (null does nothing) at the playhead: a layer enters at
-    // the row under `windowPoint` (window coordinates); posts the addition
-    // and clears the editor's paste source.
+    // Pastes `source` (null does nothing) at the playhead: a track clip goes
+    // to the track area with the window point and the playhead's, a layer
+    // enters at the row under `windowPoint` (window coordinates); posts the
+    // addition and clears the editor's paste source.
     void pasteSourceWithPoint(QPointF windowPoint, const SourcePtr &source);
+    // Puts one new source in place without posting: a track clip into the
+    // track under the window point, a layer at the row under it, starting
+    // at the playhead.
+    void insertSource(const SourcePtr &source, QPointF windowPoint);
+    // Adds what a drop carries at a window point: the media library's
+    // source, a sticker picture as a picture annotation, or the dropped
+    // files (files of no media kind skipped), with their usage events, and
+    // posts one "Add" listing them; nothing is posted when nothing was
+    // added. False when the drop added nothing now.
+    bool performDrop(const QMimeData &mimeData, QPointF windowPoint);
+
+    // ---- Keys and undo (TimeLineViewKeys.cpp)
+    // "pressShortcuts": with Ctrl held, ; toggles the time scale, I and O
+    // go to the current source's start and end, K and J to its next and
+    // previous keyframe, ← and → step the playhead (Shift 1 s, Alt to an
+    // end). Key releases only, never while text is being edited.
+    void shortcutEvent(const platform::ShortcutEvent &event);
+    // "UndoManagerNotification": brings the rows and the tracks in line
+    // with what an undo or redo restored.
+    void undoManager(const QVariant &notice);
 
     // ---- Playhead and scrolling
     bool isManual() const { return m_isManual; }
@@ -199,6 +229,9 @@ public:
 protected:
     void resizeEvent(QResizeEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dragMoveEvent(QDragMoveEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
     // Moves over the bar document outside the bars: the trim cursor reaches
     // 40 points beyond a bar's ends (Qt reports moves only inside a widget).
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -235,6 +268,15 @@ private:
     void playDurationChanged();
     void dropSelectionOutside(double time);
     float playDuration() const;
+    // Makes a source of a dropped file, with its usage events; null for a
+    // file of no media kind.
+    SourcePtr sourceOfDroppedFile(const QString &path, bool fromStickers) const;
+    qsizetype rowIndexAtWindowPoint(QPointF windowPoint) const;
+    // Inserts a layer at `index` of the annotation list, starting at
+    // `start` (the project rounds both and records the undo step).
+    void insertLayer(const SourcePtr &source, qsizetype index, double start);
+    void toggleTimeScale();
+    void jumpToKeyFrame(bool forward);
 
     // Zoom state.
     double m_scaleWidth = 0;

@@ -107,29 +107,35 @@ TEST(LayerReorder, StoredIndexOfTheDroppedLayer)
     }
 }
 
-TEST(LayerRows, APastedLayerEntersUnderTheBarThePointIsOn)
+TEST(LayerRows, ANewLayerEntersJustAfterTheListedLayerBelowThePoint)
 {
     // Bar tops measured up from the document's bottom: rows 24 high at a
-    // pitch of 29, listed in any order.
-    const std::vector<double> tops{53, 24, 82};
+    // pitch of 29, given in any order. Every layer listed: list indexes 0-2.
+    const std::vector<ListedBar> all{{53, 1}, {24, 0}, {82, 2}};
+    // Show type "text" over [T1, M1, T2, M2]: only T1 (0) and T2 (2) listed.
+    const std::vector<ListedBar> texts{{24, 0}, {53, 2}};
     struct Row {
-        std::vector<double> tops;
+        const char *name;
+        std::vector<ListedBar> bars;
         double y;
+        qsizetype count;
         qsizetype index;
     };
     const Row rows[] = {
-        {tops, 90, 4},  // above the highest bar: an append
-        {tops, 70, 2},  // on the highest bar
-        {tops, 56, 2},  // in the gap under it
-        {tops, 40, 1},  // on the middle bar
-        {tops, 10, 0},  // on the lowest bar
-        {tops, 53, 0},  // exactly on a top edge
-        {tops, -5, 0},  // below everything
-        {{}, 12, 1},    // no bar: anywhere above the bottom appends
-        {{}, 0, 0},
-        {{24}, 30, 2},  // one bar: above it appends, on it 0
-        {{24}, 12, 0},
+        {"above the highest bar appends", all, 90, 3, 3},
+        {"on the highest bar: after the middle one", all, 70, 3, 2},
+        {"in the gap under the highest bar", all, 56, 3, 2},
+        {"on the highest bar's top edge", all, 82, 3, 2},
+        {"on the middle bar", all, 40, 3, 1},
+        {"on the middle bar's top edge", all, 53, 3, 1},
+        {"on the lowest bar", all, 10, 3, 0},
+        {"on the lowest bar's top edge", all, 24, 3, 0},
+        {"below everything", all, -5, 3, 0},
+        {"no bar on display", {}, 12, 4, 0},
+        {"shown part: above T2 appends to the whole list", texts, 60, 4, 4},
+        {"shown part: on T2 goes right after T1", texts, 40, 4, 1},
+        {"shown part: on T1", texts, 10, 4, 0},
     };
     for (const Row &row : rows)
-        EXPECT_EQ(insertionRowIndex(row.tops, row.y), row.index) << "y " << row.y << " over " << row.tops.size() << " bars";
+        EXPECT_EQ(insertionRowIndex(row.bars, row.y, row.count), row.index) << row.name;
 }

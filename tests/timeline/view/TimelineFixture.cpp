@@ -1,10 +1,13 @@
 #include "tests/timeline/view/TimelineFixture.h"
 
 #include "app/model/editor/GeneralModel.h"
+#include "app/model/sources/OVSourceParameter.h"
 #include "app/model/store/OVQuibletManager.h"
 #include "app/timeline/view/IndicatorView.h"
 #include "app/timeline/view/TimelineScrollArea.h"
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/ui/ShortcutEvent.h"
 #include "tests/support/TestPaths.h"
 
 #include <QtCore/QDir>
@@ -72,4 +75,54 @@ void TimelineFixture::saveShot(const QString &name)
 {
     QDir().mkpath(quiblet::test::outputFolder("QUIBLET_SHOTS_DIR"));
     m_timeline->grab().save((quiblet::test::outputFolder("QUIBLET_SHOTS_DIR") + QStringLiteral("/%1.png")).arg(name));
+}
+
+void TimelineFixture::openBuilt(const quiblet::test::ProjectBuilder &builder, double seconds)
+{
+    const QString folder = m_folder.filePath(QStringLiteral("built%1").arg(++m_builtProjects));
+    std::shared_ptr<VideoDataManager> project(builder.load(folder).release());
+    ASSERT_TRUE(project);
+    for (const auto &source : project->allSources())
+        if (!source->parameter()) source->setParameter(OVSourceParameter::init());
+    project->setPlayDuration(seconds);
+    attachProject(project);
+}
+
+std::shared_ptr<OVSource> TimelineFixture::named(const char *name) const
+{
+    return quiblet::test::sourceNamed(*m_project, name);
+}
+
+void TimelineFixture::pressShortcut(int key, Qt::KeyboardModifiers modifiers, bool textEditing)
+{
+    platform::ShortcutEvent event;
+    event.key = key;
+    event.modifiers = modifiers;
+    event.kind = platform::ShortcutEvent::KeyRelease;
+    event.isTextEditing = textEditing;
+    platform::NotificationCenter::defaultCenter().postNotification(platform::ShortcutEvent::kNotification,
+                                                                   QVariant::fromValue(event));
+}
+
+Posts::Posts(const QString &name)
+{
+    platform::NotificationCenter::defaultCenter().addObserver(
+        this, name, [this](const platform::Notification &note) { objects.append(note.object); });
+}
+
+Posts::~Posts()
+{
+    platform::NotificationCenter::defaultCenter().removeObserver(this);
+}
+
+QStringList Posts::variations() const
+{
+    QStringList out;
+    for (const QVariant &object : objects) {
+        const QVariantMap record = object.toMap();
+        out << QStringLiteral("%1 %2")
+                   .arg(record.value(QStringLiteral("operation")).toString())
+                   .arg(record.value(QStringLiteral("sources")).toList().size());
+    }
+    return out;
 }

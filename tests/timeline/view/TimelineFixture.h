@@ -5,12 +5,27 @@
 
 #include "app/model/document/VideoDataManager.h"
 #include "app/timeline/view/TimeLineView.h"
+#include "tests/model/ProjectBuilder.h"
 
 #include <QtCore/QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <memory>
+
+// Every post of one notification while it lives, with its object.
+class Posts {
+public:
+    explicit Posts(const QString &name);
+    ~Posts();
+    Posts(const Posts &) = delete;
+    Posts &operator=(const Posts &) = delete;
+
+    // For "VideoSourcesVariation": "<operation> <number of sources>" each.
+    QStringList variations() const;
+
+    QVariantList objects;
+};
 
 class TimelineFixture : public testing::Test {
 protected:
@@ -29,6 +44,15 @@ protected:
     // and releases it.
     void dragPlayheadTo(double x, bool shift = false);
     void saveShot(const QString &name);
+    // The built project (every source given a parameter record) with a play
+    // duration of `seconds`, attached to a new timeline.
+    void openBuilt(const quiblet::test::ProjectBuilder &builder, double seconds = 10);
+    std::shared_ptr<OVSource> named(const char *name) const;
+    TimeLineTagView *bar(int row) const { return m_timeline->tagViews().at(size_t(row)); }
+    // Posts a "pressShortcuts" key release, as the workspace does.
+    static void pressShortcut(int key, Qt::KeyboardModifiers modifiers, bool textEditing = false);
+
+    int m_builtProjects = 0;
 
     QTemporaryDir m_folder;
     std::shared_ptr<VideoDataManager> m_project;

@@ -76,20 +76,12 @@ protected:
     using SourcePtr = std::shared_ptr<OVSource>;
 
     // A 10 s project: 480 points per second at O 1.
-    void open(ProjectBuilder builder, float objectScale = 1)
+    void open(const ProjectBuilder &builder, float objectScale = 1)
     {
-        const QString folder = m_folder.filePath(QStringLiteral("rows%1").arg(++m_projects));
-        std::shared_ptr<VideoDataManager> project(builder.load(folder).release());
-        ASSERT_TRUE(project);
-        for (const auto &source : project->allSources())
-            if (!source->parameter()) source->setParameter(OVSourceParameter::init());
-        project->setPlayDuration(10);
-        attachProject(project);
+        openBuilt(builder);
         m_timeline->setObjectScale(objectScale);
         ASSERT_DOUBLE_EQ(m_timeline->scaleWidth(), 480 * double(objectScale));
     }
-    SourcePtr named(const char *name) const { return quiblet::test::sourceNamed(*m_project, name); }
-    TimeLineTagView *bar(int row) const { return m_timeline->tagViews().at(size_t(row)); }
     TagIndexView *header(int row) const { return m_timeline->tagIndexViews().at(size_t(row)); }
     QString storedOrder() const
     {
@@ -128,7 +120,6 @@ protected:
         QCoreApplication::sendEvent(dragged, &release);
     }
 
-    int m_projects = 0;
 };
 
 TEST_F(TimelineRows, RowGeometryAtObjectScalesOneAndThreeByGrab)

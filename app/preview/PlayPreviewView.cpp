@@ -418,9 +418,17 @@ void PlayPreviewView::resetContentViewFrameWithScaleX(float scaleX, float scaleY
 
 float PlayPreviewView::previewAutoFit()
 {
-    const double fitHeight = atLeastOne(height() - kAutoFitMargin);
-    const double factor = double(float(fitHeight / m_canvas.height()));
-    const double fitWidth = atLeastOne(m_canvas.width() * factor);
+    double fitHeight = atLeastOne(height() - kAutoFitMargin);
+    double factor = double(float(fitHeight / m_canvas.height()));
+    double fitWidth = atLeastOne(m_canvas.width() * factor);
+    // A pane narrower than the height-fitted canvas fits its width instead,
+    // so the whole frame stays in view.
+    const double roomWidth = atLeastOne(width() - kAutoFitMargin);
+    if (fitWidth > roomWidth && m_canvas.width() > 0) {
+        factor = double(float(roomWidth / m_canvas.width()));
+        fitWidth = roomWidth;
+        fitHeight = atLeastOne(m_canvas.height() * factor);
+    }
     setCanvasFrame(QRectF((width() - fitWidth) / 2, (height() - fitHeight) / 2, fitWidth, fitHeight));
     const double videoHeight = m_videoDataManger ? m_videoDataManger->videoSize().height() : 0.0;
     const double scale = usableScale(fitHeight / videoHeight);

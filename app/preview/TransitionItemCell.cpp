@@ -19,7 +19,8 @@ namespace {
 
 const QString kAddTransition = QStringLiteral("addTransition");
 const QString kLocation = QStringLiteral("location");
-constexpr QSize kImageSize(96, 54);
+// Three cells side by side fit the 288-point picker column.
+constexpr QSize kImageSize(80, 45);
 
 // The application picture of that base name (PNG or SVG), null when there
 // is none.
@@ -45,6 +46,8 @@ TransitionItemCell::TransitionItemCell(TransitionsListView *list, QWidget *paren
     m_imageView->setFixedSize(kImageSize);
     m_imageView->setScaledContents(true);
     m_textField->setAlignment(Qt::AlignCenter);
+    m_textField->setWordWrap(true);
+    m_textField->setFixedWidth(kImageSize.width());
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(2, 2, 2, 2);
     layout->addWidget(m_imageView);

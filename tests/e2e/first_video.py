@@ -141,14 +141,16 @@ class Scenario:
         self.shot("imported")
 
     def clip(self, frame, name):
-        return d.find(frame, None, name)
+        """The clip view of that file on a track (not its My Media entry)."""
+        return d.wait_for(lambda: [n for n in d.find_all(frame, None, name) if n.description == "Clip"][0], 10,
+                          f"the clip {name}")
 
     def step_edit_clips(self, frame):
         """The whole project in view; the first clip's tail trimmed by a
         drag in the track row."""
         scale = d.find(frame, "slider", "Time scale")
         value = scale.queryValue()
-        value.currentValue = value.minimumValue
+        value.currentValue = value.maximumValue
         first = self.clip(frame, "mandelbrot.mp4")
         d.wait_for(lambda: d.extents(first)[2] < 400, 5, "the timeline to zoom out")
         before = [s["duration"] for s in self.saved()["sources"] if s["filePath"].endswith("mandelbrot.mp4")][0]
@@ -163,8 +165,33 @@ class Scenario:
         d.wait_for(lambda: [s["duration"] for s in self.saved()["sources"]
                             if s["filePath"].endswith("mandelbrot.mp4")][0] < before - 0.1, 10,
                    "the trimmed clip in the saved project")
-        d.dump(frame, os.path.join(self.out, "after-trim.txt"))
         self.shot("trimmed")
+        # A transition between the picture and the second clip, dragged from
+        # the picker onto the boundary.
+        self.click(d.find(frame, "push button", "Transition"))
+        cell = d.find(frame, "label", "Fade into black", timeout=5)
+        picture, second = self.clip(frame, "picture.png"), self.clip(frame, "testsrc.mp4")
+        px, py, pw, ph = d.extents(picture)
+        sx, sy, sw, sh = d.extents(second)
+        self.shot("transition-list")
+        cx, cy, cw, ch = d.extents(cell)
+        self.drag((cx + cw // 2, cy - 25), (sx, sy + sh // 2))
+        d.wait_for(lambda: self.saved_transitions(), 10, "the transition in the saved project")
+        self.shot("transition")
+
+    def drag(self, start, end, steps=12):
+        d.xdotool(self.display, "mousemove", "--sync", *start)
+        d.xdotool(self.display, "mousedown", 1)
+        for i in range(1, steps + 1):
+            x = start[0] + (end[0] - start[0]) * i // steps
+            y = start[1] + (end[1] - start[1]) * i // steps
+            d.xdotool(self.display, "mousemove", "--sync", x, y)
+            time.sleep(0.03)
+        time.sleep(0.2)
+        d.xdotool(self.display, "mouseup", 1)
+
+    def saved_transitions(self):
+        return self.saved()["orbits"][0].get("transitions", [])
 
     def run(self):
         self.make_media()

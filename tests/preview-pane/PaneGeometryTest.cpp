@@ -112,16 +112,25 @@ TEST(PaneGeometry, AspectRatiosTakeTheirBaseFromTheVideoSize)
 TEST(PaneGeometry, AutoFitLeaves16PointsAndSetsTheScaleFromTheVideoHeight)
 {
     PaneHarness harness(sized("{1920, 1080}", 0.25));
-    harness.pane().resize(800, 616);
+    harness.pane().resize(1200, 616);
     const float scale = harness.pane().previewAutoFit();
     EXPECT_FLOAT_EQ(scale, float(600.0 / 1080.0));
     EXPECT_FLOAT_EQ(harness.project().scale(), float(600.0 / 1080.0));
     EXPECT_NEAR(harness.pane().canvasFrame().height(), 600, 1e-3);
     EXPECT_NEAR(harness.pane().canvasFrame().width(), 600 * 16.0 / 9.0, 1e-2);
-    EXPECT_NEAR(harness.pane().canvasFrame().center().x(), 400, 1e-3);
+    EXPECT_NEAR(harness.pane().canvasFrame().center().x(), 600, 1e-3);
     EXPECT_NEAR(harness.pane().canvasFrame().center().y(), 308, 1e-3);
     // The zoom step is not changed by a fit.
     EXPECT_EQ(GeneralModel::shared().currentZoomIndex(), 4);
+
+    // A pane narrower than the fitted frame fits its width: 400 x 616
+    // gives 384 x 216, centred.
+    harness.pane().resize(400, 616);
+    EXPECT_FLOAT_EQ(harness.pane().previewAutoFit(), float(216.0 / 1080.0));
+    EXPECT_NEAR(harness.pane().canvasFrame().width(), 384, 1e-2);
+    EXPECT_NEAR(harness.pane().canvasFrame().height(), 216, 1e-2);
+    EXPECT_NEAR(harness.pane().canvasFrame().center().x(), 200, 1e-3);
+    EXPECT_NEAR(harness.pane().canvasFrame().center().y(), 308, 1e-3);
 }
 
 TEST(PaneGeometry, UnusableSizesAndScalesGiveACanvasOfAtLeastOnePointAndAPositiveScale)

@@ -95,6 +95,9 @@ public:
 
     // The preview's scale.
     void autoFit();
+    // The preview pane changed size: fitted again in auto fit, else
+    // centred at its scale.
+    void previewPaneResized();
     void zoomIn();
     void zoomOut();
 

@@ -81,6 +81,24 @@ void MainWindowView::currentScale(float scale)
     showScale(scale);
 }
 
+void MainWindowView::previewPaneResized()
+{
+    // The pane changes size when a side column opens or closes, the window
+    // is resized or the splitter moves: a fitted preview fits again, any
+    // other stays centred at its scale.
+    const auto project = m_currentVideo;
+    if (!project || !m_playPreviewView->isVisible()) return;
+    if (project->windowStateType() & 1) {
+        const float scale = m_playPreviewView->previewAutoFit();
+        auto &model = GeneralModel::shared();
+        model.setCurrentZoomIndex(zoomIndexForAutoFit(project->scale(), model.zoomArray(), model.currentZoomIndex()));
+        showScale(scale);
+    } else {
+        m_playPreviewView->refreshUI(QRectF(QPointF(), m_playPreviewView->canvasFrame().size()));
+        m_playPreviewView->adaptFrame();
+    }
+}
+
 void MainWindowView::autoFit()
 {
     const auto project = m_store.currentVideo();
@@ -160,7 +178,10 @@ bool MainWindowView::eventFilter(QObject *watched, QEvent *event)
         break;
     }
     case QEvent::Resize:
-        if (watched == m_playBaseView) m_playPreviewView->setGeometry(m_playBaseView->rect());
+        if (watched == m_playBaseView) {
+            m_playPreviewView->setGeometry(m_playBaseView->rect());
+            previewPaneResized();
+        }
         break;
     case QEvent::KeyPress:
     case QEvent::KeyRelease:

@@ -22,6 +22,7 @@
 #include "app/shell/widgets/InputField.h"
 #include "app/shell/widgets/SharedColorPanel.h"
 #include "app/shell/widgets/StatusButton.h"
+#include "app/preview/PlayPreviewView.h"
 #include "app/shell/workspace/MainWindowView.h"
 #include "app/sound/NullSoundOutput.h"
 #include "app/sound/SoundEngine.h"
@@ -341,6 +342,35 @@ TEST_F(WorkspaceCommands, TheFilterColumnHoldsOnePickerAtATime)
     EXPECT_FALSE(m_workspace->filterListView());
     m_workspace->openTransiton();
     EXPECT_EQ(m_workspace->filterBgView()->width(), 0);
+}
+
+TEST_F(WorkspaceCommands, ThePreviewFitsOrStaysCentredWhenASideColumnNarrowsItsPane)
+{
+    PlayPreviewView *pane = m_workspace->previewPane();
+    ASSERT_TRUE(pane->isVisible());
+    const auto inside = [pane] { return QRectF(pane->rect()).contains(pane->canvasFrame()); };
+    const auto centred = [pane] {
+        return std::abs(pane->canvasFrame().center().x() - pane->width() / 2.0) <= 1;
+    };
+    // Fitted in a narrow window: opening the transition column fits the
+    // preview to the narrower pane, and the scale shown follows.
+    m_window->resize(1000, 1000);
+    m_workspace->setGeometry(0, TitleBarView::kHeight, 1000, 1000 - TitleBarView::kHeight);
+    QCoreApplication::processEvents();
+    m_workspace->autoFit();
+    const QString fitted = m_workspace->scaleLabel()->text();
+    m_workspace->openTransiton();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(inside()) << pane->canvasFrame().width() << " in " << pane->width();
+    EXPECT_TRUE(centred());
+    EXPECT_NE(m_workspace->scaleLabel()->text(), fitted);
+    // At a chosen scale: the canvas keeps its size and stays centred.
+    m_workspace->currentVideo()->setWindowStateType(2);
+    const QSizeF size = pane->canvasFrame().size();
+    m_workspace->openTransiton();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(pane->canvasFrame().size(), size);
+    EXPECT_TRUE(centred());
 }
 
 TEST_F(WorkspaceCommands, ImportsAddWhatReadsAndNameWhatDoesNot)

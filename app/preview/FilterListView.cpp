@@ -20,7 +20,9 @@
 namespace {
 
 const QString kWillPlayVideo = QStringLiteral("willPlayVideo");
-constexpr int kColumns = 4;
+// Two cells side by side fill the 288-point picker column; the list
+// scrolls only downwards.
+constexpr int kColumns = 2;
 constexpr qint32 kVideoType = 1;
 constexpr qint32 kPictureType = 2;
 
@@ -35,8 +37,11 @@ FilterListView::FilterListView(std::shared_ptr<VideoDataManager> currentVideo, Q
     layout->addWidget(new QLabel(QCoreApplication::translate("FilterListView", "Filter"), this));
     auto *scroll = new QScrollArea(this);
     scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto *content = new QWidget(scroll);
     m_grid = new QGridLayout(content);
+    m_grid->setContentsMargins(0, 0, 0, 0);
+    m_grid->setSpacing(0);
     scroll->setWidget(content);
     layout->addWidget(scroll);
     if (m_currentVideo) {

@@ -178,6 +178,24 @@ class Scenario:
         self.drag((cx + cw // 2, cy - 25), (sx, sy + sh // 2))
         d.wait_for(lambda: self.saved_transitions(), 10, "the transition in the saved project")
         self.shot("transition")
+        # A look on the second clip: selected, then the look picker.
+        self.click(second)
+        look_button = d.find(frame, "push button", "Filter")
+        d.wait_for(lambda: look_button.getState().contains(d.pyatspi.STATE_ENABLED), 5, "the look button to enable")
+        self.click(look_button)
+        self.click(d.find(frame, "label", "Vintage", timeout=10))
+        self.key("ctrl+s")
+        d.wait_for(lambda: self.parameters("testsrc.mp4").get("filterType"), 10, "the look in the saved project")
+        self.shot("look")
+
+    def parameters(self, file_name):
+        """The clip's parameter file beside the project file."""
+        name = self.source(file_name)["parameterSaveName"]
+        with open(os.path.join(self.project_folder, name), "rb") as f:
+            return plistlib.load(f)
+
+    def source(self, file_name):
+        return [s for s in self.saved()["sources"] if s.get("filePath", "").endswith(file_name)][0]
 
     def drag(self, start, end, steps=12):
         d.xdotool(self.display, "mousemove", "--sync", *start)

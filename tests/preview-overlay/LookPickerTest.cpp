@@ -12,6 +12,7 @@
 #include "app/preview/FilterListView.h"
 #include "tests/preview-overlay/OverlayTestSupport.h"
 
+#include <QtCore/QCoreApplication>
 #include <QtCore/QFile>
 #include <QtCore/QMimeData>
 #include <QtCore/QTemporaryDir>
@@ -106,6 +107,21 @@ TEST_F(LookPicker, EntriesSkipTypeSixAndKeepTheirNames)
         EXPECT_EQ(entry.type, row.type) << row.entry;
     }
     EXPECT_EQ(cellOfType(*list, 6), nullptr);
+}
+
+TEST_F(LookPicker, TheCellsFitTheWidthOfThePickerColumn)
+{
+    // The workspace's column is 288 points wide: the cells wrap inside it
+    // and the list scrolls only downwards.
+    const auto list = picker();
+    list->resize(288, 433);
+    list->show();
+    QCoreApplication::processEvents();
+    ASSERT_FALSE(list->cells().empty());
+    for (FilterCellItem *cell : list->cells()) {
+        const QRect inList(cell->mapTo(list.get(), QPoint()), cell->size());
+        EXPECT_LE(inList.right(), list->width()) << cell->representedObject().name.toStdString();
+    }
 }
 
 TEST_F(LookPicker, OnlyTheLookInForceIsHighlighted)

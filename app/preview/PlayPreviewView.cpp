@@ -94,6 +94,7 @@ PlayPreviewView::PlayPreviewView(PlayView::TrackViewFactory factory, QWidget *pa
     , m_factory(std::move(factory))
     , m_engine(engine)
 {
+    setAccessibleName(tr("Preview"));
     connect(&m_clock, &PlayClock::tick, this, &PlayPreviewView::timerAction);
 }
 
@@ -178,6 +179,16 @@ void PlayPreviewView::observeNotifications()
     });
     center.addObserver(this, kReplaceSourceNotification, [this](const platform::Notification &) {
         if (m_playView) m_playView->reloadItemData();
+    });
+    // An undone or redone edit of the tracks' clips shows at once, as the
+    // edit itself did.
+    center.addObserver(this, OVUndoManager::kNotification, [this](const platform::Notification &note) {
+        static const QStringList kTrackEdits{QStringLiteral("halfBlade"), QStringLiteral("position"),
+                                             QStringLiteral("blade"),     QStringLiteral("transition"),
+                                             QStringLiteral("adjustLayer"), QStringLiteral("filter"),
+                                             QStringLiteral("removeSource"), QStringLiteral("replaceSource")};
+        const QString action = note.object.toMap().value(OVUndoManager::kActionKey).toString();
+        if (m_playView && kTrackEdits.contains(action)) m_playView->reloadItemData();
     });
 }
 

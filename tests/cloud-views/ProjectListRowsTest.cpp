@@ -76,6 +76,9 @@ TEST_F(ProjectListFixture, RowsShowTheFolderDateLengthAndPicture)
     EXPECT_EQ(shot.pixelColor(nightPicture), QColor(Qt::green));
     const QPoint noonPicture = noon->mapTo(m_window.get(), noon->pictureRect().center());
     EXPECT_EQ(shot.pixelColor(noonPicture), QColor(200, 60, 30));
+    // The names are white on the list's dark ground, not on white.
+    const QPoint besideName = night->mapTo(m_window.get(), QPoint(night->width() - 4, night->height() - 4));
+    EXPECT_EQ(shot.pixelColor(besideName), QColor(44, 44, 44));
     projectNamed(QStringLiteral("Night"))->setPlayDuration(75.5);
     EXPECT_EQ(night->durationLabel()->text(), GeneralModel::timeStringWithSeconds(75.5));
     saveShot(QStringLiteral("project-list-rows"));

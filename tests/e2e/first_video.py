@@ -10,6 +10,7 @@ Usage: first_video.py --program <quiblet> --out <folder>
 import argparse
 import os
 import plistlib
+import re
 import subprocess
 import sys
 import time
@@ -211,12 +212,101 @@ class Scenario:
     def saved_transitions(self):
         return self.saved()["orbits"][0].get("transitions", [])
 
+    def time_label(self, frame):
+        play = d.find(frame, "push button", "Play")
+        parent = play.parent
+        for i in range(parent.childCount):
+            child = parent.getChildAtIndex(i)
+            if child.getRoleName() == "label" and re.fullmatch(r"\d\d:\d\d:\d\d\.\d", child.name or ""):
+                return child
+        raise d.DriverError("no time display beside Play")
+
+    def psnr(self, first, second, box):
+        """PSNR of two screenshots over a box (x, y, w, h), by ffmpeg."""
+        x, y, w, h = box
+        crop = f"crop={w}:{h}:{x}:{y}"
+        result = subprocess.run(["ffmpeg", "-v", "info", "-i", first, "-i", second, "-filter_complex",
+                                 f"[0]{crop}[a];[1]{crop}[b];[a][b]psnr", "-f", "null", "-"],
+                                capture_output=True, text=True, timeout=60)
+        found = re.search(r"average:(\S+)", result.stderr)
+        if not found:
+            raise d.DriverError("ffmpeg gave no PSNR: " + result.stderr[-400:])
+        return float("inf") if found.group(1) == "inf" else float(found.group(1))
+
+    def step_play(self, frame):
+        """Play from 0 for 3 s: the time display advances and the preview
+        changes."""
+        label = self.time_label(frame)
+        assert label.name == "00:00:00.0", label.name
+        pane = d.find(frame, "filler", "Preview")
+        self.click(d.find(frame, "push button", "Play"))
+        seconds = lambda: float(self.time_label(frame).name.split(":")[-1])
+        d.wait_for(lambda: seconds() >= 1.0, 10, "the time display to pass 1 s")
+        first = self.shot("playing-1s")
+        d.wait_for(lambda: seconds() >= 2.0, 10, "the time display to pass 2 s")
+        second = self.shot("playing-2s")
+        d.wait_for(lambda: seconds() >= 3.0, 10, "the time display to pass 3 s")
+        self.click(d.find(frame, "push button", "Play"))
+        x, y, w, h = d.extents(pane)
+        value = self.psnr(first, second, (x, y, w, h))
+        assert value < 40, f"the preview did not change while playing (PSNR {value})"
+
+    def project_state(self):
+        """The saved project and each clip's parameter file, by plistlib."""
+        state = self.saved()
+        state = {k: v for k, v in state.items() if k != "modifiedVersion"}
+        state["parameters"] = {os.path.basename(s["filePath"]): self.parameters(os.path.basename(s["filePath"]))
+                               for s in self.saved()["sources"] if s.get("parameterSaveName")}
+        return state
+
+    def save_and_wait(self, condition, what):
+        self.key("ctrl+s")
+        d.wait_for(condition, 10, what)
+
+    def step_undo_redo_reopen(self, frame):
+        """Three undos and three redos through the Edit menu, a save, Quit,
+        a new start: the project list shows Trip and the reopened project
+        equals the saved one, key by key."""
+        self.save_and_wait(lambda: True, "the save")
+        before = self.project_state()
+        for _ in range(3):
+            self.menu(frame, "Edit", "Undo")
+        self.save_and_wait(lambda: not self.saved_transitions()
+                           and self.source("mandelbrot.mp4")["duration"] == 4.0
+                           and not self.parameters("testsrc.mp4").get("filterType"),
+                           "the look, the transition and the trim undone")
+        self.shot("undone")
+        for _ in range(3):
+            self.menu(frame, "Edit", "Redo")
+        self.save_and_wait(lambda: self.project_state() == before, "the three edits redone")
+        self.shot("redone")
+        self.menu(frame, "File", "Quit")
+        self.click(d.find(self.editor.application(), "push button", "Exit", timeout=10))
+        code = self.editor.quit_wait(20)
+        assert code == 0, f"the editor quit with {code}"
+        assert self.project_state() == before, "quitting changed the saved project"
+
+        frame = self.start()
+        d.wait_for(lambda: self.project_name_label(frame) == "Trip", 10, "Trip reopened")
+        clips = lambda: [n for n in d.find_all(frame, None, None) if n.description == "Clip"]
+        d.wait_for(lambda: len(clips()) == 3, 20, "the three clips of Trip on its track")
+        tour = d.find_all(frame, "filler", "Feature Tour")
+        assert not tour, "the feature tour showed again"
+        self.click(d.find(frame, "push button", "All Projects"))
+        d.wait_for(lambda: any(d.text_of(n) == "Trip" for n in d.find_all(frame, "text", "Project Name")), 10,
+                   "Trip in the project list")
+        self.shot("project-list")
+        assert self.project_state() == before, "reopening changed the saved project"
+        return frame
+
     def run(self):
         self.make_media()
         frame = self.step_start()
         self.step_new_project(frame)
         self.step_import(frame)
         self.step_edit_clips(frame)
+        self.step_play(frame)
+        frame = self.step_undo_redo_reopen(frame)
 
     def stop(self):
         if self.editor:

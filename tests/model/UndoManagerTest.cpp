@@ -326,8 +326,14 @@ TEST_F(UndoManagerTest, EveryRecordedEditIsUndoneRedoneAndUndoneAgain)
          [](T &t) {
              t.undoManager->backupFilterWithSource(t.named("A"));
              t.parameterOf("A").setFilterType(7);
+             t.named("A")->saveParameterWithProjectPath(t.project->projectPath());
          },
-         [](T &t) { return QString::number(t.parameterOf("A").filterType()); }, {"notice filter A"}},
+         // The clip's parameter file follows, so a reopened project keeps the undo.
+         [](T &t) {
+             return QString::number(t.parameterOf("A").filterType()) + QStringLiteral(" saved ")
+                    + QString::number(t.savedParameter("A").value(QStringLiteral("filterType")).toInt());
+         },
+         {"notice filter A"}},
         {"add a transition",
          [](T &t) {
              auto transition = std::make_shared<OrbitTransition>(QVariantMap{{QStringLiteral("indexs"), QVariantList{2}},
@@ -382,8 +388,13 @@ TEST_F(UndoManagerTest, EveryRecordedEditIsUndoneRedoneAndUndoneAgain)
          [](T &t) {
              t.undoManager->backupSourceMuteWithSource(t.named("C"));
              t.parameterOf("C").setIsMute(true);
+             t.named("C")->saveParameterWithProjectPath(t.project->projectPath());
          },
-         [](T &t) { return QString::number(t.parameterOf("C").isMute()); }, {"notice mute C"}},
+         [](T &t) {
+             return QString::number(t.parameterOf("C").isMute()) + QStringLiteral(" saved ")
+                    + QString::number(t.savedParameter("C").value(QStringLiteral("isMute")).toBool());
+         },
+         {"notice mute C"}},
         {"project size",
          [](T &t) {
              t.undoManager->backupProjectSize(t.project);

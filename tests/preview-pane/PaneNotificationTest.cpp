@@ -334,6 +334,17 @@ TEST_F(PaneVariation, UpdateAndReplaceNoticesReloadTheTrackViews)
         post(QString::fromUtf8(name));
         EXPECT_TRUE(stackReloaded()) << name;
     }
+    // Undone and redone edits of the clips reload too; others do not.
+    const struct {
+        const char *action;
+        bool reloads;
+    } undos[] = {{"halfBlade", true}, {"position", true}, {"blade", true}, {"transition", true},
+                 {"adjustLayer", true}, {"filter", true}, {"projectColor", false}, {"KeyFrames", false}};
+    for (const auto &undo : undos) {
+        stackReloaded();
+        post(QStringLiteral("UndoManagerNotification"), QVariantMap{{"action", QString::fromUtf8(undo.action)}});
+        EXPECT_EQ(stackReloaded(), undo.reloads) << undo.action;
+    }
 }
 
 // Track 1 shows A going out and B coming in; track 0 shows nothing.

@@ -37,8 +37,11 @@ FileListView::FileListView(OVQuibletManager &store, OVServer &server, QWidget *p
     m_tableView = new RecyclingListView(this);
     m_tableView->setObjectName(QStringLiteral("tableView"));
     m_tableView->setAccessibleName(tr("Projects"));
+    // A scroll area's viewport fills with the Base role: both roles are the
+    // list's dark ground, under the white names.
     QPalette palette = m_tableView->viewport()->palette();
     palette.setColor(QPalette::Window, QColor(44, 44, 44));
+    palette.setColor(QPalette::Base, QColor(44, 44, 44));
     m_tableView->viewport()->setPalette(palette);
     m_tableView->setRowMaker([this](QWidget *viewport) -> QWidget * {
         auto *cell = new FileTableCell(m_store, m_server, *m_pictures, viewport);

@@ -447,10 +447,19 @@ void OVUndoManager::backupFilterWithSource(const SourcePtr &source)
     record([this, filterType, source] { resetFilterType(filterType, source); });
 }
 
+void OVUndoManager::saveParameterOf(const SourcePtr &source)
+{
+    // The clip's parameter file is written by whoever changes it; an undone
+    // or redone value is written the same way, so a reopened project keeps it.
+    if (const ProjectPtr project = currentProject(); project && source && source->parameter())
+        source->saveParameterWithProjectPath(project->projectPath());
+}
+
 void OVUndoManager::resetFilterType(int32_t filterType, const SourcePtr &source)
 {
     backupFilterWithSource(source);
     if (OVSourceParameter *parameter = source->parameter()) parameter->setFilterType(filterType);
+    saveParameterOf(source);
     postNotice(QStringLiteral("filter"), sourceValue(source));
 }
 
@@ -497,6 +506,7 @@ void OVUndoManager::resetMute(bool isMute, const SourcePtr &source)
 {
     backupSourceMuteWithSource(source);
     if (OVSourceParameter *parameter = source->parameter()) parameter->setIsMute(isMute);
+    saveParameterOf(source);
     postNotice(kMuteAction, sourceValue(source));
 }
 

@@ -181,6 +181,8 @@ public:
     void recordEditsOf(const ProjectPtr &project);
 
 private:
+    // Writes the source's parameter file into the open project's folder.
+    void saveParameterOf(const SourcePtr &source);
     // The project of the step being applied, else the open project.
     ProjectPtr currentProject() const;
     // Registers `step` for `target` (this when null) as a step of the

@@ -11,6 +11,7 @@ import argparse
 import os
 import plistlib
 import re
+import shutil
 import subprocess
 import sys
 import time
@@ -24,6 +25,8 @@ class Scenario:
     def __init__(self, program, out):
         self.program = program
         self.out = out
+        # Each run starts from nothing: its screenshots and homes only.
+        shutil.rmtree(out, ignore_errors=True)
         os.makedirs(out, exist_ok=True)
         self.media = os.path.join(out, "media")
         os.makedirs(self.media, exist_ok=True)

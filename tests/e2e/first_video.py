@@ -302,6 +302,69 @@ class Scenario:
         assert self.project_state() == before, "reopening changed the saved project"
         return frame
 
+    def step_export(self, frame):
+        """Export at 1280 x 720 and 30 frames a second through the export
+        window, to a file chosen in the save dialog; the progress window
+        moves and the result panel shows; ffprobe reads H.264 and AAC of the
+        project's length, and the tone's level is the source's."""
+        self.click(d.find(frame, "push button", "Export"))
+        window = d.wait_for(lambda: [w for w in self.editor.windows() if w.name == "Export"][0], 10,
+                            "the export window")
+        d.wait_for(lambda: "1280" in d.text_of(d.find(window, "text", "Resolution")), 5, "1280 x 720 chosen")
+        self.click(d.find(window, "push button", "Choose Frame Rate"))
+        self.click(d.find(self.editor.application(), None, "30", timeout=5))
+        d.wait_for(lambda: d.text_of(d.find(window, "text", "Frame Rate")) == "30", 5, "30 frames a second")
+        self.shot("export-window")
+        self.click(d.find(window, "push button", "Export"))
+        dialog = d.find(self.editor.application(), "dialog", None, timeout=10)
+        base = os.path.join(self.out, "Trip")
+        self.fill(d.find(dialog, "text", "File name:"), base)
+        self.key("Return")
+        progress = d.wait_for(lambda: [w for w in self.editor.windows() if w.name == "Exporting"][0], 10,
+                              "the progress window")
+        movie = base + ".mp4"
+        seen = set()
+
+        def finished():
+            try:
+                text = " ".join(n.name or "" for n in d.find_all(progress, "label", None))
+                found = re.search(r"(\d+)%", text)
+                if found:
+                    seen.add(int(found.group(1)))
+            except Exception:
+                pass
+            return os.path.isfile(movie) and not d.showing(progress)
+        d.wait_for(finished, 120, "the export to finish and its progress window to close")
+        assert len(seen) > 1 or max(seen, default=0) == 100, f"the progress never moved: {seen}"
+        d.find(self.editor.application(), "label", "Video Exported!", timeout=10)
+        self.shot("exported")
+        probe = subprocess.run(["ffprobe", "-v", "error", "-show_entries", "stream=codec_name,codec_type,width,height",
+                                "-show_entries", "format=duration", "-of", "json", movie],
+                               capture_output=True, text=True, check=True, timeout=60)
+        import json
+        probed = json.loads(probe.stdout)
+        codecs = sorted(s["codec_name"] for s in probed["streams"])
+        assert codecs == ["aac", "h264"], codecs
+        video = [s for s in probed["streams"] if s["codec_type"] == "video"][0]
+        assert (video["width"], video["height"]) == (1280, 720), video
+        length = self.saved()["playDuration"]
+        assert abs(float(probed["format"]["duration"]) - length) <= 1 / 30 + 1e-3, (probed["format"], length)
+        # The tone of the second clip (8 s to 12 s on the track), clear of
+        # the transition: its level is the source's within 1 dB.
+        exported = self.mean_volume(movie, 10.0, 1.0)
+        source = self.mean_volume(self.clip1, 2.0, 1.0)
+        assert abs(exported - source) <= 1.0, (exported, source)
+        self.movie = movie
+
+    def mean_volume(self, path, start, length):
+        result = subprocess.run(["ffmpeg", "-v", "info", "-ss", str(start), "-t", str(length), "-i", path,
+                                 "-vn", "-af", "volumedetect", "-f", "null", "-"],
+                                capture_output=True, text=True, timeout=60)
+        found = re.search(r"mean_volume: (-?[\d.]+) dB", result.stderr)
+        if not found:
+            raise d.DriverError("no volume reading for " + path)
+        return float(found.group(1))
+
     def run(self):
         self.make_media()
         frame = self.step_start()
@@ -310,6 +373,7 @@ class Scenario:
         self.step_edit_clips(frame)
         self.step_play(frame)
         frame = self.step_undo_redo_reopen(frame)
+        self.step_export(frame)
 
     def stop(self):
         if self.editor:

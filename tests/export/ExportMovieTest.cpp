@@ -19,6 +19,8 @@
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
+
+#include <sys/stat.h>
 #include <QtCore/QJsonArray>
 
 #include <gtest/gtest.h>
@@ -96,6 +98,7 @@ protected:
 
 TEST_F(ExportMovie, TracksBecomeASilentQuickTimeH264MovieInEitherFormat)
 {
+    const mode_t userMask = ::umask(022);
     for (const qint32 format : {0, 1}) {
         SCOPED_TRACE(format);
         ExportRun run(project);
@@ -105,6 +108,10 @@ TEST_F(ExportMovie, TracksBecomeASilentQuickTimeH264MovieInEitherFormat)
         const QString movie = destination + (format == 0 ? QStringLiteral(".mp4") : QStringLiteral(".mov"));
         EXPECT_EQ(run.exporter().exportFilePath(), movie);
         EXPECT_TRUE(hiddenEntries(out).isEmpty());
+        // A movie the user saves is readable as any file they make.
+        struct stat made {};
+        ASSERT_EQ(::stat(QFile::encodeName(movie).constData(), &made), 0);
+        EXPECT_EQ(made.st_mode & 0777, 0644u) << std::oct << (made.st_mode & 0777);
 
         const QJsonObject probed = probeMovie(movie);
         EXPECT_EQ(probed["format"].toObject()["tags"].toObject()["major_brand"].toString(), QStringLiteral("qt  "));
@@ -143,6 +150,7 @@ TEST_F(ExportMovie, TracksBecomeASilentQuickTimeH264MovieInEitherFormat)
         for (size_t i = 0; i < frames.size(); ++i)
             EXPECT_LT(qGreen(frames[i].pixel(corner)), 40) << "frame " << i;
     }
+    ::umask(userMask);
 }
 
 TEST_F(ExportMovie, ProgressRisesToTheFramePassShareThenIsOneOnce)

@@ -87,19 +87,23 @@ void ExportSetWindowController::buildWindow()
     m_frameRateTF = valueField(QStringLiteral("frameRateTF"), tr("Frame Rate"));
     m_durationTF = valueField(QStringLiteral("durationTF"), tr("Duration"));
 
-    const auto chooser = [window](const QString &name, const QString &text) {
+    // Assistive tools read what each button does.
+    const auto chooser = [window](const QString &name, const QString &text, const QString &spoken) {
         auto *button = new QPushButton(text, window);
         button->setObjectName(name);
-        button->setAccessibleName(name);
+        button->setAccessibleName(spoken);
         button->setFocusPolicy(Qt::NoFocus);
         return button;
     };
-    QPushButton *formatButton = chooser(QStringLiteral("formatButton"), QStringLiteral("▾"));
-    QPushButton *resolutionButton = chooser(QStringLiteral("resolutionButton"), QStringLiteral("▾"));
-    QPushButton *frameRateButton = chooser(QStringLiteral("frameRateButton"), QStringLiteral("▾"));
-    QPushButton *durationEditButton = chooser(QStringLiteral("durationEditButton"), tr("Edit"));
+    QPushButton *formatButton = chooser(QStringLiteral("formatButton"), QStringLiteral("▾"), tr("Choose Format"));
+    QPushButton *resolutionButton =
+        chooser(QStringLiteral("resolutionButton"), QStringLiteral("▾"), tr("Choose Resolution"));
+    QPushButton *frameRateButton =
+        chooser(QStringLiteral("frameRateButton"), QStringLiteral("▾"), tr("Choose Frame Rate"));
+    QPushButton *durationEditButton =
+        chooser(QStringLiteral("durationEditButton"), tr("Edit"), tr("Edit Duration"));
     durationEditButton->setStyleSheet(destinationStyle(kNotChosen));
-    QPushButton *nameButton = chooser(QStringLiteral("nameMoreButton"), tr("Save As…"));
+    QPushButton *nameButton = chooser(QStringLiteral("nameMoreButton"), tr("Save As…"), tr("Save As…"));
     connect(formatButton, &QPushButton::clicked, this, &ExportSetWindowController::formatSeletedAction);
     connect(resolutionButton, &QPushButton::clicked, this, &ExportSetWindowController::resolutionSeletedAction);
     connect(frameRateButton, &QPushButton::clicked, this, &ExportSetWindowController::frameRateSeletedAction);

@@ -365,6 +365,48 @@ class Scenario:
             raise d.DriverError("no volume reading for " + path)
         return float(found.group(1))
 
+    def import_files(self, frame, names):
+        self.menu(frame, "File", "Import Media…")
+        dialog = d.find(self.editor.application(), "dialog", "Import Media", timeout=10)
+        name = d.find(dialog, "text", "File name:")
+        self.fill(name, self.media)
+        self.key("Return")
+        d.wait_for(lambda: d.find_all(dialog, "table cell", names[0]), 10, "the media folder in the dialog")
+        self.fill(name, " ".join(f'"{n}"' for n in names))
+        self.key("Return")
+        d.wait_for(lambda: not d.showing(dialog), 10, "the file dialog to close")
+
+    def step_bad_input(self, frame):
+        """A truncated movie and a text file named .png: an error message,
+        and the project stays as it was."""
+        with open(self.clip1, "rb") as whole, open(os.path.join(self.media, "broken.mp4"), "wb") as part:
+            part.write(whole.read(20000))
+        with open(os.path.join(self.media, "notes.png"), "w") as text:
+            text.write("this is not a picture\n")
+        self.key("ctrl+s")
+        before = self.project_state()
+        self.import_files(frame, ["broken.mp4", "notes.png"])
+        alert = d.find(self.editor.application(), "alert", "These files cannot be imported:", timeout=10)
+        listed = " ".join(n.name or "" for n in d.find_all(alert, "label", None))
+        assert "broken.mp4" in listed and "notes.png" in listed, listed
+        self.shot("bad-input")
+        self.click(d.find(alert, "push button", "Ok"))
+        self.key("ctrl+s")
+        d.wait_for(lambda: self.project_state() == before, 10, "the project as it was")
+
+    def step_killed(self, frame):
+        """SIGKILL while the editor runs (between saves): a new start loses
+        nothing that was saved."""
+        self.key("ctrl+s")
+        saved = self.project_state()
+        self.editor.kill()
+        frame = self.start()
+        clips = lambda: [n for n in d.find_all(frame, None, None) if n.description == "Clip"]
+        d.wait_for(lambda: len(clips()) == 3, 20, "the three clips after the kill")
+        assert self.project_state() == saved, "the kill lost saved work"
+        self.shot("after-kill")
+        return frame
+
     def run(self):
         self.make_media()
         frame = self.step_start()
@@ -374,6 +416,8 @@ class Scenario:
         self.step_play(frame)
         frame = self.step_undo_redo_reopen(frame)
         self.step_export(frame)
+        self.step_bad_input(frame)
+        frame = self.step_killed(frame)
 
     def stop(self):
         if self.editor:

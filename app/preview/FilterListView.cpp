@@ -5,7 +5,6 @@
 #include "app/model/sources/OVImageSource.h"
 #include "app/model/sources/OVVideoSource.h"
 #include "app/preview/FilterCellItem.h"
-#include "app/render/gpu/GPUFilterManager.h"
 #include "platform/foundation/NotificationCenter.h"
 
 #include <QtCore/QCoreApplication>
@@ -29,7 +28,6 @@ constexpr qint32 kPictureType = 2;
 FilterListView::FilterListView(std::shared_ptr<VideoDataManager> currentVideo, QWidget *parent)
     : QWidget(parent)
     , m_currentVideo(std::move(currentVideo))
-    , m_thumbnails(std::make_unique<GPUFilterManager>())
 {
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(new QLabel(QCoreApplication::translate("FilterListView", "Filter"), this));
@@ -108,7 +106,7 @@ void FilterListView::refresh(const QImage &image)
     const QList<LookEntry> entries = LookEntry::entries(m_source, image, this);
     for (int i = 0; i < entries.size(); ++i) {
         auto *cell = new FilterCellItem(this, m_grid->parentWidget());
-        cell->setRepresentedObject(entries.at(i), *m_thumbnails);
+        cell->setRepresentedObject(entries.at(i));
         m_grid->addWidget(cell, i / kColumns, i % kColumns);
         m_cells.push_back(cell);
     }

@@ -5,8 +5,9 @@
 // preview frame (the image block), scaled to 400 on its longer side, or,
 // when the block gives none, from the clip's first thumbnail when it
 // arrives (a late thumbnail of a clip no longer shown is ignored); a picture
-// clip starts from its thumbnail. All thumbnails go through one pipeline
-// without a view. One cell previews at a time. Main thread.
+// clip starts from its thumbnail. The thumbnails go through their looks on
+// the processing queue without a view and show as they come back. One cell
+// previews at a time. Main thread.
 
 #include "app/preview/CellDrag.h"
 #include "app/preview/LookEntry.h"
@@ -18,7 +19,6 @@
 #include <vector>
 
 class FilterCellItem;
-class GPUFilterManager;
 class OVSource;
 class QGridLayout;
 class VideoDataManager;
@@ -58,7 +58,6 @@ private:
     std::shared_ptr<VideoDataManager> m_currentVideo;
     std::shared_ptr<OVSource> m_source;
     std::function<QImage()> m_imageBlock;
-    std::unique_ptr<GPUFilterManager> m_thumbnails;
     QGridLayout *m_grid;
     std::vector<FilterCellItem *> m_cells;
     FilterCellItem *m_filterCellItem = nullptr;

@@ -36,6 +36,12 @@ QImage opaque(const QImage &image, const QRect &region)
     return image.copy(region).convertToFormat(QImage::Format_RGB32);
 }
 
+// Waits until the still frame the selection asked for shows.
+bool stillFrameShown(PlayPixovaView &track)
+{
+    return QTest::qWaitFor([&track] { return !track.selection().isStillFramePending(); }, 20000);
+}
+
 class TrackSelection : public testing::Test {
 protected:
     void SetUp() override
@@ -80,6 +86,7 @@ TEST_F(TrackSelection, TheStillFrameReplacesTheViewsPicture)
     EXPECT_TRUE(track.isMove());
     EXPECT_EQ(track.firstSet().alpha(), 0);
     ASSERT_TRUE(track.selection().isOverlayShown());
+    ASSERT_TRUE(stillFrameShown(track));
     const QImage selected = window->composite();
     EXPECT_TRUE(TrackWindow::saveScreenshot(selected, QStringLiteral("selected-still-frame")));
 
@@ -263,6 +270,7 @@ TEST_F(TrackSelection, APanShowsTheStillFrameUntilTheNextLayout)
         ASSERT_TRUE(window->showAt(1));
         track.movePixovaView(QPointF(60, 40));
         EXPECT_EQ(track.playContentView()->pos(), QPoint(60, 40));
+        ASSERT_TRUE(stillFrameShown(track));
         ASSERT_TRUE(track.selection().isOverlayShown());
         EXPECT_EQ(track.selection().overlay()->gestureType(), row.gesture);
         EXPECT_FALSE(track.selection().overlay()->contentImage().isNull());

@@ -13,12 +13,15 @@
 #include "app/preview/ClipStillFrame.h"
 #include "app/preview/PlayItemView.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/gpu/ProcessingQueue.h"
 #include "tests/preview-overlay/OverlayTestSupport.h"
+#include "tests/support/QueueHold.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
 #include <QtWidgets/QGraphicsScene>
+#include <QtTest/QTest>
 #include <QtWidgets/QGraphicsSceneMouseEvent>
 
 #include <gtest/gtest.h>
@@ -43,10 +46,18 @@ public:
     double currentTime() const override { return time; }
     bool isPlaying() const override { return playing; }
     void setOutputAlpha(double value) override { alpha = value; }
-    QImage clipFrame(const std::shared_ptr<OVSource> &of) override
+    // The frames are answered when the test says so (answerFrames), as a
+    // player answers later.
+    void askClipFrame(const std::shared_ptr<OVSource> &of, std::function<void(QImage)> answer) override
     {
         framesAsked.push_back(of);
-        return frames.value(of.get());
+        pendingAnswers.emplace_back(of, std::move(answer));
+    }
+    void answerFrames()
+    {
+        const auto answers = std::exchange(pendingAnswers, {});
+        for (const auto &[of, answer] : answers)
+            answer(frames.value(of.get()));
     }
     qint32 clipOrientation(const std::shared_ptr<OVSource> &) override { return 3; }
     void refreshItemImageView() override { ++itemRefreshes; }
@@ -68,6 +79,7 @@ public:
     double alpha = -1;
     QHash<const OVSource *, QImage> frames;
     std::vector<std::shared_ptr<OVSource>> framesAsked;
+    std::vector<std::pair<std::shared_ptr<OVSource>, std::function<void(QImage)>>> pendingAnswers;
     std::vector<Update> updates;
     std::vector<std::shared_ptr<OVSource>> deleted;
     int itemRefreshes = 0, sourceClears = 0, clearColors = 0, aspectChanges = 0, reloads = 0;
@@ -131,7 +143,14 @@ protected:
         project->setCurrentSource(compositor.clip);
         selection->setIsSeleted(true);
         compositor.framesAsked.clear();
+        compositor.pendingAnswers.clear();
         compositor.updates.clear();
+    }
+    // Answers the frames asked for and waits until the still frame shows.
+    bool stillFrameShown()
+    {
+        compositor.answerFrames();
+        return QTest::qWaitFor([this] { return !selection->isStillFramePending(); }, 20000);
     }
     void moveTo(double time, const char *clip)
     {
@@ -157,6 +176,7 @@ TEST_F(Selection, SelectingHidesTheViewsAndShowsTheClipsStillFrame)
     EXPECT_EQ(selection->overlay()->source(), named("A"));
     ASSERT_EQ(compositor.framesAsked.size(), 1u);
     EXPECT_EQ(compositor.framesAsked[0], named("A"));
+    ASSERT_TRUE(stillFrameShown());
     // Without a look the still frame is the frame the views showed.
     const QImage still = selection->overlay()->contentImage();
     EXPECT_GE(psnr(still, compositor.frames.value(named("A").get())), 40.0);
@@ -172,6 +192,7 @@ TEST_F(Selection, TheStillFrameIsTheSelectedClipsOwnWithItsLook)
     selection->setIsSeleted(true);
     ASSERT_EQ(compositor.framesAsked.size(), 1u);
     EXPECT_EQ(compositor.framesAsked[0], named("A"));
+    ASSERT_TRUE(stillFrameShown());
     const QImage still = selection->overlay()->contentImage();
     ASSERT_EQ(still.size(), QSize(192, 108));
     // Look 3 is black and white: the ramp loses its colour.
@@ -181,7 +202,74 @@ TEST_F(Selection, TheStillFrameIsTheSelectedClipsOwnWithItsLook)
     // Without the look switch the look does not apply.
     named("A")->parameter()->setIsSupportFilter(false);
     selection->didSeletedView();
+    ASSERT_TRUE(stillFrameShown());
     EXPECT_GE(psnr(selection->overlay()->contentImage(), compositor.frames.value(named("A").get())), 40.0);
+}
+
+// Everything asked of the processing queue so far has run, and what it
+// posted to the main thread too.
+void settle()
+{
+    platform::gpu::performOnProcessingQueueSync([] {});
+    QCoreApplication::sendPostedEvents();
+}
+
+// The still frame is never waited for: selecting returns with the frame
+// still to come while the event loop turns, and only the newest answer for
+// the clip the overlay still shows counts; an answer after the overlay or
+// the whole selection went changes nothing.
+TEST_F(Selection, TheStillFrameComesWithTheAnswerAndOnlyTheNewestCounts)
+{
+    selection->setIsSeleted(true);
+    ASSERT_TRUE(selection->isOverlayShown());
+    settle();
+    EXPECT_TRUE(selection->isStillFramePending());
+    EXPECT_TRUE(selection->overlay()->contentImage().isNull());
+
+    ASSERT_EQ(compositor.pendingAnswers.size(), 1u);
+    const auto older = std::exchange(compositor.pendingAnswers, {}).front().second;
+    selection->didSeletedView();
+    ASSERT_EQ(compositor.pendingAnswers.size(), 1u);
+    ASSERT_TRUE(stillFrameShown());
+    const QImage ramp = compositor.frames.value(named("A").get());
+    EXPECT_GE(psnr(selection->overlay()->contentImage(), ramp), 40.0);
+    older(compositor.frames.value(named("B").get()));
+    settle();
+    EXPECT_GE(psnr(selection->overlay()->contentImage(), ramp), 40.0) << "an older answer came last";
+
+    // The playhead leaves the clip before the answer comes.
+    selection->didSeletedView();
+    moveTo(4, "B");
+    ASSERT_FALSE(selection->isOverlayShown());
+    compositor.answerFrames();
+    settle();
+    EXPECT_FALSE(selection->isStillFramePending());
+    EXPECT_TRUE(selection->overlay()->contentImage().isNull());
+
+    // The selection goes before the answer comes.
+    moveTo(1, "A");
+    ASSERT_FALSE(compositor.pendingAnswers.empty());
+    selection.reset();
+    compositor.answerFrames();
+    settle();
+}
+
+// A look's pass waits on a busy processing queue, the selection does not:
+// the still frame shows once the queue runs again.
+TEST_F(Selection, AStillFrameWithALookDoesNotWaitForABusyQueue)
+{
+    named("A")->parameter()->setIsSupportFilter(true);
+    named("A")->parameter()->setFilterType(3);
+    quiblet::test::QueueHold hold;
+    selection->setIsSeleted(true);
+    compositor.answerFrames();
+    QCoreApplication::sendPostedEvents();
+    EXPECT_TRUE(selection->isStillFramePending());
+    EXPECT_TRUE(selection->overlay()->contentImage().isNull());
+    ASSERT_TRUE(hold.release()) << "the main thread waited for the processing queue";
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !selection->isStillFramePending(); }, 20000));
+    const QColor pixel = selection->overlay()->contentImage().pixelColor(150, 20);
+    EXPECT_NEAR(pixel.red(), pixel.blue(), 3);
 }
 
 TEST_F(Selection, DeselectingGivesTheViewsTheStaticOpacityInsideTheWindow)

@@ -11,13 +11,17 @@
 #include "app/preview/FilterCellItem.h"
 #include "app/preview/FilterListView.h"
 #include "tests/preview-overlay/OverlayTestSupport.h"
+#include "tests/support/QueueHold.h"
 
 #include <QtCore/QFile>
 #include <QtCore/QMimeData>
 #include <QtCore/QTemporaryDir>
+#include <QtTest/QTest>
 #include <QtWidgets/QToolButton>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 using namespace overlaytest;
 using quiblet::test::ProjectBuilder;
@@ -63,7 +67,20 @@ protected:
             drags.push_back({cell, FilterDragRecord::recordFromMimeData(*mime), picture.size()});
         });
         list->setSource(named("A"));
+        EXPECT_TRUE(thumbnailsShown(*list));
         return list;
+    }
+    // Waits until every cell shows its picture.
+    static bool thumbnailsShown(const FilterListView &list)
+    {
+        return QTest::qWaitFor([&list] {
+            return std::none_of(list.cells().begin(), list.cells().end(),
+                                [](const FilterCellItem *cell) { return cell->isImagePending(); });
+        }, 20000);
+    }
+    static bool previewFrameShown(FilterCellItem &cell)
+    {
+        return QTest::qWaitFor([&cell] { return !cell.isImagePending(); }, 20000);
     }
     static FilterCellItem *cellOfType(const FilterListView &list, qint32 type)
     {
@@ -205,7 +222,7 @@ TEST_F(LookPicker, WithoutASelectedTrackClipACellDrags)
     }
 }
 
-TEST_F(LookPicker, APreviewRunsTheStripThroughOnePipelineAndStopsAtItsEnd)
+TEST_F(LookPicker, APreviewRunsTheStripThroughTheLookAndStopsAtItsEnd)
 {
     const auto list = picker();
     project->setCurrentSource(named("A"));
@@ -222,20 +239,53 @@ TEST_F(LookPicker, APreviewRunsTheStripThroughOnePipelineAndStopsAtItsEnd)
     ASSERT_TRUE(kyoto->isPlaying());
     EXPECT_TRUE(kyoto->playButton()->isHidden());
     kyoto->timerAction();  // frame 1
+    ASSERT_TRUE(previewFrameShown(*kyoto));
     EXPECT_EQ(kyoto->image().size(), QSize(64, 36));
     kyoto->timerAction();  // frame 2 is empty: frame 3
+    ASSERT_TRUE(previewFrameShown(*kyoto));
     EXPECT_EQ(kyoto->image().size(), QSize(48, 27));
     kyoto->timerAction();
     kyoto->timerAction();  // past the end
     EXPECT_FALSE(kyoto->isPlaying());
     EXPECT_FALSE(kyoto->playButton()->isHidden());
-    EXPECT_EQ(kyoto->previewPipelineCount(), 1);
 
     // A clip without frames ends the preview at its first tick.
     video->setThumbnailsArray({});
     kyoto->playAction();
     kyoto->timerAction();
     EXPECT_FALSE(kyoto->isPlaying());
+}
+
+// The twenty thumbnails and a preview's frames go through their looks on
+// the processing queue: with the queue busy the picker is built and the
+// preview ticks without waiting, and the pictures show once the queue runs
+// again (the newest frame of the preview last).
+TEST_F(LookPicker, ThumbnailsAndPreviewFramesDoNotWaitForABusyQueue)
+{
+    project->setCurrentSource(named("A"));
+    auto *video = dynamic_cast<OVVideoSource *>(named("A").get());
+    ASSERT_NE(video, nullptr);
+    auto frame = [](const QImage &image) { return QVariantMap{{QStringLiteral("image"), image}}; };
+    video->setThumbnailsArray({frame(rampPicture(64, 36)), frame(rampPicture(64, 36)), frame(rampPicture(48, 27))});
+    std::unique_ptr<FilterListView> list;
+    {
+        quiblet::test::QueueHold hold;
+        list = std::make_unique<FilterListView>(project);
+        list->setImageBlock([] { return rampPicture(1920, 1080); });
+        list->setSource(named("A"));
+        ASSERT_EQ(list->cells().size(), 20u);
+        FilterCellItem *kyoto = cellOfType(*list, 16);
+        kyoto->playAction();
+        kyoto->timerAction();
+        kyoto->timerAction();
+        QCoreApplication::sendPostedEvents();
+        EXPECT_TRUE(kyoto->image().isNull());
+        EXPECT_TRUE(list->cells().front()->isImagePending());
+        ASSERT_TRUE(hold.release()) << "the main thread waited for the processing queue";
+    }
+    ASSERT_TRUE(thumbnailsShown(*list));
+    EXPECT_EQ(list->cells().front()->image().size(), QSize(400, 225));
+    EXPECT_EQ(cellOfType(*list, 16)->image().size(), QSize(48, 27));
 }
 
 // Media services whose first frames arrive when the test says so.
@@ -273,6 +323,7 @@ TEST_F(LookPicker, ALateFirstThumbnailOfAnotherClipIsIgnored)
     EXPECT_TRUE(list.cells().empty());
     frames->pending[1].second(rampPicture(32, 32));
     ASSERT_EQ(list.cells().size(), 20u);
+    ASSERT_TRUE(thumbnailsShown(list));
     EXPECT_EQ(list.cells().front()->representedObject().source, clips[1]);
     EXPECT_EQ(list.cells().front()->image().size(), QSize(32, 32));
     SourceMediaServices::setShared(nullptr);

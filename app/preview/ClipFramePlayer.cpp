@@ -51,7 +51,6 @@ struct ClipFramePlayer::Decoder : std::enable_shared_from_this<Decoder> {
             std::lock_guard lock(mutex);
             stopping = true;
             pending.reset();
-            frameAsks.clear();
             // The owner's chain lets go of the movie; the decoding thread,
             // ending later, must not be the one that holds it last.
             movie.reset();
@@ -109,8 +108,7 @@ void ClipFramePlayer::Decoder::decodeLoop()
     std::unique_ptr<VideoFrameSeeker> owned = opened ? std::move(opened.value()) : nullptr;
     {
         std::lock_guard lock(mutex);
-        if (stopping) return;
-        seeker = owned.get();
+        if (!stopping) seeker = owned.get();
     }
     for (;;) {
         Request request;
@@ -119,6 +117,9 @@ void ClipFramePlayer::Decoder::decodeLoop()
             condition.wait(lock, [this] { return hasWork(); });
             if (stopping) {
                 seeker = nullptr;
+                lock.unlock();
+                // Asks still waiting get the frame shown last.
+                answerFrameAsks(owned.get());
                 return;
             }
             if (!pending) {
@@ -197,8 +198,9 @@ void ClipFramePlayer::Decoder::answer(quint64 serial, const QImage &frame, std::
 void ClipFramePlayer::Decoder::answerFrameAsks(VideoFrameSeeker *owned)
 {
     // Once the frame on its way is drawn, the shown frame is the one the
-    // seeker holds: no request was taken since.
-    if (!waitUntilDrawn()) return;
+    // seeker holds: no request was taken since. A stopped player does not
+    // wait for a frame on its way (it is not drawn).
+    waitUntilDrawn();
     std::vector<FrameAnswer> asks;
     bool reduced = false;
     {
@@ -268,13 +270,10 @@ std::optional<double> ClipFramePlayer::shownFrameTime() const
 
 void ClipFramePlayer::askShownFrame(FrameAnswer answer)
 {
-    const QPointer<ClipFramePlayer> self(this);
     {
         std::lock_guard lock(m_decoder->mutex);
-        m_decoder->frameAsks.push_back([self, answer = std::move(answer)](QImage frame) {
-            platform::gpu::performOnMainQueueAsync([self, answer, frame = std::move(frame)] {
-                if (self) answer(frame);
-            });
+        m_decoder->frameAsks.push_back([answer = std::move(answer)](QImage frame) {
+            platform::gpu::performOnMainQueueAsync([answer, frame = std::move(frame)] { answer(frame); });
         });
     }
     m_decoder->condition.notify_all();

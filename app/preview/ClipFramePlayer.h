@@ -31,8 +31,8 @@
 // Made, asked and destroyed on one thread (the main thread in the preview).
 // Destroying it returns at once: the decoding in progress is cancelled, the
 // decoding thread ends on its own, a frame still on its way is not drawn,
-// and nothing of it reaches the player afterwards (no seekFinished, no
-// answer).
+// and nothing of it reaches the player afterwards (no seekFinished); asks
+// for the frame shown are still answered.
 
 #include <QtCore/QObject>
 #include <QtCore/QSize>
@@ -69,10 +69,10 @@ public:
     std::optional<double> shownFrameTime() const;
     // Asks for the frame drawn last, upright at its own size (a frame drawn
     // smaller is converted again at full size), once every request asked
-    // so far is answered. Returns at once; `answer` gets the frame on this
-    // player's thread from its event loop (null when none was drawn: no
-    // request yet, or a file that cannot be read). Never called when the
-    // player goes first.
+    // so far is answered. Returns at once; `answer` gets the frame on the
+    // main thread from its event loop (null when none was drawn: no request
+    // yet, or a file that cannot be read). A player that goes first answers
+    // with the frame it drew last: `answer` guards what it touches.
     void askShownFrame(FrameAnswer answer);
     // The same, waiting for the frame (tests and checks).
     QImage shownFrame() const;

@@ -74,15 +74,29 @@ void FilterListView::reloadItemData()
     auto *video = m_source->sourceType() == kVideoType ? dynamic_cast<OVVideoSource *>(m_source.get()) : nullptr;
     if (!video)
         return;
-    const QImage frame = m_imageBlock ? m_imageBlock() : QImage();
-    if (!frame.isNull()) {
-        refresh(startImage(frame));
+    if (!m_imageBlock) {
+        startFromFirstThumbnail(*video);
         return;
     }
+    // As with the thumbnail below, a late frame of another clip is ignored.
+    const std::weak_ptr<OVSource> asked = m_source;
+    m_imageBlock([self = QPointer<FilterListView>(this), asked](QImage frame) {
+        const std::shared_ptr<OVSource> clip = asked.lock();
+        if (!self || !clip || self->m_source != clip)
+            return;
+        if (!frame.isNull())
+            self->refresh(startImage(frame));
+        else if (auto *shown = dynamic_cast<OVVideoSource *>(clip.get()))
+            self->startFromFirstThumbnail(*shown);
+    });
+}
+
+void FilterListView::startFromFirstThumbnail(OVVideoSource &video)
+{
     // The thumbnail may arrive after the list has moved on to another clip
     // (or is gone): then it is not this list's picture any more.
     const std::weak_ptr<OVSource> asked = m_source;
-    video->getFirstThumbnailImage([self = QPointer<FilterListView>(this), asked](QImage image) {
+    video.getFirstThumbnailImage([self = QPointer<FilterListView>(this), asked](QImage image) {
         const std::shared_ptr<OVSource> clip = asked.lock();
         if (self && clip && self->m_source == clip)
             self->refresh(image);

@@ -12,14 +12,18 @@
 
 #include "app/model/document/VideoDataManager.h"
 #include "app/model/sources/ClipMediaTime.h"
+#include "app/model/sources/OVSourceParameter.h"
+#include "app/preview/ClipFramePlayer.h"
 #include "app/preview/ClipSelection.h"
 #include "app/preview/PlayItemView.h"
+#include "platform/foundation/NotificationCenter.h"
 
 #include <QtCore/QTemporaryDir>
 #include <QtTest/QTest>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace preview_frames_test {
@@ -106,6 +110,44 @@ TEST_F(TrackSelection, TheStillFrameReplacesTheViewsPicture)
     const QImage deselected = window->composite();
     EXPECT_GE(MediaSamples::psnr(opaque(deselected, inside), opaque(before, inside)), 40.0);
     EXPECT_EQ(qAlpha(deselected.pixel(QPoint(215, 60))), 0);
+}
+
+// The largest difference between the channels of a pixel: 0 for grey.
+int colourfulness(const QImage &image)
+{
+    const QImage rgb = image.convertToFormat(QImage::Format_RGB32);
+    int most = 0;
+    for (int y = 0; y < rgb.height(); ++y)
+        for (int x = 0; x < rgb.width(); ++x) {
+            const QRgb p = rgb.pixel(x, y);
+            most = std::max(most, std::max({qRed(p), qGreen(p), qBlue(p)}) - std::min({qRed(p), qGreen(p), qBlue(p)}));
+        }
+    return most;
+}
+
+// A look applied while the clip is selected rebuilds the clip's chain and
+// player right after the still frame is asked for: the still frame comes
+// all the same, through the new look (look 3 is black and white).
+TEST_F(TrackSelection, ALookAppliedWhileSelectedShowsInTheStillFrame)
+{
+    PlayPixovaView &track = openTrack();
+    window->setClips(0, {clip});
+    ASSERT_TRUE(window->showAt(1.25));
+    track.setIsSeleted(true);
+    ASSERT_TRUE(stillFrameShown(track));
+    EXPECT_GT(colourfulness(track.selection().overlay()->contentImage()), 100);
+    const PixovaViewSet &set = track.firstSet().shows(clip) ? track.firstSet() : track.secondSet();
+    const QPointer<ClipFramePlayer> before(set.player());
+    ASSERT_TRUE(before);
+
+    clip->parameter()->setIsSupportFilter(true);
+    clip->parameter()->setFilterType(3);
+    platform::NotificationCenter::defaultCenter().postNotification(QStringLiteral("selectedItem"));
+    EXPECT_FALSE(before) << "the look rebuilt the clip's player";
+    ASSERT_TRUE(stillFrameShown(track));
+    const QImage still = track.selection().overlay()->contentImage();
+    ASSERT_EQ(still.size(), kCanvas);
+    EXPECT_LT(colourfulness(still), 8);
 }
 
 TEST_F(TrackSelection, TheNextClipShowsWhileThePlayheadIsOutsideTheSelectedOne)

@@ -32,17 +32,29 @@ namespace {
 using quiblet::test::MediaSamples;
 using quiblet::test::QueueHold;
 
-TEST(ViewSetAsync, LoadingTransitionsAndResizesReturnWhileTheQueueIsBusy)
-{
-    const QString path = makeClip(25, 2);
-    ASSERT_FALSE(path.isEmpty());
+// A 2 s clip at 25 fps of the canvas's size, and a shown widget for view
+// sets.
+class ViewSetAsync : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        path = makeClip(25, 2);
+        ASSERT_FALSE(path.isEmpty());
+        video = videoClip(path, 0, 2);
+        content.resize(kCanvas);
+        content.show();
+    }
+
+    QString path;
+    std::shared_ptr<OVVideoSource> video;
     QWidget content;
-    content.resize(kCanvas);
-    content.show();
+};
+
+TEST_F(ViewSetAsync, LoadingTransitionsAndResizesReturnWhileTheQueueIsBusy)
+{
     PixovaViewSet movieSet(&content);
     PixovaViewSet pictureSet(&content);
     ASSERT_TRUE(movieSet.view() && pictureSet.view()) << "no OpenGL 3.2 core context (run under xvfb-run on Mesa)";
-    const auto video = videoClip(path, 0, 2);
     const auto picture = pictureClip(solid(Qt::green), 0, 2);
 
     QueueHold hold;
@@ -72,30 +84,24 @@ TEST(ViewSetAsync, LoadingTransitionsAndResizesReturnWhileTheQueueIsBusy)
 // A clip's still frame comes as the player's answer: asked while the frame
 // of the playhead still waits for the queue, the answer waits for that
 // frame, the event loop turns meanwhile, and what comes is that frame at
-// the clip's own size (ffmpeg's frame 25 of a 25 fps clip at 1.02 s).
-TEST(ViewSetAsync, AClipsStillFrameComesAfterItsFrameWithoutWaiting)
+// the clip's own size (ffmpeg's frame 25 at 1.02 s).
+TEST_F(ViewSetAsync, AClipsStillFrameComesAfterItsFrameWithoutWaiting)
 {
-    quiblet::test::VideoRecipe recipe;
-    recipe.size = kCanvas * 2;
-    recipe.withAudio = false;
-    const QString path = MediaSamples::video(recipe);
-    ASSERT_FALSE(path.isEmpty());
     TrackWindow window;
-    const auto clip = videoClip(path, 0, 2);
-    window.setClips(0, {clip});
+    window.setClips(0, {video});
     ASSERT_TRUE(window.showAt(0.4));
 
     std::optional<QImage> answered;
     {
         QueueHold hold;
         window.track().setCurrentTime(1.02);
-        window.track().askClipFrame(clip, [&answered](QImage frame) { answered = std::move(frame); });
+        window.track().askClipFrame(video, [&answered](QImage frame) { answered = std::move(frame); });
         QTest::qWait(50);
         EXPECT_FALSE(answered) << "the answer came before the frame it answers was drawn";
         ASSERT_TRUE(hold.release()) << "the main thread waited for the processing queue";
     }
     ASSERT_TRUE(QTest::qWaitFor([&answered] { return answered.has_value(); }, 20000));
-    ASSERT_EQ(answered->size(), recipe.size);
+    ASSERT_EQ(answered->size(), kCanvas);
     const QImage full = MediaSamples::numberedFrame(path, 25).convertToFormat(QImage::Format_RGB32);
     EXPECT_GE(MediaSamples::psnr(answered->convertToFormat(QImage::Format_RGB32), full), 35.0);
 
@@ -110,16 +116,10 @@ TEST(ViewSetAsync, AClipsStillFrameComesAfterItsFrameWithoutWaiting)
 // A player let go of at any point after a seek goes without waiting for a
 // frame of it on the busy queue; that frame is not shown afterwards, and
 // nothing of the player is reported once it has gone.
-TEST(ViewSetAsync, APlayerLetGoOfDoesNotWaitForItsFrame)
+TEST_F(ViewSetAsync, APlayerLetGoOfDoesNotWaitForItsFrame)
 {
-    const QString path = makeClip(25, 2);
-    ASSERT_FALSE(path.isEmpty());
-    QWidget content;
-    content.resize(kCanvas);
-    content.show();
     PixovaViewSet set(&content);
     ASSERT_TRUE(set.view()) << "no OpenGL 3.2 core context (run under xvfb-run on Mesa)";
-    const auto video = videoClip(path, 0, 2);
     QObject listener;
     for (int round = 0; round < 8; ++round) {
         SCOPED_TRACE(round);

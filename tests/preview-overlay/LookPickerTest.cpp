@@ -1,7 +1,9 @@
 // The look picker: its twenty entries, which entry shows the look in force,
 // the starting picture, applying a look (undo, save, "selectedItem",
-// analytics), the drag without a selected track clip, the cell preview on
-// one pipeline, and a late first thumbnail of a clip no longer shown.
+// analytics), the drag without a selected track clip, the cell preview,
+// the pictures going through their looks without waiting for a busy
+// processing queue, and a late first frame or thumbnail of a clip no
+// longer shown.
 #include "app/model/editor/GeneralModel.h"
 #include "app/model/sources/FilterDragRecord.h"
 #include "app/model/sources/OVSourceParameter.h"
@@ -11,6 +13,7 @@
 #include "app/preview/FilterCellItem.h"
 #include "app/preview/FilterListView.h"
 #include "tests/preview-overlay/OverlayTestSupport.h"
+#include "platform/gpu/ProcessingQueue.h"
 #include "tests/support/QueueHold.h"
 
 #include <QtCore/QFile>
@@ -61,7 +64,10 @@ protected:
     std::unique_ptr<FilterListView> picker(const QImage &frame = rampPicture(1920, 1080))
     {
         auto list = std::make_unique<FilterListView>(project);
-        list->setImageBlock([frame] { return frame; });
+        // The pane answers from the event loop.
+        list->setImageBlock([frame](std::function<void(QImage)> answer) {
+            platform::gpu::performOnMainQueueAsync([answer = std::move(answer), frame] { answer(frame); });
+        });
         list->setDragStarter([this](QWidget *cell, std::unique_ptr<QMimeData> mime, const QPixmap &picture,
                                     const QPoint &) {
             drags.push_back({cell, FilterDragRecord::recordFromMimeData(*mime), picture.size()});
@@ -70,11 +76,11 @@ protected:
         EXPECT_TRUE(thumbnailsShown(*list));
         return list;
     }
-    // Waits until every cell shows its picture.
+    // Waits until the twenty cells are there and each shows its picture.
     static bool thumbnailsShown(const FilterListView &list)
     {
         return QTest::qWaitFor([&list] {
-            return std::none_of(list.cells().begin(), list.cells().end(),
+            return list.cells().size() == 20u && std::none_of(list.cells().begin(), list.cells().end(),
                                 [](const FilterCellItem *cell) { return cell->isImagePending(); });
         }, 20000);
     }
@@ -271,7 +277,7 @@ TEST_F(LookPicker, ThumbnailsAndPreviewFramesDoNotWaitForABusyQueue)
     {
         quiblet::test::QueueHold hold;
         list = std::make_unique<FilterListView>(project);
-        list->setImageBlock([] { return rampPicture(1920, 1080); });
+        list->setImageBlock([](std::function<void(QImage)> answer) { answer(rampPicture(1920, 1080)); });
         list->setSource(named("A"));
         ASSERT_EQ(list->cells().size(), 20u);
         FilterCellItem *kyoto = cellOfType(*list, 16);
@@ -315,11 +321,21 @@ TEST_F(LookPicker, ALateFirstThumbnailOfAnotherClipIsIgnored)
     // Only the picker's own requests count.
     frames->pending.clear();
     FilterListView list(project);
-    list.setImageBlock([] { return QImage(); });
+    // The pane has no frame of either clip: each starts from its thumbnail.
+    std::vector<std::function<void(QImage)>> paneAnswers;
+    list.setImageBlock([&paneAnswers](std::function<void(QImage)> answer) { paneAnswers.push_back(std::move(answer)); });
     list.setSource(clips[0]);
+    ASSERT_EQ(paneAnswers.size(), 1u);
+    EXPECT_TRUE(frames->pending.empty()) << "the thumbnail is asked for only when the pane gives no frame";
+    paneAnswers[0](QImage());
     list.setSource(clips[1]);
+    ASSERT_EQ(paneAnswers.size(), 2u);
+    paneAnswers[1](QImage());
     ASSERT_EQ(frames->pending.size(), 2u);
     frames->pending[0].second(rampPicture(40, 30));
+    EXPECT_TRUE(list.cells().empty());
+    // A late frame of the first clip from the pane is ignored too.
+    paneAnswers[0](rampPicture(1920, 1080));
     EXPECT_TRUE(list.cells().empty());
     frames->pending[1].second(rampPicture(32, 32));
     ASSERT_EQ(list.cells().size(), 20u);

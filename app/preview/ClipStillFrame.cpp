@@ -57,17 +57,6 @@ QImage ClipStillFrame::videoFrame(const QImage &frame, const std::shared_ptr<OVS
     return filtered.isNull() ? QImage() : Model::image(filtered, orientation);
 }
 
-QImage ClipStillFrame::pictureFrame(const QImage &image, const std::shared_ptr<OVSource> &clip)
-{
-    if (!clip || image.isNull())
-        return {};
-    const OVSourceParameter *parameter = clip->parameter();
-    if (!parameter || !parameter->isSupportFilter())
-        return image;
-    GPUFilterManager pipeline;
-    return pipeline.setupWithImage(image, parameter->filterType(), clip);
-}
-
 void ClipStillFrame::videoFrameAsync(const QImage &frame, const std::shared_ptr<OVSource> &clip, qint32 orientation,
                                      Answer answer)
 {

@@ -1,11 +1,13 @@
 // A selected clip on the real track view: its overlay shows the still frame
 // in place of the views (the same picture within 40 dB, black where the
 // clip's box leaves the canvas), the views come back when the playhead
-// leaves the clip or the clip is deselected, and in a cross-fade each clip's
-// frame comes from its own player, checked against ffmpeg's extracts. Mouse
-// presses go through the window system onto the track's views: the press
-// that selects the clip drags it on. "Auto Fit" and a pan of the canvas run
-// on the real track too, with the overlay's layer followed.
+// leaves the clip or the clip is deselected, a look applied while selected
+// reaches the still frame though it rebuilds the clip's player, and in a
+// cross-fade each clip's frame comes from its own player, checked against
+// ffmpeg's extracts. Mouse presses go through the window system onto the
+// track's views: the press that selects the clip drags it on. "Auto Fit"
+// and a pan of the canvas run on the real track too, with the overlay's
+// layer followed.
 
 #include "tests/media/support/MediaSamples.h"
 #include "tests/preview-frames/FrameTestSupport.h"

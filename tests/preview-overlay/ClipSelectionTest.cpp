@@ -1,6 +1,7 @@
 // The selected clip of a track compositor, on a compositor stand-in that
-// records what it is asked: the still frame (from the selected clip's own
-// player, with its look, within 40 dB of the frame the views showed), the
+// records what it is asked and answers frames when the test says so: the
+// still frame (from the selected clip's own player, with its look, within
+// 40 dB of the frame the views showed, never waited for), the
 // views' alpha on selecting and deselecting, the playhead leaving and coming
 // back, edits made elsewhere with the pipeline builds they cause, and "Auto
 // Fit".
@@ -20,13 +21,14 @@
 #include <QtCore/QCoreApplication>
 #include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
-#include <QtWidgets/QGraphicsScene>
 #include <QtTest/QTest>
+#include <QtWidgets/QGraphicsScene>
 #include <QtWidgets/QGraphicsSceneMouseEvent>
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
 
 using namespace overlaytest;
 using quiblet::test::ProjectBuilder;
@@ -501,6 +503,29 @@ TEST_F(Selection, TheStillFrameSkipsOnlyAChainThatChangesNothing)
             EXPECT_NEAR(pixel.red(), pixel.blue(), 3);
         } else {
             EXPECT_EQ(still.convertToFormat(QImage::Format_RGB32), ramp.convertToFormat(QImage::Format_RGB32));
+        }
+    }
+}
+
+// A picture clip's still frame takes its look only with the look switch
+// on, and comes through the event loop either way.
+TEST_F(Selection, APicturesStillFrameTakesItsLookOnlyWithTheSwitch)
+{
+    const QImage ramp = rampPicture(192, 108);
+    for (const bool filter : {false, true}) {
+        SCOPED_TRACE(filter);
+        named("A")->parameter()->setIsSupportFilter(filter);
+        named("A")->parameter()->setFilterType(3);
+        std::optional<QImage> still;
+        ClipStillFrame::pictureFrameAsync(ramp, named("A"), [&still](QImage answered) { still = std::move(answered); });
+        EXPECT_FALSE(still);
+        ASSERT_TRUE(QTest::qWaitFor([&still] { return still.has_value(); }, 20000));
+        ASSERT_EQ(still->size(), ramp.size());
+        const QColor pixel = still->pixelColor(150, 20);
+        if (filter) {
+            EXPECT_NEAR(pixel.red(), pixel.blue(), 3);
+        } else {
+            EXPECT_EQ(*still, ramp);
         }
     }
 }

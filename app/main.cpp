@@ -10,6 +10,7 @@
 #include "app/shell/launch/AppDelegate.h"
 #include "app/shell/launch/SingleInstance.h"
 #include "platform/foundation/HeapTuning.h"
+#include "platform/gpu/PixovaContext.h"
 
 #include <QtWidgets/QApplication>
 
@@ -32,6 +33,12 @@ int main(int argc, char *argv[])
     // One editor per user: a later launch hands its request to the first.
     const QStringList arguments = QApplication::arguments().mid(1);
     if (SingleInstance::sendToRunning(SingleInstance::messageFor(arguments))) return 0;
+
+    // The processing context (the offscreen surface, the context of work
+    // that ends in no view, the texture limit) is made here on the main
+    // thread, before any view, still or export asks for it: none of them
+    // then makes it first from another thread or waits for this one.
+    platform::gpu::PixovaContext::sharedImageProcessingContext();
 
     // The source kinds read their media through FFmpeg.
     FFmpegSourceMediaServices::install();

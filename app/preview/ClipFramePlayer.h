@@ -22,33 +22,34 @@
 // decoding threads run at a lower priority than the rest: they work ahead,
 // and the drawing a frame waits for comes first.
 //
-// Every answered request is reported by seekFinished, sent from the
-// processing queue once its frame is drawn, or from the decoding thread when
-// there is nothing to draw (queued to receivers on other threads). Made,
-// asked and destroyed on one thread (the main thread in the preview);
-// destroying it cancels the decoding in progress and waits for a frame on
-// its way.
+// Every answered request is reported by seekFinished, sent on the player's
+// thread from its event loop once the frame is drawn (or found missing).
+// The frame shown comes the same way (askShownFrame): the main thread never
+// waits for the decoder or the processing queue; the forms that wait
+// (shownFrame, waitUntilAnswered) are for tests and checks.
+//
+// Made, asked and destroyed on one thread (the main thread in the preview).
+// Destroying it returns at once: the decoding in progress is cancelled, the
+// decoding thread ends on its own, a frame still on its way is not drawn,
+// and nothing of it reaches the player afterwards (no seekFinished); asks
+// for the frame shown are still answered.
 
 #include <QtCore/QObject>
 #include <QtCore/QSize>
 #include <QtCore/QString>
 #include <QtGui/QImage>
 
-#include <condition_variable>
+#include <functional>
 #include <memory>
-#include <mutex>
 #include <optional>
-#include <thread>
 
 class VAPixovaMovie;
-
-namespace platform::media {
-class VideoFrameSeeker;
-}
 
 class ClipFramePlayer : public QObject {
     Q_OBJECT
 public:
+    using FrameAnswer = std::function<void(QImage)>;
+
     ClipFramePlayer(QString path, std::shared_ptr<VAPixovaMovie> movie, QObject *parent = nullptr);
     ~ClipFramePlayer() override;
     ClipFramePlayer(const ClipFramePlayer &) = delete;
@@ -66,10 +67,16 @@ public:
     // The presentation time of the frame drawn last; none before the first
     // and for a file that cannot be read.
     std::optional<double> shownFrameTime() const;
-    // The frame drawn last, upright at its own size (a frame drawn smaller
-    // is converted again at full size); null before the first.
+    // Asks for the frame drawn last, upright at its own size (a frame drawn
+    // smaller is converted again at full size), once every request asked
+    // so far is answered. Returns at once; `answer` gets the frame on the
+    // main thread from its event loop (null when none was drawn: no request
+    // yet, or a file that cannot be read). A player that goes first answers
+    // with the frame it drew last: `answer` guards what it touches.
+    void askShownFrame(FrameAnswer answer);
+    // The same, waiting for the frame (tests and checks).
     QImage shownFrame() const;
-    // Blocks until every request so far is answered.
+    // Blocks until every request so far is answered (tests and checks).
     void waitUntilAnswered() const;
 
 signals:
@@ -77,43 +84,11 @@ signals:
     void seekFinished(quint64 serial);
 
 private:
-    struct Request {
-        quint64 serial = 0;
-        double mediaTime = 0;
-        QSize drawnSize;
-    };
-
-    void decodeLoop();
-    // Decoding thread: the frame shown, at its own size, for shownFrame.
-    void convertShownAtFullSize(platform::media::VideoFrameSeeker *seeker);
-    // Decoding thread: frames ahead while no request waits.
-    void decodeAhead(platform::media::VideoFrameSeeker *seeker);
-    // Decoding thread: waits until the frame on its way is drawn; false
-    // when the player stops instead.
-    bool waitUntilDrawn();
-    // Decoding thread: sends the frame of request `serial` to be drawn
-    // (none: nothing to draw) and answers the request once it is.
-    void drawAndAnswer(quint64 serial, double mediaTime, QImage frame, std::optional<double> shown, bool reduced);
-    // Records the answer to request `serial` and reports it.
-    void answer(quint64 serial, const QImage &frame, std::optional<double> shown, bool reduced);
+    // The decoding thread's state, shared with it and with the frames on
+    // their way to the processing queue, so either may outlive the player.
+    struct Decoder;
 
     QString m_path;
     std::shared_ptr<VAPixovaMovie> m_movie;
-
-    mutable std::mutex m_mutex;
-    mutable std::condition_variable m_condition;
-    std::optional<Request> m_pending;
-    quint64 m_requested = 0;
-    quint64 m_answered = 0;
-    std::optional<double> m_shownFrameTime;
-    QImage m_shownFrame;
-    // The shown frame went in smaller than its own size.
-    bool m_shownReduced = false;
-    // shownFrame waits for the shown frame at its own size.
-    mutable bool m_fullFrameWanted = false;
-    bool m_stopping = false;
-    // A frame is on its way to the processing queue.
-    bool m_drawing = false;
-    platform::media::VideoFrameSeeker *m_seeker = nullptr; // owned by the decoding thread
-    std::thread m_thread;
+    std::shared_ptr<Decoder> m_decoder;
 };

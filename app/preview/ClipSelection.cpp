@@ -147,6 +147,9 @@ void ClipSelection::showOverlay()
 
 void ClipSelection::hideOverlay()
 {
+    // A still frame on its way is not shown any more.
+    ++m_stillAsked;
+    m_stillPending = false;
     if (!m_overlay)
         return;
     m_overlay->hide();
@@ -154,15 +157,41 @@ void ClipSelection::hideOverlay()
     m_overlay->setContentImage(QImage());
 }
 
-QImage ClipSelection::stillFrame(const std::shared_ptr<OVSource> &clip)
+void ClipSelection::askStillFrame(const std::shared_ptr<OVSource> &clip)
 {
+    const quint64 asked = ++m_stillAsked;
+    m_stillPending = true;
+    const std::weak_ptr<bool> lifetime = m_lifetime;
+    const std::weak_ptr<OVSource> of = clip;
+    ClipStillFrame::Answer show = [this, lifetime, asked, of](QImage still) {
+        const std::shared_ptr<OVSource> answered = of.lock();
+        if (lifetime.lock() && answered)
+            showStillFrame(asked, answered, still);
+    };
     if (clip->sourceType() == kPictureType) {
         auto *picture = dynamic_cast<OVImageSource *>(clip.get());
-        return picture ? ClipStillFrame::pictureFrame(picture->image(), clip) : QImage();
+        ClipStillFrame::pictureFrameAsync(picture ? picture->image() : QImage(), clip, std::move(show));
+    } else if (clip->sourceType() == kVideoType) {
+        const qint32 orientation = m_host.clipOrientation(clip);
+        m_host.askClipFrame(clip, [lifetime, of, orientation, show = std::move(show)](QImage frame) {
+            const std::shared_ptr<OVSource> answered = of.lock();
+            if (lifetime.lock() && answered)
+                ClipStillFrame::videoFrameAsync(frame, answered, orientation, show);
+        });
+    } else {
+        showStillFrame(asked, clip, QImage());
     }
-    if (clip->sourceType() == kVideoType)
-        return ClipStillFrame::videoFrame(m_host.clipFrame(clip), clip, m_host.clipOrientation(clip));
-    return {};
+}
+
+void ClipSelection::showStillFrame(quint64 asked, const std::shared_ptr<OVSource> &clip, const QImage &still)
+{
+    if (asked != m_stillAsked)
+        return;
+    m_stillPending = false;
+    if (!m_overlay || m_overlay->source() != clip)
+        return;
+    m_overlay->setContentImage(still);
+    m_overlay->refreshFrame();
 }
 
 void ClipSelection::didSeletedView()
@@ -172,7 +201,7 @@ void ClipSelection::didSeletedView()
         return;
     m_host.refreshItemImageView();
     if (QFileInfo(clip->filePath()).isFile()) {
-        m_overlay->setContentImage(stillFrame(clip));
+        askStillFrame(clip);
         m_overlay->setImageAlpha(KeyValuesModel::fetchKeyValue(clip.get(), KeyValuesModel::Opacity,
                                                                m_host.currentTime() - clip->keyFrameStartTime()));
     }

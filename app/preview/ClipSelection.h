@@ -3,7 +3,10 @@
 // selected (isMove) the output views are at alpha 0 and the clip overlay
 // (PlayItemView) shows the still frame of the clip at the playhead with its
 // look, upright (ClipStillFrame, from the clip's own player). The still
-// frame follows edits made elsewhere ("SoureModifyParameter": a held slider
+// frame arrives later through the player's answer and one pass on the
+// processing queue (nothing here waits for either); until then the overlay
+// keeps what it showed, and only the newest ask for the overlay's clip is
+// shown. The still frame follows edits made elsewhere ("SoureModifyParameter": a held slider
 // rebuilds only the still frame, its release (state 0) the pipeline;
 // "selectedItem" after a look; a keyframe undo) and is not rebuilt while
 // playing. A playhead that leaves the selected clip hides the overlay and
@@ -75,6 +78,8 @@ public:
 
     PlayItemView *overlay() const { return m_overlay; }
     bool isOverlayShown() const;
+    // A still frame was asked for and has not been shown yet.
+    bool isStillFramePending() const { return m_stillPending; }
 
     void playItemViewMouseDragged(PlayItemView &view, QGraphicsSceneMouseEvent *event) override;
     void playItemViewMouseUp(PlayItemView &view, QGraphicsSceneMouseEvent *event) override;
@@ -86,7 +91,11 @@ private:
     void placeOverlay(const std::shared_ptr<OVSource> &clip);
     void showOverlay();
     void hideOverlay();
-    QImage stillFrame(const std::shared_ptr<OVSource> &clip);
+    // Asks for the clip's still frame; it shows when it comes.
+    void askStillFrame(const std::shared_ptr<OVSource> &clip);
+    // The answer to ask `asked` for the clip: shown when it is the newest
+    // ask and the overlay still shows that clip.
+    void showStillFrame(quint64 asked, const std::shared_ptr<OVSource> &clip, const QImage &still);
     void parameterChanged(const QVariantMap &change);
     void lookChanged();
 
@@ -102,4 +111,10 @@ private:
     bool m_isMove = false;
     // The overlay is shown only while the canvas is panned.
     bool m_isPanStill = false;
+    // Still frames: the number of the newest ask and whether it is still
+    // to come.
+    quint64 m_stillAsked = 0;
+    bool m_stillPending = false;
+    // Answers test it, so none reaches a selection that has gone.
+    std::shared_ptr<bool> m_lifetime = std::make_shared<bool>(true);
 };

@@ -5,6 +5,7 @@
 
 #include <QtGui/QImage>
 
+#include <functional>
 #include <memory>
 
 class OVSource;
@@ -19,9 +20,12 @@ public:
     virtual bool isPlaying() const = 0;
     // The alpha of both output views.
     virtual void setOutputAlpha(double alpha) = 0;
-    // The latest video frame of the clip's own player, upright or not as
-    // decoded (null when it has none); never another clip's.
-    virtual QImage clipFrame(const std::shared_ptr<OVSource> &clip) = 0;
+    // Asks for the latest video frame of the clip's own player, once the
+    // player has answered what it was asked before, upright or not as
+    // decoded (null when it has none); never another clip's. Returns at
+    // once; `answer` gets the frame on the main thread from its event loop
+    // (from a player that goes first, the frame it drew last).
+    virtual void askClipFrame(const std::shared_ptr<OVSource> &clip, std::function<void(QImage)> answer) = 0;
     // The orientation code of the clip's movie (Model::image's codes).
     virtual qint32 clipOrientation(const std::shared_ptr<OVSource> &clip) = 0;
     // Re-places the output views for the clip's keyframed box.

@@ -6,6 +6,10 @@
 #include "app/render/gpu/ClipAdjustments.h"
 #include "app/render/gpu/GPUFilterManager.h"
 
+#include "platform/gpu/ProcessingQueue.h"
+
+using platform::gpu::performOnMainQueueAsync;
+
 namespace {
 
 // The look in force: the clip's filterType while its look switch is on.
@@ -13,6 +17,21 @@ int lookOf(const OVSource &clip)
 {
     const OVSourceParameter *parameter = clip.parameter();
     return parameter && parameter->isSupportFilter() ? parameter->filterType() : 0;
+}
+
+bool isUsable(const QImage &frame) { return !frame.isNull() && frame.width() > 0 && frame.height() > 0; }
+
+// The picture through the clip's look `look` and adjustments on the
+// processing queue; `turn` makes the answer of the filtered picture on the
+// main thread.
+void filterAsync(const QImage &image, int look, const std::shared_ptr<OVSource> &clip,
+                 std::function<QImage(const QImage &)> turn, ClipStillFrame::Answer answer)
+{
+    GPUFilterManager::filterImageAsync(image, look, clip, [turn = std::move(turn), answer = std::move(answer)](QImage filtered) {
+        performOnMainQueueAsync([turn, answer, filtered = std::move(filtered)] {
+            answer(filtered.isNull() ? QImage() : turn(filtered));
+        });
+    });
 }
 
 // No look, no crop, and adjustments at their neutral values (or their
@@ -29,7 +48,7 @@ bool isNeutral(const OVSource &clip)
 
 QImage ClipStillFrame::videoFrame(const QImage &frame, const std::shared_ptr<OVSource> &clip, qint32 orientation)
 {
-    if (!clip || frame.isNull() || frame.width() == 0 || frame.height() == 0)
+    if (!clip || !isUsable(frame))
         return {};
     if (isNeutral(*clip))
         return Model::image(frame, orientation);
@@ -38,13 +57,25 @@ QImage ClipStillFrame::videoFrame(const QImage &frame, const std::shared_ptr<OVS
     return filtered.isNull() ? QImage() : Model::image(filtered, orientation);
 }
 
-QImage ClipStillFrame::pictureFrame(const QImage &image, const std::shared_ptr<OVSource> &clip)
+void ClipStillFrame::videoFrameAsync(const QImage &frame, const std::shared_ptr<OVSource> &clip, qint32 orientation,
+                                     Answer answer)
 {
-    if (!clip || image.isNull())
-        return {};
-    const OVSourceParameter *parameter = clip->parameter();
-    if (!parameter || !parameter->isSupportFilter())
-        return image;
-    GPUFilterManager pipeline;
-    return pipeline.setupWithImage(image, parameter->filterType(), clip);
+    if (!clip || !isUsable(frame) || isNeutral(*clip)) {
+        const QImage still = clip && isUsable(frame) ? Model::image(frame, orientation) : QImage();
+        performOnMainQueueAsync([answer = std::move(answer), still] { answer(still); });
+        return;
+    }
+    filterAsync(frame, lookOf(*clip), clip, [orientation](const QImage &filtered) { return Model::image(filtered, orientation); },
+                std::move(answer));
+}
+
+void ClipStillFrame::pictureFrameAsync(const QImage &image, const std::shared_ptr<OVSource> &clip, Answer answer)
+{
+    const OVSourceParameter *parameter = clip ? clip->parameter() : nullptr;
+    if (!clip || image.isNull() || !parameter || !parameter->isSupportFilter()) {
+        const QImage still = clip ? image : QImage();
+        performOnMainQueueAsync([answer = std::move(answer), still] { answer(still); });
+        return;
+    }
+    filterAsync(image, parameter->filterType(), clip, [](const QImage &filtered) { return filtered; }, std::move(answer));
 }

@@ -7,18 +7,29 @@
 // clip's orientation; a picture clip goes through its look only when it has
 // isSupportFilter. Each frame is one pass through a temporary pipeline
 // without a view; a video frame whose chain would change nothing (no look,
-// no crop, adjustments at their neutral values) skips the pass. Main
-// thread.
+// no crop, adjustments at their neutral values) skips the pass. The
+// preview asks through the ...Async forms, which never wait for the
+// processing queue: the answer comes on the main thread from its event
+// loop; `videoFrame` waits, for tests. Main thread.
 
 #include <QtGui/QImage>
 
+#include <functional>
 #include <memory>
 
 class OVSource;
 
 class ClipStillFrame {
 public:
-    // Null for a null or zero-size frame.
+    using Answer = std::function<void(QImage)>;
+
+    // A video frame's still frame, waiting for the pass; null for a null
+    // or zero-size frame.
     static QImage videoFrame(const QImage &frame, const std::shared_ptr<OVSource> &clip, qint32 orientation);
-    static QImage pictureFrame(const QImage &image, const std::shared_ptr<OVSource> &clip);
+    // The same, returning at once: `answer` gets the still frame on the
+    // main thread from its event loop (also when no pass is needed).
+    static void videoFrameAsync(const QImage &frame, const std::shared_ptr<OVSource> &clip, qint32 orientation,
+                                Answer answer);
+    // A picture clip's still frame, answered the same way.
+    static void pictureFrameAsync(const QImage &image, const std::shared_ptr<OVSource> &clip, Answer answer);
 };

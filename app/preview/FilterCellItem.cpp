@@ -10,9 +10,11 @@
 #include "app/preview/FilterListView.h"
 #include "app/render/gpu/GPUFilterManager.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/gpu/ProcessingQueue.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QMimeData>
+#include <QtCore/QPointer>
 #include <QtGui/QMouseEvent>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QToolButton>
@@ -78,15 +80,14 @@ FilterCellItem::~FilterCellItem()
     platform::NotificationCenter::defaultCenter().removeObserver(this);
 }
 
-void FilterCellItem::setRepresentedObject(const LookEntry &entry, GPUFilterManager &thumbnails)
+void FilterCellItem::setRepresentedObject(const LookEntry &entry)
 {
     m_entry = entry;
     setStyleSheet(borderStyle(Qt::white));
     setHighlighted(entry.isHighlight);
     m_index = entry.type;
     m_playBtn->hide();
-    thumbnails.cleanImage();
-    showImage(thumbnails.setupWithImage(entry.image, m_index, nullptr));
+    filterImage(entry.image);
     m_textField->setText(QCoreApplication::translate("FilterListView", entry.name.toUtf8().constData()));
 }
 
@@ -98,6 +99,20 @@ void FilterCellItem::setHighlighted(bool highlighted)
     QPalette palette = m_textField->palette();
     palette.setColor(QPalette::WindowText, color);
     m_textField->setPalette(palette);
+}
+
+void FilterCellItem::filterImage(const QImage &image)
+{
+    const quint64 asked = ++m_imageAsked;
+    m_imagePending = true;
+    const QPointer<FilterCellItem> self(this);
+    GPUFilterManager::filterImageAsync(image, m_index, nullptr, [self, asked](QImage filtered) {
+        platform::gpu::performOnMainQueueAsync([self, asked, filtered = std::move(filtered)] {
+            if (!self || asked != self->m_imageAsked) return;
+            self->m_imagePending = false;
+            self->showImage(filtered);
+        });
+    });
 }
 
 void FilterCellItem::showImage(const QImage &image)
@@ -188,12 +203,7 @@ void FilterCellItem::timerAction()
         const QImage frame = frames.at(m).toMap().value(kImageKey).value<QImage>();
         if (frame.isNull() || (frame.width() == 0 && frame.height() == 0))
             continue;
-        if (!m_previewPipeline) {
-            m_previewPipeline = std::make_unique<GPUFilterManager>();
-            ++m_previewPipelineCount;
-        }
-        m_previewPipeline->cleanImage();
-        showImage(m_previewPipeline->setupWithImage(frame, m_index, nullptr));
+        filterImage(frame);
         return;
     }
     stopPlay();

@@ -7,7 +7,10 @@
 // or, with no track clip selected, starts a drag of the look's drag record.
 // The cell highlights itself when "selectedItem" carries its own entry, and
 // after an undo of a look change posts "selectedItem" itself when the
-// restored look is its own. Owned by its picker; main thread.
+// restored look is its own. The pictures go through the look on the
+// processing queue and show when they come back (nothing waits for them);
+// only the newest picture asked for shows. Owned by its picker; main
+// thread.
 
 #include "app/preview/LookEntry.h"
 
@@ -17,7 +20,6 @@
 #include <memory>
 
 class FilterListView;
-class GPUFilterManager;
 class QLabel;
 class QToolButton;
 
@@ -32,9 +34,9 @@ public:
     explicit FilterCellItem(FilterListView *list, QWidget *parent = nullptr);
     ~FilterCellItem() override;
 
-    // Shows the entry: the border, the highlight, the thumbnail rendered at
-    // once through `thumbnails` (a pipeline without a view), the title.
-    void setRepresentedObject(const LookEntry &entry, GPUFilterManager &thumbnails);
+    // Shows the entry: the border, the highlight, the title, and the
+    // thumbnail once it comes back through the look.
+    void setRepresentedObject(const LookEntry &entry);
     const LookEntry &representedObject() const { return m_entry; }
     qint32 index() const { return m_index; }
 
@@ -53,10 +55,10 @@ public:
     double currentTime() const { return m_currentTime; }
 
     QImage image() const { return m_image; }
+    // A picture was sent through the look and has not come back yet.
+    bool isImagePending() const { return m_imagePending; }
     QLabel *textField() const { return m_textField; }
     QToolButton *playButton() const { return m_playBtn; }
-    // How many pipelines the previews of this cell have built.
-    int previewPipelineCount() const { return m_previewPipelineCount; }
 
 protected:
     void mousePressEvent(QMouseEvent *event) override;
@@ -64,6 +66,9 @@ protected:
 
 private:
     void showImage(const QImage &image);
+    // Sends the picture through the cell's look; it shows when it comes
+    // back, unless a newer one was asked for meanwhile.
+    void filterImage(const QImage &image);
     void applyLook();
     void startDrag(const QPoint &position);
 
@@ -77,6 +82,6 @@ private:
     QToolButton *m_playBtn;
     QTimer m_timer;
     double m_currentTime = 0;
-    std::unique_ptr<GPUFilterManager> m_previewPipeline;
-    int m_previewPipelineCount = 0;
+    quint64 m_imageAsked = 0;
+    bool m_imagePending = false;
 };

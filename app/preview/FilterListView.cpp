@@ -5,7 +5,6 @@
 #include "app/model/sources/OVImageSource.h"
 #include "app/model/sources/OVVideoSource.h"
 #include "app/preview/FilterCellItem.h"
-#include "app/render/gpu/GPUFilterManager.h"
 #include "platform/foundation/NotificationCenter.h"
 
 #include <QtCore/QCoreApplication>
@@ -31,7 +30,6 @@ constexpr qint32 kPictureType = 2;
 FilterListView::FilterListView(std::shared_ptr<VideoDataManager> currentVideo, QWidget *parent)
     : QWidget(parent)
     , m_currentVideo(std::move(currentVideo))
-    , m_thumbnails(std::make_unique<GPUFilterManager>())
 {
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(new QLabel(QCoreApplication::translate("FilterListView", "Filter"), this));
@@ -81,15 +79,29 @@ void FilterListView::reloadItemData()
     auto *video = m_source->sourceType() == kVideoType ? dynamic_cast<OVVideoSource *>(m_source.get()) : nullptr;
     if (!video)
         return;
-    const QImage frame = m_imageBlock ? m_imageBlock() : QImage();
-    if (!frame.isNull()) {
-        refresh(startImage(frame));
+    if (!m_imageBlock) {
+        startFromFirstThumbnail(*video);
         return;
     }
+    // As with the thumbnail below, a late frame of another clip is ignored.
+    const std::weak_ptr<OVSource> asked = m_source;
+    m_imageBlock([self = QPointer<FilterListView>(this), asked](QImage frame) {
+        const std::shared_ptr<OVSource> clip = asked.lock();
+        if (!self || !clip || self->m_source != clip)
+            return;
+        if (!frame.isNull())
+            self->refresh(startImage(frame));
+        else if (auto *shown = dynamic_cast<OVVideoSource *>(clip.get()))
+            self->startFromFirstThumbnail(*shown);
+    });
+}
+
+void FilterListView::startFromFirstThumbnail(OVVideoSource &video)
+{
     // The thumbnail may arrive after the list has moved on to another clip
     // (or is gone): then it is not this list's picture any more.
     const std::weak_ptr<OVSource> asked = m_source;
-    video->getFirstThumbnailImage([self = QPointer<FilterListView>(this), asked](QImage image) {
+    video.getFirstThumbnailImage([self = QPointer<FilterListView>(this), asked](QImage image) {
         const std::shared_ptr<OVSource> clip = asked.lock();
         if (self && clip && self->m_source == clip)
             self->refresh(image);
@@ -113,7 +125,7 @@ void FilterListView::refresh(const QImage &image)
     const QList<LookEntry> entries = LookEntry::entries(m_source, image, this);
     for (int i = 0; i < entries.size(); ++i) {
         auto *cell = new FilterCellItem(this, m_grid->parentWidget());
-        cell->setRepresentedObject(entries.at(i), *m_thumbnails);
+        cell->setRepresentedObject(entries.at(i));
         m_grid->addWidget(cell, i / kColumns, i % kColumns);
         m_cells.push_back(cell);
     }

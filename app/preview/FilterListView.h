@@ -2,11 +2,12 @@
 // The look picker: twenty cells, each the selected clip's picture rendered
 // through one look (LookEntry). It follows the project's current source
 // (the clip whose looks are shown) and starts from the clip's current
-// preview frame (the image block), scaled to 400 on its longer side, or,
-// when the block gives none, from the clip's first thumbnail when it
-// arrives (a late thumbnail of a clip no longer shown is ignored); a picture
-// clip starts from its thumbnail. All thumbnails go through one pipeline
-// without a view. One cell previews at a time. Main thread.
+// preview frame (asked of the image block, which answers later), scaled to
+// 400 on its longer side, or, when the block gives none, from the clip's
+// first thumbnail when it arrives (a late frame or thumbnail of a clip no
+// longer shown is ignored); a picture clip starts from its thumbnail. The thumbnails go through their looks on
+// the processing queue without a view and show as they come back. One cell
+// previews at a time. Main thread.
 
 #include "app/preview/CellDrag.h"
 #include "app/preview/LookEntry.h"
@@ -18,8 +19,8 @@
 #include <vector>
 
 class FilterCellItem;
-class GPUFilterManager;
 class OVSource;
+class OVVideoSource;
 class QGridLayout;
 class VideoDataManager;
 
@@ -33,8 +34,11 @@ public:
     ~FilterListView() override;
 
     const std::shared_ptr<VideoDataManager> &currentVideo() const { return m_currentVideo; }
-    // The clip's current preview frame (the preview pane's screenshot).
-    void setImageBlock(std::function<QImage()> block) { m_imageBlock = std::move(block); }
+    // Asks for the clip's current preview frame (the preview pane's
+    // screenshot): the block returns at once and hands the frame (null for
+    // none) to the answer it is given, on the main thread.
+    using ImageBlock = std::function<void(std::function<void(QImage)> answer)>;
+    void setImageBlock(ImageBlock block) { m_imageBlock = std::move(block); }
 
     const std::shared_ptr<OVSource> &source() const { return m_source; }
     // A different clip posts "willPlayVideo" and reloads; the same clip
@@ -55,10 +59,12 @@ public:
     void setDragStarter(CellDrag::Starter starter) { m_dragStarter = std::move(starter); }
 
 private:
+    // The video clip's first thumbnail as its starting picture.
+    void startFromFirstThumbnail(OVVideoSource &video);
+
     std::shared_ptr<VideoDataManager> m_currentVideo;
     std::shared_ptr<OVSource> m_source;
-    std::function<QImage()> m_imageBlock;
-    std::unique_ptr<GPUFilterManager> m_thumbnails;
+    ImageBlock m_imageBlock;
     QGridLayout *m_grid;
     std::vector<FilterCellItem *> m_cells;
     FilterCellItem *m_filterCellItem = nullptr;

@@ -110,9 +110,9 @@ PlayTrackView::SourcePtr PixovaTrackView::source() const
     return m_view->source();
 }
 
-QImage PixovaTrackView::fetchImage(const SourcePtr &clip)
+void PixovaTrackView::askImage(const SourcePtr &clip, std::function<void(QImage)> answer)
 {
-    return m_view->clipFrame(clip);
+    m_view->askClipFrame(clip, std::move(answer));
 }
 
 AudioItem *PixovaTrackView::currentAudioItem() const

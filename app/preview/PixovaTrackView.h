@@ -41,7 +41,7 @@ public:
     void removeAllSubject() override;
     void setIsSeleted(bool selected) override;
     SourcePtr source() const override;
-    QImage fetchImage(const SourcePtr &clip) override;
+    void askImage(const SourcePtr &clip, std::function<void(QImage)> answer) override;
     AudioItem *currentAudioItem() const override;
     void setVisible(bool visible) override;
 

@@ -94,8 +94,12 @@ void PixovaViewSet::release()
     m_manager->cleanFilter();
     m_manager->cleanImage();
     m_view->setSource(nullptr);
-    // The frame drawn last goes too, so a clip that draws nothing shows nothing.
+    // The frame drawn last goes too, so a clip that draws nothing shows
+    // nothing; again after a frame of the old player still on its way (the
+    // player does not wait for it), and before anything asked for next.
     m_view->imageFromCurrentFramebufferWithOrientation();
+    platform::gpu::performOnProcessingQueueAsync(
+        [view = m_view] { view->imageFromCurrentFramebufferWithOrientation(); });
     setAlpha(0);
 }
 

@@ -14,6 +14,7 @@
 #include "app/render/gpu/GPUFilterManager.h"
 #include "app/render/gpu/VAPixovaView.h"
 #include "app/render/gpu/VAPixovaViewWidget.h"
+#include "platform/gpu/ProcessingQueue.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtGui/QMouseEvent>
@@ -486,6 +487,16 @@ bool PlayPixovaView::isMove() const { return m_isMove || (m_selection && m_selec
 PixovaViewSet *PlayPixovaView::setShowing(const SourcePtr &clip) const
 {
     return m_first->shows(clip) ? m_first.get() : m_second->shows(clip) ? m_second.get() : nullptr;
+}
+
+void PlayPixovaView::askClipFrame(const std::shared_ptr<OVSource> &clip, std::function<void(QImage)> answer)
+{
+    const PixovaViewSet *set = setShowing(clip);
+    if (ClipFramePlayer *player = set ? set->player() : nullptr) {
+        player->askShownFrame(std::move(answer));
+        return;
+    }
+    platform::gpu::performOnMainQueueAsync([answer = std::move(answer)] { answer({}); });
 }
 
 QImage PlayPixovaView::clipFrame(const std::shared_ptr<OVSource> &clip)

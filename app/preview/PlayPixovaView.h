@@ -36,7 +36,8 @@
 // Selection. The compositor hosts its ClipSelection: the selected clip's
 // overlay lies in a transparent layer over the whole compositor (shown only
 // while the overlay is, whoever hid or showed it), its still frame comes
-// from the player of the set that shows the clip, and every time change
+// from the player of the set that shows the clip (as the player's answer,
+// never waited for), and every time change
 // goes on to the selection after the update. A left press on the
 // compositor inside the current clip's box selects the clip and goes on as
 // the overlay's drag (the moves and the release follow it into the
@@ -159,9 +160,11 @@ public:
     std::shared_ptr<OVSource> currentClip() const override { return m_source; }
     bool isPlaying() const override { return isPlay(); }
     void setOutputAlpha(double alpha) override { setBothAlpha(alpha); }
-    // Waits for the set's pending frame, so the frame is the one at the
-    // playhead.
-    QImage clipFrame(const std::shared_ptr<OVSource> &clip) override;
+    // The frame of the player of the set that shows the clip, once it has
+    // answered its requests (null without one); returns at once.
+    void askClipFrame(const std::shared_ptr<OVSource> &clip, std::function<void(QImage)> answer) override;
+    // The same, waiting for the set's pending frame (tests and checks).
+    QImage clipFrame(const std::shared_ptr<OVSource> &clip);
     qint32 clipOrientation(const std::shared_ptr<OVSource> &clip) override;
     void refreshItemImageView() override;
     void clearOutputSources() override;

@@ -14,6 +14,7 @@
 #include "app/preview/PlayPreviewViewDelegate.h"
 #include "app/preview/PlayTrackView.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/gpu/ProcessingQueue.h"
 
 #include <QtCore/QFileInfo>
 #include <QtGui/QContextMenuEvent>
@@ -340,14 +341,29 @@ void PlayPreviewView::reloadData()
     }
 }
 
-QImage PlayPreviewView::screenshotsWithSource(const SourcePtr &source) const
+void PlayPreviewView::screenshotsWithSource(const SourcePtr &source, std::function<void(QImage)> answer) const
 {
-    if (!m_playView || !source) return {};
-    for (PlayTrackView *view : m_playView->playItemsArray()) {
-        QImage frame = view->fetchImage(source);
-        if (!frame.isNull()) return frame;
+    std::vector<PlayTrackView *> views;
+    if (m_playView && source) views = m_playView->playItemsArray();
+    if (views.empty()) {
+        platform::gpu::performOnMainQueueAsync([answer = std::move(answer)] { answer({}); });
+        return;
     }
-    return {};
+    // Every view answers; the first frame that is not null is the answer,
+    // else the null of the last view to answer.
+    struct Answers {
+        size_t left = 0;
+        std::function<void(QImage)> answer;
+    };
+    auto answers = std::make_shared<Answers>(Answers{size_t(views.size()), std::move(answer)});
+    for (PlayTrackView *view : views) {
+        view->askImage(source, [answers](QImage frame) {
+            if (!answers->answer) return;
+            --answers->left;
+            if (frame.isNull() && answers->left > 0) return;
+            std::exchange(answers->answer, {})(frame);
+        });
+    }
 }
 
 // ---- Canvas geometry --------------------------------------------------

@@ -27,6 +27,7 @@
 #include <QtGui/QImage>
 #include <QtWidgets/QWidget>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -88,10 +89,11 @@ public:
     void endClock();
     void updatePreview();
     void reloadData();
-    // The clip's current frame from its own player, from the first track
+    // Asks for the clip's current frame from its own player, from the track
     // view showing it (also the clip coming in under a cross-fade); null
-    // when no track view shows it.
-    QImage screenshotsWithSource(const SourcePtr &source) const;
+    // when no track view shows it. Returns at once: `answer` gets the
+    // frame on the main thread from its event loop.
+    void screenshotsWithSource(const SourcePtr &source, std::function<void(QImage)> answer) const;
 
     // ---- Canvas geometry ----
     QRectF canvasFrame() const { return m_canvas; }

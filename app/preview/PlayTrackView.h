@@ -12,6 +12,7 @@
 #include <QtWidgets/QWidget>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 class AudioItem;
@@ -56,10 +57,12 @@ public:
     virtual void setIsSeleted(bool selected) = 0;
     // The clip last shown (null before any).
     virtual SourcePtr source() const = 0;
-    // The current frame of `clip` from its own player (either clip of a
-    // cross-fade), upright at its own size; null when the view does not
-    // show that clip or has no frame of it.
-    virtual QImage fetchImage(const SourcePtr &clip) = 0;
+    // Asks for the current frame of `clip` from its own player (either clip
+    // of a cross-fade), upright at its own size, once the player has
+    // answered what it was asked before; null when the view does not show
+    // that clip or has no frame of it. Returns at once: `answer` gets the
+    // frame on the main thread from its event loop.
+    virtual void askImage(const SourcePtr &clip, std::function<void(QImage)> answer) = 0;
     // The sound started last while playing, or null.
     virtual AudioItem *currentAudioItem() const = 0;
 

@@ -1,8 +1,8 @@
 // What the look picker and the clip overlay pay on llvmpipe under Xvfb:
 // the twenty look thumbnails of a 400 x 225 starting picture (the whole
-// refresh of the picker, cells included), one tick of a cell preview on its
-// reused pipeline, and the overlay's still frame of a 1080p clip frame with
-// a look.
+// refresh of the picker, cells included, until every thumbnail is back
+// from the processing queue), one tick of a cell preview until its frame is
+// back, and the overlay's still frame of a 1080p clip frame with a look.
 
 #include "app/model/document/VideoDataManager.h"
 #include "app/model/sources/OVSourceParameter.h"
@@ -12,10 +12,12 @@
 #include "app/preview/FilterListView.h"
 #include "bench/preview/BenchApplication.h"
 
+#include <QtCore/QCoreApplication>
 #include <QtCore/QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 
 namespace {
 
@@ -28,6 +30,13 @@ QImage picture(int width, int height)
     return image;
 }
 
+// Turns the event loop until every cell shows the picture it asked for.
+void waitForPictures(const std::vector<FilterCellItem *> &cells)
+{
+    while (std::any_of(cells.begin(), cells.end(), [](const FilterCellItem *cell) { return cell->isImagePending(); }))
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+}
+
 void BM_LookThumbnails400x225(benchmark::State &state)
 {
     ensureBenchApplication();
@@ -35,6 +44,7 @@ void BM_LookThumbnails400x225(benchmark::State &state)
     const QImage start = picture(400, 225);
     for (auto _ : state) {
         list.refresh(start);
+        waitForPictures(list.cells());
         benchmark::DoNotOptimize(list.cells().back()->image());
     }
     state.SetItemsProcessed(state.iterations() * LookEntry::kCount);
@@ -54,14 +64,15 @@ void BM_CellPreviewTick(benchmark::State &state)
     project->setCurrentSource(clip);
     FilterListView list(project);
     list.refresh(picture(400, 225));
+    waitForPictures(list.cells());
     FilterCellItem *cell = list.cells().at(15);
     for (auto _ : state) {
         // Each tick shows the strip's first frame through the cell's look.
         cell->preperPlay();
         cell->timerAction();
+        waitForPictures({cell});
         benchmark::DoNotOptimize(cell->image());
     }
-    state.counters["pipelines"] = cell->previewPipelineCount();
 }
 BENCHMARK(BM_CellPreviewTick)->Unit(benchmark::kMicrosecond);
 

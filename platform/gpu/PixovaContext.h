@@ -11,7 +11,7 @@
 // framebuffers are deleted (releaseContext).
 //
 // The shared instance is made on first use, which must be on the main
-// thread: it prepares the offscreen surface every context draws against,
+// thread (the program makes it at start, before any window): it prepares the offscreen surface every context draws against,
 // makes the viewless context and reads the largest texture size there, so
 // no work on the processing queue ever waits for the main thread. The
 // operations that touch OpenGL run on the processing queue.

@@ -72,6 +72,14 @@ bool performOnProcessingQueueAsync(std::function<void()> block)
     return true;
 }
 
+bool performOnMainQueueAsync(std::function<void()> block)
+{
+    QCoreApplication *app = QCoreApplication::instance();
+    if (!app) return false;
+    QMetaObject::invokeMethod(app, std::move(block), Qt::QueuedConnection);
+    return true;
+}
+
 void performOnMainQueueSync(const std::function<void()> &block)
 {
     QCoreApplication *app = QCoreApplication::instance();

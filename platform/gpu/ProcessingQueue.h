@@ -23,6 +23,11 @@ void performOnProcessingQueueSync(const std::function<void()> &block);
 // application object has gone): the block is dropped.
 bool performOnProcessingQueueAsync(std::function<void()> block);
 
+// Queues the block on the main thread's event loop and returns (also when
+// called on the main thread). False when there is no application object:
+// the block is dropped.
+bool performOnMainQueueAsync(std::function<void()> block);
+
 // Runs the block on the main thread and waits for it; inline on the main thread.
 // Never call it from the processing queue while the main thread may wait on it.
 void performOnMainQueueSync(const std::function<void()> &block);

@@ -211,36 +211,5 @@ TEST(ClipFrameRun, AnUnreadableFileShowsNothing)
     }
 }
 
-// A frame draws on the processing queue after its player has moved on:
-// a player destroyed at any point after a seek lets its frame finish first,
-// and nothing of it runs on the queue afterwards.
-TEST(ClipFrameRun, APlayerDestroyedWhileItsFrameDrawsLetsItFinishFirst)
-{
-    quiblet::test::VideoRecipe recipe;
-    recipe.size = QSize(640, 360);
-    recipe.withAudio = false;
-    const QString path = MediaSamples::video(recipe);
-    ASSERT_FALSE(path.isEmpty());
-    const auto view = VAPixovaView::create(QSize(64, 36));
-    ASSERT_TRUE(view);
-    GPUFilterManager manager(view);
-    for (int round = 0; round < 12; ++round) {
-        SCOPED_TRACE(round);
-        const auto movie = std::make_shared<VAPixovaMovie>(QString(), MovieClipTiming{}, view->openGLContext());
-        manager.setupWithMovie(movie, 0, nullptr);
-        std::atomic<int> answers{0};
-        {
-            ClipFramePlayer player(path, movie);
-            QObject::connect(&player, &ClipFramePlayer::seekFinished, &player, [&answers](quint64) { ++answers; },
-                             Qt::DirectConnection);
-            player.seekToTime(0.04 * round);
-            std::this_thread::sleep_for(std::chrono::milliseconds(4 * round));
-        }
-        const int atDestruction = answers;
-        platform::gpu::performOnProcessingQueueSync([] {});
-        EXPECT_EQ(answers, atDestruction);
-    }
-}
-
 } // namespace
 } // namespace preview_frames_test

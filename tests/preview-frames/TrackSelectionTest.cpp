@@ -1,25 +1,31 @@
 // A selected clip on the real track view: its overlay shows the still frame
 // in place of the views (the same picture within 40 dB, black where the
 // clip's box leaves the canvas), the views come back when the playhead
-// leaves the clip or the clip is deselected, and in a cross-fade each clip's
-// frame comes from its own player, checked against ffmpeg's extracts. Mouse
-// presses go through the window system onto the track's views: the press
-// that selects the clip drags it on. "Auto Fit" and a pan of the canvas run
-// on the real track too, with the overlay's layer followed.
+// leaves the clip or the clip is deselected, a look applied while selected
+// reaches the still frame though it rebuilds the clip's player, and in a
+// cross-fade each clip's frame comes from its own player, checked against
+// ffmpeg's extracts. Mouse presses go through the window system onto the
+// track's views: the press that selects the clip drags it on. "Auto Fit"
+// and a pan of the canvas run on the real track too, with the overlay's
+// layer followed.
 
 #include "tests/media/support/MediaSamples.h"
 #include "tests/preview-frames/FrameTestSupport.h"
 
 #include "app/model/document/VideoDataManager.h"
 #include "app/model/sources/ClipMediaTime.h"
+#include "app/model/sources/OVSourceParameter.h"
+#include "app/preview/ClipFramePlayer.h"
 #include "app/preview/ClipSelection.h"
 #include "app/preview/PlayItemView.h"
+#include "platform/foundation/NotificationCenter.h"
 
 #include <QtCore/QTemporaryDir>
 #include <QtTest/QTest>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace preview_frames_test {
@@ -34,6 +40,12 @@ constexpr QRect kCanvasRect(QPoint(40, 30), kCanvas);
 QImage opaque(const QImage &image, const QRect &region)
 {
     return image.copy(region).convertToFormat(QImage::Format_RGB32);
+}
+
+// Waits until the still frame the selection asked for shows.
+bool stillFrameShown(PlayPixovaView &track)
+{
+    return QTest::qWaitFor([&track] { return !track.selection().isStillFramePending(); }, 20000);
 }
 
 class TrackSelection : public testing::Test {
@@ -80,6 +92,7 @@ TEST_F(TrackSelection, TheStillFrameReplacesTheViewsPicture)
     EXPECT_TRUE(track.isMove());
     EXPECT_EQ(track.firstSet().alpha(), 0);
     ASSERT_TRUE(track.selection().isOverlayShown());
+    ASSERT_TRUE(stillFrameShown(track));
     const QImage selected = window->composite();
     EXPECT_TRUE(TrackWindow::saveScreenshot(selected, QStringLiteral("selected-still-frame")));
 
@@ -99,6 +112,44 @@ TEST_F(TrackSelection, TheStillFrameReplacesTheViewsPicture)
     const QImage deselected = window->composite();
     EXPECT_GE(MediaSamples::psnr(opaque(deselected, inside), opaque(before, inside)), 40.0);
     EXPECT_EQ(qAlpha(deselected.pixel(QPoint(215, 60))), 0);
+}
+
+// The largest difference between the channels of a pixel: 0 for grey.
+int colourfulness(const QImage &image)
+{
+    const QImage rgb = image.convertToFormat(QImage::Format_RGB32);
+    int most = 0;
+    for (int y = 0; y < rgb.height(); ++y)
+        for (int x = 0; x < rgb.width(); ++x) {
+            const QRgb p = rgb.pixel(x, y);
+            most = std::max(most, std::max({qRed(p), qGreen(p), qBlue(p)}) - std::min({qRed(p), qGreen(p), qBlue(p)}));
+        }
+    return most;
+}
+
+// A look applied while the clip is selected rebuilds the clip's chain and
+// player right after the still frame is asked for: the still frame comes
+// all the same, through the new look (look 3 is black and white).
+TEST_F(TrackSelection, ALookAppliedWhileSelectedShowsInTheStillFrame)
+{
+    PlayPixovaView &track = openTrack();
+    window->setClips(0, {clip});
+    ASSERT_TRUE(window->showAt(1.25));
+    track.setIsSeleted(true);
+    ASSERT_TRUE(stillFrameShown(track));
+    EXPECT_GT(colourfulness(track.selection().overlay()->contentImage()), 100);
+    const PixovaViewSet &set = track.firstSet().shows(clip) ? track.firstSet() : track.secondSet();
+    const QPointer<ClipFramePlayer> before(set.player());
+    ASSERT_TRUE(before);
+
+    clip->parameter()->setIsSupportFilter(true);
+    clip->parameter()->setFilterType(3);
+    platform::NotificationCenter::defaultCenter().postNotification(QStringLiteral("selectedItem"));
+    EXPECT_FALSE(before) << "the look rebuilt the clip's player";
+    ASSERT_TRUE(stillFrameShown(track));
+    const QImage still = track.selection().overlay()->contentImage();
+    ASSERT_EQ(still.size(), kCanvas);
+    EXPECT_LT(colourfulness(still), 8);
 }
 
 TEST_F(TrackSelection, TheNextClipShowsWhileThePlayheadIsOutsideTheSelectedOne)
@@ -263,6 +314,7 @@ TEST_F(TrackSelection, APanShowsTheStillFrameUntilTheNextLayout)
         ASSERT_TRUE(window->showAt(1));
         track.movePixovaView(QPointF(60, 40));
         EXPECT_EQ(track.playContentView()->pos(), QPoint(60, 40));
+        ASSERT_TRUE(stillFrameShown(track));
         ASSERT_TRUE(track.selection().isOverlayShown());
         EXPECT_EQ(track.selection().overlay()->gestureType(), row.gesture);
         EXPECT_FALSE(track.selection().overlay()->contentImage().isNull());

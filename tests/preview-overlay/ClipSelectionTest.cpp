@@ -1,6 +1,7 @@
 // The selected clip of a track compositor, on a compositor stand-in that
-// records what it is asked: the still frame (from the selected clip's own
-// player, with its look, within 40 dB of the frame the views showed), the
+// records what it is asked and answers frames when the test says so: the
+// still frame (from the selected clip's own player, with its look, within
+// 40 dB of the frame the views showed, never waited for), the
 // views' alpha on selecting and deselecting, the playhead leaving and coming
 // back, edits made elsewhere with the pipeline builds they cause, and "Auto
 // Fit".
@@ -13,17 +14,21 @@
 #include "app/preview/ClipStillFrame.h"
 #include "app/preview/PlayItemView.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/gpu/ProcessingQueue.h"
 #include "tests/preview-overlay/OverlayTestSupport.h"
+#include "tests/support/QueueHold.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
+#include <QtTest/QTest>
 #include <QtWidgets/QGraphicsScene>
 #include <QtWidgets/QGraphicsSceneMouseEvent>
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
 
 using namespace overlaytest;
 using quiblet::test::ProjectBuilder;
@@ -43,10 +48,18 @@ public:
     double currentTime() const override { return time; }
     bool isPlaying() const override { return playing; }
     void setOutputAlpha(double value) override { alpha = value; }
-    QImage clipFrame(const std::shared_ptr<OVSource> &of) override
+    // The frames are answered when the test says so (answerFrames), as a
+    // player answers later.
+    void askClipFrame(const std::shared_ptr<OVSource> &of, std::function<void(QImage)> answer) override
     {
         framesAsked.push_back(of);
-        return frames.value(of.get());
+        pendingAnswers.emplace_back(of, std::move(answer));
+    }
+    void answerFrames()
+    {
+        const auto answers = std::exchange(pendingAnswers, {});
+        for (const auto &[of, answer] : answers)
+            answer(frames.value(of.get()));
     }
     qint32 clipOrientation(const std::shared_ptr<OVSource> &) override { return 3; }
     void refreshItemImageView() override { ++itemRefreshes; }
@@ -68,6 +81,7 @@ public:
     double alpha = -1;
     QHash<const OVSource *, QImage> frames;
     std::vector<std::shared_ptr<OVSource>> framesAsked;
+    std::vector<std::pair<std::shared_ptr<OVSource>, std::function<void(QImage)>>> pendingAnswers;
     std::vector<Update> updates;
     std::vector<std::shared_ptr<OVSource>> deleted;
     int itemRefreshes = 0, sourceClears = 0, clearColors = 0, aspectChanges = 0, reloads = 0;
@@ -131,7 +145,14 @@ protected:
         project->setCurrentSource(compositor.clip);
         selection->setIsSeleted(true);
         compositor.framesAsked.clear();
+        compositor.pendingAnswers.clear();
         compositor.updates.clear();
+    }
+    // Answers the frames asked for and waits until the still frame shows.
+    bool stillFrameShown()
+    {
+        compositor.answerFrames();
+        return QTest::qWaitFor([this] { return !selection->isStillFramePending(); }, 20000);
     }
     void moveTo(double time, const char *clip)
     {
@@ -157,6 +178,7 @@ TEST_F(Selection, SelectingHidesTheViewsAndShowsTheClipsStillFrame)
     EXPECT_EQ(selection->overlay()->source(), named("A"));
     ASSERT_EQ(compositor.framesAsked.size(), 1u);
     EXPECT_EQ(compositor.framesAsked[0], named("A"));
+    ASSERT_TRUE(stillFrameShown());
     // Without a look the still frame is the frame the views showed.
     const QImage still = selection->overlay()->contentImage();
     EXPECT_GE(psnr(still, compositor.frames.value(named("A").get())), 40.0);
@@ -172,6 +194,7 @@ TEST_F(Selection, TheStillFrameIsTheSelectedClipsOwnWithItsLook)
     selection->setIsSeleted(true);
     ASSERT_EQ(compositor.framesAsked.size(), 1u);
     EXPECT_EQ(compositor.framesAsked[0], named("A"));
+    ASSERT_TRUE(stillFrameShown());
     const QImage still = selection->overlay()->contentImage();
     ASSERT_EQ(still.size(), QSize(192, 108));
     // Look 3 is black and white: the ramp loses its colour.
@@ -181,7 +204,74 @@ TEST_F(Selection, TheStillFrameIsTheSelectedClipsOwnWithItsLook)
     // Without the look switch the look does not apply.
     named("A")->parameter()->setIsSupportFilter(false);
     selection->didSeletedView();
+    ASSERT_TRUE(stillFrameShown());
     EXPECT_GE(psnr(selection->overlay()->contentImage(), compositor.frames.value(named("A").get())), 40.0);
+}
+
+// Everything asked of the processing queue so far has run, and what it
+// posted to the main thread too.
+void settle()
+{
+    platform::gpu::performOnProcessingQueueSync([] {});
+    QCoreApplication::sendPostedEvents();
+}
+
+// The still frame is never waited for: selecting returns with the frame
+// still to come while the event loop turns, and only the newest answer for
+// the clip the overlay still shows counts; an answer after the overlay or
+// the whole selection went changes nothing.
+TEST_F(Selection, TheStillFrameComesWithTheAnswerAndOnlyTheNewestCounts)
+{
+    selection->setIsSeleted(true);
+    ASSERT_TRUE(selection->isOverlayShown());
+    settle();
+    EXPECT_TRUE(selection->isStillFramePending());
+    EXPECT_TRUE(selection->overlay()->contentImage().isNull());
+
+    ASSERT_EQ(compositor.pendingAnswers.size(), 1u);
+    const auto older = std::exchange(compositor.pendingAnswers, {}).front().second;
+    selection->didSeletedView();
+    ASSERT_EQ(compositor.pendingAnswers.size(), 1u);
+    ASSERT_TRUE(stillFrameShown());
+    const QImage ramp = compositor.frames.value(named("A").get());
+    EXPECT_GE(psnr(selection->overlay()->contentImage(), ramp), 40.0);
+    older(compositor.frames.value(named("B").get()));
+    settle();
+    EXPECT_GE(psnr(selection->overlay()->contentImage(), ramp), 40.0) << "an older answer came last";
+
+    // The playhead leaves the clip before the answer comes.
+    selection->didSeletedView();
+    moveTo(4, "B");
+    ASSERT_FALSE(selection->isOverlayShown());
+    compositor.answerFrames();
+    settle();
+    EXPECT_FALSE(selection->isStillFramePending());
+    EXPECT_TRUE(selection->overlay()->contentImage().isNull());
+
+    // The selection goes before the answer comes.
+    moveTo(1, "A");
+    ASSERT_FALSE(compositor.pendingAnswers.empty());
+    selection.reset();
+    compositor.answerFrames();
+    settle();
+}
+
+// A look's pass waits on a busy processing queue, the selection does not:
+// the still frame shows once the queue runs again.
+TEST_F(Selection, AStillFrameWithALookDoesNotWaitForABusyQueue)
+{
+    named("A")->parameter()->setIsSupportFilter(true);
+    named("A")->parameter()->setFilterType(3);
+    quiblet::test::QueueHold hold;
+    selection->setIsSeleted(true);
+    compositor.answerFrames();
+    QCoreApplication::sendPostedEvents();
+    EXPECT_TRUE(selection->isStillFramePending());
+    EXPECT_TRUE(selection->overlay()->contentImage().isNull());
+    ASSERT_TRUE(hold.release()) << "the main thread waited for the processing queue";
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !selection->isStillFramePending(); }, 20000));
+    const QColor pixel = selection->overlay()->contentImage().pixelColor(150, 20);
+    EXPECT_NEAR(pixel.red(), pixel.blue(), 3);
 }
 
 TEST_F(Selection, DeselectingGivesTheViewsTheStaticOpacityInsideTheWindow)
@@ -413,6 +503,29 @@ TEST_F(Selection, TheStillFrameSkipsOnlyAChainThatChangesNothing)
             EXPECT_NEAR(pixel.red(), pixel.blue(), 3);
         } else {
             EXPECT_EQ(still.convertToFormat(QImage::Format_RGB32), ramp.convertToFormat(QImage::Format_RGB32));
+        }
+    }
+}
+
+// A picture clip's still frame takes its look only with the look switch
+// on, and comes through the event loop either way.
+TEST_F(Selection, APicturesStillFrameTakesItsLookOnlyWithTheSwitch)
+{
+    const QImage ramp = rampPicture(192, 108);
+    for (const bool filter : {false, true}) {
+        SCOPED_TRACE(filter);
+        named("A")->parameter()->setIsSupportFilter(filter);
+        named("A")->parameter()->setFilterType(3);
+        std::optional<QImage> still;
+        ClipStillFrame::pictureFrameAsync(ramp, named("A"), [&still](QImage answered) { still = std::move(answered); });
+        EXPECT_FALSE(still);
+        ASSERT_TRUE(QTest::qWaitFor([&still] { return still.has_value(); }, 20000));
+        ASSERT_EQ(still->size(), ramp.size());
+        const QColor pixel = still->pixelColor(150, 20);
+        if (filter) {
+            EXPECT_NEAR(pixel.red(), pixel.blue(), 3);
+        } else {
+            EXPECT_EQ(*still, ramp);
         }
     }
 }

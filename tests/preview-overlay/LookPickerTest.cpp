@@ -1,7 +1,9 @@
 // The look picker: its twenty entries, which entry shows the look in force,
 // the starting picture, applying a look (undo, save, "selectedItem",
-// analytics), the drag without a selected track clip, the cell preview on
-// one pipeline, and a late first thumbnail of a clip no longer shown.
+// analytics), the drag without a selected track clip, the cell preview,
+// the pictures going through their looks without waiting for a busy
+// processing queue, and a late first frame or thumbnail of a clip no
+// longer shown.
 #include "app/model/editor/GeneralModel.h"
 #include "app/model/sources/FilterDragRecord.h"
 #include "app/model/sources/OVSourceParameter.h"
@@ -11,14 +13,19 @@
 #include "app/preview/FilterCellItem.h"
 #include "app/preview/FilterListView.h"
 #include "tests/preview-overlay/OverlayTestSupport.h"
+#include "platform/gpu/ProcessingQueue.h"
+#include "tests/support/QueueHold.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QFile>
 #include <QtCore/QMimeData>
 #include <QtCore/QTemporaryDir>
+#include <QtTest/QTest>
 #include <QtWidgets/QToolButton>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 using namespace overlaytest;
 using quiblet::test::ProjectBuilder;
@@ -58,13 +65,29 @@ protected:
     std::unique_ptr<FilterListView> picker(const QImage &frame = rampPicture(1920, 1080))
     {
         auto list = std::make_unique<FilterListView>(project);
-        list->setImageBlock([frame] { return frame; });
+        // The pane answers from the event loop.
+        list->setImageBlock([frame](std::function<void(QImage)> answer) {
+            platform::gpu::performOnMainQueueAsync([answer = std::move(answer), frame] { answer(frame); });
+        });
         list->setDragStarter([this](QWidget *cell, std::unique_ptr<QMimeData> mime, const QPixmap &picture,
                                     const QPoint &) {
             drags.push_back({cell, FilterDragRecord::recordFromMimeData(*mime), picture.size()});
         });
         list->setSource(named("A"));
+        EXPECT_TRUE(thumbnailsShown(*list));
         return list;
+    }
+    // Waits until the twenty cells are there and each shows its picture.
+    static bool thumbnailsShown(const FilterListView &list)
+    {
+        return QTest::qWaitFor([&list] {
+            return list.cells().size() == 20u && std::none_of(list.cells().begin(), list.cells().end(),
+                                [](const FilterCellItem *cell) { return cell->isImagePending(); });
+        }, 20000);
+    }
+    static bool previewFrameShown(FilterCellItem &cell)
+    {
+        return QTest::qWaitFor([&cell] { return !cell.isImagePending(); }, 20000);
     }
     static FilterCellItem *cellOfType(const FilterListView &list, qint32 type)
     {
@@ -221,7 +244,7 @@ TEST_F(LookPicker, WithoutASelectedTrackClipACellDrags)
     }
 }
 
-TEST_F(LookPicker, APreviewRunsTheStripThroughOnePipelineAndStopsAtItsEnd)
+TEST_F(LookPicker, APreviewRunsTheStripThroughTheLookAndStopsAtItsEnd)
 {
     const auto list = picker();
     project->setCurrentSource(named("A"));
@@ -238,20 +261,53 @@ TEST_F(LookPicker, APreviewRunsTheStripThroughOnePipelineAndStopsAtItsEnd)
     ASSERT_TRUE(kyoto->isPlaying());
     EXPECT_TRUE(kyoto->playButton()->isHidden());
     kyoto->timerAction();  // frame 1
+    ASSERT_TRUE(previewFrameShown(*kyoto));
     EXPECT_EQ(kyoto->image().size(), QSize(64, 36));
     kyoto->timerAction();  // frame 2 is empty: frame 3
+    ASSERT_TRUE(previewFrameShown(*kyoto));
     EXPECT_EQ(kyoto->image().size(), QSize(48, 27));
     kyoto->timerAction();
     kyoto->timerAction();  // past the end
     EXPECT_FALSE(kyoto->isPlaying());
     EXPECT_FALSE(kyoto->playButton()->isHidden());
-    EXPECT_EQ(kyoto->previewPipelineCount(), 1);
 
     // A clip without frames ends the preview at its first tick.
     video->setThumbnailsArray({});
     kyoto->playAction();
     kyoto->timerAction();
     EXPECT_FALSE(kyoto->isPlaying());
+}
+
+// The twenty thumbnails and a preview's frames go through their looks on
+// the processing queue: with the queue busy the picker is built and the
+// preview ticks without waiting, and the pictures show once the queue runs
+// again (the newest frame of the preview last).
+TEST_F(LookPicker, ThumbnailsAndPreviewFramesDoNotWaitForABusyQueue)
+{
+    project->setCurrentSource(named("A"));
+    auto *video = dynamic_cast<OVVideoSource *>(named("A").get());
+    ASSERT_NE(video, nullptr);
+    auto frame = [](const QImage &image) { return QVariantMap{{QStringLiteral("image"), image}}; };
+    video->setThumbnailsArray({frame(rampPicture(64, 36)), frame(rampPicture(64, 36)), frame(rampPicture(48, 27))});
+    std::unique_ptr<FilterListView> list;
+    {
+        quiblet::test::QueueHold hold;
+        list = std::make_unique<FilterListView>(project);
+        list->setImageBlock([](std::function<void(QImage)> answer) { answer(rampPicture(1920, 1080)); });
+        list->setSource(named("A"));
+        ASSERT_EQ(list->cells().size(), 20u);
+        FilterCellItem *kyoto = cellOfType(*list, 16);
+        kyoto->playAction();
+        kyoto->timerAction();
+        kyoto->timerAction();
+        QCoreApplication::sendPostedEvents();
+        EXPECT_TRUE(kyoto->image().isNull());
+        EXPECT_TRUE(list->cells().front()->isImagePending());
+        ASSERT_TRUE(hold.release()) << "the main thread waited for the processing queue";
+    }
+    ASSERT_TRUE(thumbnailsShown(*list));
+    EXPECT_EQ(list->cells().front()->image().size(), QSize(400, 225));
+    EXPECT_EQ(cellOfType(*list, 16)->image().size(), QSize(48, 27));
 }
 
 // Media services whose first frames arrive when the test says so.
@@ -281,14 +337,25 @@ TEST_F(LookPicker, ALateFirstThumbnailOfAnotherClipIsIgnored)
     // Only the picker's own requests count.
     frames->pending.clear();
     FilterListView list(project);
-    list.setImageBlock([] { return QImage(); });
+    // The pane has no frame of either clip: each starts from its thumbnail.
+    std::vector<std::function<void(QImage)>> paneAnswers;
+    list.setImageBlock([&paneAnswers](std::function<void(QImage)> answer) { paneAnswers.push_back(std::move(answer)); });
     list.setSource(clips[0]);
+    ASSERT_EQ(paneAnswers.size(), 1u);
+    EXPECT_TRUE(frames->pending.empty()) << "the thumbnail is asked for only when the pane gives no frame";
+    paneAnswers[0](QImage());
     list.setSource(clips[1]);
+    ASSERT_EQ(paneAnswers.size(), 2u);
+    paneAnswers[1](QImage());
     ASSERT_EQ(frames->pending.size(), 2u);
     frames->pending[0].second(rampPicture(40, 30));
     EXPECT_TRUE(list.cells().empty());
+    // A late frame of the first clip from the pane is ignored too.
+    paneAnswers[0](rampPicture(1920, 1080));
+    EXPECT_TRUE(list.cells().empty());
     frames->pending[1].second(rampPicture(32, 32));
     ASSERT_EQ(list.cells().size(), 20u);
+    ASSERT_TRUE(thumbnailsShown(list));
     EXPECT_EQ(list.cells().front()->representedObject().source, clips[1]);
     EXPECT_EQ(list.cells().front()->image().size(), QSize(32, 32));
     SourceMediaServices::setShared(nullptr);

@@ -4,6 +4,7 @@
 
 #include "app/preview/PlayTrackView.h"
 #include "app/preview/PlayView.h"
+#include "platform/gpu/ProcessingQueue.h"
 
 #include <QtCore/QHash>
 #include <QtCore/QStringList>
@@ -45,7 +46,12 @@ public:
     void removeAllSubject() override { calls << QStringLiteral("removeAllSubject"); }
     void setIsSeleted(bool value) override { selected = value; }
     SourcePtr source() const override { return shown; }
-    QImage fetchImage(const SourcePtr &clip) override { return frames.value(clip.get()); }
+    // Answers from the event loop, as a player does.
+    void askImage(const SourcePtr &clip, std::function<void(QImage)> answer) override
+    {
+        platform::gpu::performOnMainQueueAsync(
+            [answer = std::move(answer), frame = frames.value(clip.get())] { answer(frame); });
+    }
     AudioItem *currentAudioItem() const override { return audio; }
 
     QStringList calls;

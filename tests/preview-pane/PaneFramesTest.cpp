@@ -290,7 +290,8 @@ TEST_F(PaneFrames, EachClipsScreenshotIsItsOwnFrame)
         for (const Clip &clip : row.shown) {
             const QString name = QStringLiteral("screenshot-%1-%2s").arg(QLatin1String(clip.name)).arg(row.time);
             SCOPED_TRACE(name.toStdString());
-            const QImage screenshot = pane->screenshotsWithSource(clip.source).convertToFormat(QImage::Format_RGB32);
+            const QImage screenshot =
+                quiblet::test::screenshotOf(*pane, clip.source).convertToFormat(QImage::Format_RGB32);
             ASSERT_EQ(screenshot.size(), kVideo);
             EXPECT_TRUE(saveScreenshot(screenshot, name));
             const QImage own = ffmpegFrame(clip, row.time);
@@ -301,7 +302,7 @@ TEST_F(PaneFrames, EachClipsScreenshotIsItsOwnFrame)
             EXPECT_LT(MediaSamples::psnr(screenshot, others), kMinimumPsnr);
         }
         for (const Clip &clip : row.notShown)
-            EXPECT_TRUE(pane->screenshotsWithSource(clip.source).isNull()) << clip.name << " at " << row.time;
+            EXPECT_TRUE(quiblet::test::screenshotOf(*pane, clip.source).isNull()) << clip.name << " at " << row.time;
     }
 }
 

@@ -6,6 +6,9 @@
 #include "platform/foundation/StandardFolders.h"
 
 #include <QtCore/QDir>
+#include <QtTest/QTest>
+
+#include <optional>
 
 namespace quiblet::test {
 
@@ -44,6 +47,14 @@ std::vector<FakeTrackView *> PaneHarness::stack() const
     for (PlayTrackView *view : m_pane->playView()->playItemsArray())
         views.push_back(static_cast<FakeTrackView *>(view));
     return views;
+}
+
+QImage screenshotOf(const PlayPreviewView &pane, const std::shared_ptr<OVSource> &clip)
+{
+    std::optional<QImage> answered;
+    pane.screenshotsWithSource(clip, [&answered](QImage frame) { answered = std::move(frame); });
+    if (!QTest::qWaitFor([&answered] { return answered.has_value(); }, 20000)) return {};
+    return answered.value_or(QImage());
 }
 
 } // namespace quiblet::test

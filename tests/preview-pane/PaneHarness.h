@@ -64,4 +64,8 @@ private:
 // A folder for a test's projects and media inside the private home.
 QString scratchFolder(const QString &name);
 
+// The pane's screenshot of the clip, once it answers (null also on a
+// deadline missed, which the caller's checks then show).
+QImage screenshotOf(const PlayPreviewView &pane, const std::shared_ptr<OVSource> &clip);
+
 } // namespace quiblet::test

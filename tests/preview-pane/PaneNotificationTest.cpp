@@ -26,6 +26,7 @@ namespace {
 
 using quiblet::test::PaneHarness;
 using quiblet::test::ProjectBuilder;
+using quiblet::test::screenshotOf;
 using quiblet::test::sourceNamed;
 using SourcePtr = std::shared_ptr<OVSource>;
 
@@ -372,7 +373,7 @@ TEST(PaneScreenshot, EachClipsOwnFrameFromTheViewShowingItOrNone)
         {"a clip no view shows", sourceNamed(harness.project(), "P"), QImage()},
         {"no clip", nullptr, QImage()},
     };
-    for (const Row &row : rows) EXPECT_EQ(harness.pane().screenshotsWithSource(row.clip), row.expected) << row.name;
+    for (const Row &row : rows) EXPECT_EQ(screenshotOf(harness.pane(), row.clip), row.expected) << row.name;
 }
 
 TEST(PaneMenu, EntriesByIdMakeTheirSourcesCurrentFitAndOpenTheColourPanel)

@@ -141,7 +141,9 @@ FilterListView *MainWindowView::createFilterListView()
     auto *picker = new FilterListView(m_store.currentVideo(), m_filterBgView);
     const QPointer<FilterListView> weak(picker);
     PlayPreviewView *preview = m_playPreviewView;
-    picker->setImageBlock([weak, preview] { return weak ? preview->screenshotsWithSource(weak->source()) : QImage(); });
+    picker->setImageBlock([weak, preview](std::function<void(QImage)> answer) {
+        if (weak) preview->screenshotsWithSource(weak->source(), std::move(answer));
+    });
     picker->setObjectName(kFilterList);
     picker->setGeometry(0, 0, kFilterColumnWidth, m_filterBgView->height());
     picker->show();
@@ -229,9 +231,13 @@ void MainWindowView::cropVideoClip()
     const auto project = m_store.currentVideo();
     const auto source = project ? project->currentSource() : nullptr;
     dialog->setSource(source);
-    if (source && source->sourceType() == OVSource::TypeVideo)
-        dialog->setOriginalImage(m_playPreviewView->screenshotsWithSource(source));
-    else if (auto *picture = dynamic_cast<OVImageSource *>(source.get()))
+    if (source && source->sourceType() == OVSource::TypeVideo) {
+        // The frame comes from the clip's player; a dialog closed meanwhile gets nothing.
+        const QPointer<CutWindowController> shown(dialog);
+        m_playPreviewView->screenshotsWithSource(source, [shown](QImage frame) {
+            if (shown) shown->setOriginalImage(frame);
+        });
+    } else if (auto *picture = dynamic_cast<OVImageSource *>(source.get()))
         dialog->setOriginalImage(picture->image());
     const QRect main = window()->geometry();
     dialog->move(main.center() - QPoint(dialog->width() / 2, dialog->height() / 2));

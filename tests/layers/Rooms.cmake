@@ -73,7 +73,11 @@ room(app/tracks/stack     USES app/tracks/row app/tracks/clip app/timeline/scale
 room(app/tracks           USES app/tracks/stack app/tracks/row app/tracks/clip app/tracks/transition
                                app/timeline/scale app/timeline/keyframes app/timeline/parts app/shell/widgets app/model/* platform/foundation)
 room(app/tracks/dialogs   USES app/shell/widgets app/model/* platform/foundation)
-room(app/timeline/view    USES app/timeline/scale app/timeline/keyframes app/timeline/parts app/tracks app/shell/widgets app/model/* platform/foundation)
+# The timeline container, over the tracks, their clip rules and dialogs, and
+# the annotation items whose menu its layer bar offers.
+room(app/timeline/view    USES app/timeline/scale app/timeline/keyframes app/timeline/parts app/tracks app/tracks/clip
+                               app/tracks/dialogs app/annotations/item app/shell/widgets app/model/* platform/foundation
+                               platform/ui)
 room(app/timeline/inspector USES app/timeline/keyframes app/shell/widgets app/model/* platform/foundation platform/media)
 
 # The views of the cloud projects, on the sync, the member service and the

@@ -189,6 +189,19 @@ def find_all(root, role=None, name=None, visible=True):
     return found
 
 
+def clips(root, name=None):
+    """The clip views showing under root (named `name` when given). A clip
+    that goes away while the tree is read is left out."""
+    found = []
+    for node in find_all(root, None, name):
+        try:
+            if node.description == "Clip":
+                found.append(node)
+        except Exception:
+            continue
+    return found
+
+
 def find(root, role=None, name=None, timeout=10, visible=True):
     return wait_for(lambda: (find_all(root, role, name, visible) or [None])[0], timeout,
                     f"{role or 'a control'} named '{name}'")
@@ -197,6 +210,21 @@ def find(root, role=None, name=None, timeout=10, visible=True):
 def extents(node):
     box = node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
     return box.x, box.y, box.width, box.height
+
+
+def hit(root, x, y):
+    """The deepest accessible under the desktop point (x, y) within root: what
+    a click there would reach."""
+    node = root
+    for _ in range(40):
+        try:
+            child = node.queryComponent().getAccessibleAtPoint(x, y, pyatspi.DESKTOP_COORDS)
+        except Exception:
+            return node
+        if child is None or child == node:
+            return node
+        node = child
+    return node
 
 
 def centre(node):

@@ -1,7 +1,8 @@
 #!/usr/bin/python3
 """A new user's first explainer video, made in the real editor driven from
 outside: started on a fresh home, a project made, media imported, edited,
-played, saved, reopened and exported. A screenshot is written after each
+played, saved, reopened, exported as a movie and as a package that a
+second home opens. A screenshot is written after each
 step into the output folder.
 
 Usage: first_video.py --program <quiblet> --out <folder>
@@ -33,6 +34,7 @@ class Scenario:
         self.display = d.Display()
         self.home = d.Home(out)
         self.editor = None
+        self.second = None
         self.step_number = 0
 
     # ---- Helpers ----
@@ -138,7 +140,7 @@ class Scenario:
         self.shot("file-dialog")
         self.key("Return")
         d.wait_for(lambda: not d.showing(dialog), 10, "the file dialog to close")
-        clips = lambda: [n for n in d.find_all(frame, None, None) if n.description == "Clip"]
+        clips = lambda: d.clips(frame)
         d.wait_for(lambda: len(clips()) == 3, 20, "three clips on the track")
         names = sorted(c.name for c in clips())
         assert names == ["mandelbrot.mp4", "picture.png", "testsrc.mp4"], names
@@ -146,7 +148,7 @@ class Scenario:
 
     def clip(self, frame, name):
         """The clip view of that file on a track (not its My Media entry)."""
-        return d.wait_for(lambda: [n for n in d.find_all(frame, None, name) if n.description == "Clip"][0], 10,
+        return d.wait_for(lambda: (d.clips(frame, name) or [None])[0], 10,
                           f"the clip {name}")
 
     def step_edit_clips(self, frame):
@@ -291,7 +293,7 @@ class Scenario:
 
         frame = self.start()
         d.wait_for(lambda: self.project_name_label(frame) == "Trip", 10, "Trip reopened")
-        clips = lambda: [n for n in d.find_all(frame, None, None) if n.description == "Clip"]
+        clips = lambda: d.clips(frame)
         d.wait_for(lambda: len(clips()) == 3, 20, "the three clips of Trip on its track")
         tour = d.find_all(frame, "filler", "Feature Tour")
         assert not tour, "the feature tour showed again"
@@ -401,11 +403,76 @@ class Scenario:
         saved = self.project_state()
         self.editor.kill()
         frame = self.start()
-        clips = lambda: [n for n in d.find_all(frame, None, None) if n.description == "Clip"]
+        clips = lambda: d.clips(frame)
         d.wait_for(lambda: len(clips()) == 3, 20, "the three clips after the kill")
         assert self.project_state() == saved, "the kill lost saved work"
         self.shot("after-kill")
         return frame
+
+    def step_package(self, frame):
+        """File > Export Project… writes Trip.qbp; a second fresh home runs
+        its own editor, and a second `quiblet Trip.qbp` there hands the
+        package to it: the same project with the same media bytes."""
+        self.key("ctrl+s")
+        first_state = self.project_state()
+        self.menu(frame, "File", "Export Project…")
+        dialog = d.find(self.editor.application(), "dialog", "Export Project", timeout=10)
+        package = os.path.join(self.out, "Trip.qbp")
+        self.fill(d.find(dialog, "text", "File name:"), package)
+        self.shot("package-dialog")
+        self.key("Return")
+        d.wait_for(lambda: os.path.exists(package)
+                   and not d.find_all(self.editor.application(), None, "Exporting Project"), 60,
+                   "the package written and its progress window gone")
+        listed = subprocess.run(["unzip", "-Z1", package], capture_output=True, text=True, check=True).stdout.split()
+        assert "quiblet.plist" in listed, listed
+
+        home = d.Home(self.out)
+        self.second = d.Editor(self.program, home, self.display, os.path.join(self.out, "second.log"))
+        second_frame = self.second.frame(timeout=10)
+        name = lambda: d.text_of(d.find(second_frame, "label", "Project Name"))
+        d.wait_for(lambda: name() == "Untitled Project", 10, "the second home's untitled project")
+        handed = subprocess.run([self.program, package], env=home.environment(self.display),
+                                capture_output=True, timeout=20)
+        assert handed.returncode == 0, handed
+        d.wait_for(lambda: name() == "Trip", 30, "Trip opened in the second home")
+        clips = lambda: d.clips(second_frame)
+        d.wait_for(lambda: len(clips()) == 3, 20, "the three clips of the imported Trip")
+        # The ruler lies over the rows until the timeline's first binding,
+        # two seconds after the window shows.
+        def uncovered():
+            first = min(clips(), key=lambda c: d.extents(c)[0])
+            return d.hit(second_frame, d.extents(first)[0] + 20, d.centre(first)[1]).name != "Ruler"
+        d.wait_for(uncovered, 10, "the imported clips uncovered")
+        self.shot("package-imported")
+
+        folder = os.path.join(home.path, ".local", "share", "Quiblet", "Trip")
+        with open(os.path.join(folder, "quiblet.plist"), "rb") as f:
+            second_saved = plistlib.load(f)
+        first_saved = self.saved()
+
+        def media(saved, root):
+            paths = [s["filePath"] for s in saved["sources"]]
+            for path in paths:
+                assert os.path.dirname(path) == root or root is None, f"{path} lies outside {root}"
+            return [open(path, "rb").read() for path in paths]
+        assert media(second_saved, folder) == media(first_saved, None), "the package changed the media"
+
+        def without_paths(saved):
+            kept = {k: v for k, v in saved.items() if k != "modifiedVersion"}
+            for records in ("sources", "sourcesLibrary"):
+                kept[records] = [{k: (os.path.basename(v) if k in ("filePath", "audioFilePath") else v)
+                                  for k, v in record.items()} for record in saved.get(records, [])]
+            return kept
+        first, second = without_paths(first_saved), without_paths(second_saved)
+        assert second == first, f"the package changed the project: {first} became {second}"
+        assert all(os.path.dirname(e["filePath"]) == folder for e in second_saved["sourcesLibrary"]), \
+            "My Media still points at the first home"
+        for source in second_saved["sources"]:
+            if source.get("parameterSaveName"):
+                name_of = os.path.basename(source["filePath"])
+                with open(os.path.join(folder, source["parameterSaveName"]), "rb") as f:
+                    assert plistlib.load(f) == first_state["parameters"][name_of], name_of
 
     def run(self):
         self.make_media()
@@ -418,6 +485,7 @@ class Scenario:
         self.step_export(frame)
         self.step_bad_input(frame)
         frame = self.step_killed(frame)
+        self.step_package(frame)
 
     def stop(self):
         if self.editor:
@@ -427,6 +495,8 @@ class Scenario:
             except Exception:
                 pass
             self.editor.kill()
+        if self.second:
+            self.second.kill()
         self.display.stop()
 
 

@@ -1,8 +1,9 @@
 // My Media on a project whose library lists [clip.mp4, photo.png,
 // voice.wav, song.WAV, track.mp3, notes.txt, gone.mp4], made with ffmpeg:
-// the filter and section table, the placeholder, renames with undo and
-// redo, removing a file with the sources using it, adding to the timeline,
-// the drag record and Show in Folder through the session bus and without.
+// the filter and section table, the placeholder, another project opened,
+// renames with undo and redo, removing a file with the sources using it,
+// adding to the timeline, the drag record and Show in Folder through the
+// session bus and without.
 
 #include "app/library/media/LibraryRows.h"
 #include "app/library/media/SourceLibraryModel.h"
@@ -250,6 +251,19 @@ TEST_F(SourceLibrary, AnEmptyLibraryShowsThePlaceholderUntilTheNextRebuildWithFi
     EXPECT_TRUE(view.tableView()->isVisible());
     EXPECT_TRUE(view.segmentCtrl()->isVisible());
     ASSERT_TRUE(settle());
+    EXPECT_EQ(shownRows(), (QStringList{QStringLiteral("H:Video"), QStringLiteral("clip.mp4|00:00:02.0"),
+                                        QStringLiteral("H:Image"), QStringLiteral("H:Music")}));
+
+    // Opening another project shows its media, without being asked; and
+    // back again.
+    const auto other = m_store->createNewProject();
+    ASSERT_TRUE(other);
+    other->addToLibrary(path("photo.png"));
+    m_store->setCurrentVideo(other);
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(shownRows(), (QStringList{QStringLiteral("H:Video"), QStringLiteral("H:Image"),
+                                        QStringLiteral("photo.png|"), QStringLiteral("H:Music")}));
+    m_store->setCurrentVideo(m_project);
     EXPECT_EQ(shownRows(), (QStringList{QStringLiteral("H:Video"), QStringLiteral("clip.mp4|00:00:02.0"),
                                         QStringLiteral("H:Image"), QStringLiteral("H:Music")}));
 }

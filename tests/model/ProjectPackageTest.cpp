@@ -59,8 +59,17 @@ protected:
             QVariantMap{{QStringLiteral("type"), 1}, {QStringLiteral("filePath"), cam1}},
             QVariantMap{{QStringLiteral("type"), 2}, {QStringLiteral("filePath"), dir.filePath(QStringLiteral("gone/IMG_0001.MOV"))}},
         };
+        // My Media: the two cameras' files (the second renamed by the user)
+        // and a file no clip uses any more.
+        libraryOnly = write(QStringLiteral("cam2/IMG_0002.MOV"), "only in the library");
+        const QVariantList library{
+            QVariantMap{{QStringLiteral("filePath"), cam1}},
+            QVariantMap{{QStringLiteral("filePath"), cam2}, {QStringLiteral("tagName"), QStringLiteral("B camera")}},
+            QVariantMap{{QStringLiteral("filePath"), libraryOnly}},
+        };
         ASSERT_TRUE(PropertyList::writeFile(project + QStringLiteral("/quiblet.plist"),
                                             QVariantMap{{QStringLiteral("sources"), sources},
+                                                        {QStringLiteral("sourcesLibrary"), library},
                                                         {QStringLiteral("projectId"), QStringLiteral("2612162315001234")},
                                                         {QStringLiteral("unknownKey"), 7}}));
     }
@@ -80,7 +89,7 @@ protected:
     }
 
     QTemporaryDir dir;
-    QString project, cam1, cam2, sound, recording;
+    QString project, cam1, cam2, sound, recording, libraryOnly;
 };
 
 } // namespace
@@ -123,6 +132,7 @@ TEST_F(ProjectPackageTest, PackageHoldsFolderFilesAndMediaEncryptedAtTopLevel)
                                             "IMG_0001.MOV 12\n"
                                             "cam1_IMG_0001.mp4 15\n"
                                             "IMG_0001 1.MOV 24\n"
+                                            "IMG_0002.MOV 19\n"
                                             "source %2 -\n"
                                             "source None -\n"
                                             "source %3 %4\n"
@@ -161,6 +171,19 @@ TEST_F(ProjectPackageTest, UnpackAndRepointGiveEverySourceItsOwnFileInTheFolder)
     EXPECT_FALSE(QFile::exists(path(5, "filePath")));
     for (int i : {0, 2, 3, 4}) EXPECT_TRUE(path(i, "filePath").startsWith(target + QLatin1Char('/'))) << i;
     EXPECT_EQ(PropertyList::readFile(target + QStringLiteral("/quiblet.plist")).toMap().value(QStringLiteral("unknownKey")), 7);
+
+    // My Media follows its files into the folder, the user's names kept.
+    const QVariantList library = PropertyList::readFile(target + QStringLiteral("/quiblet.plist"))
+                                     .toMap()
+                                     .value(QStringLiteral("sourcesLibrary"))
+                                     .toList();
+    ASSERT_EQ(library.size(), 3);
+    const auto entry = [&](int i) { return library[i].toMap().value(QStringLiteral("filePath")).toString(); };
+    EXPECT_EQ(entry(0), path(2, "filePath"));
+    EXPECT_EQ(entry(1), path(3, "filePath"));
+    EXPECT_EQ(library[1].toMap().value(QStringLiteral("tagName")), QStringLiteral("B camera"));
+    EXPECT_EQ(read(entry(2)), QByteArray("only in the library"));
+    for (int i : {0, 1, 2}) EXPECT_TRUE(entry(i).startsWith(target + QLatin1Char('/'))) << i;
 }
 
 TEST_F(ProjectPackageTest, ArchivesOfOtherWritersUnpackWhenTheProjectFileIsAtTheTop)

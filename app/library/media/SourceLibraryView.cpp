@@ -54,6 +54,8 @@ SourceLibraryView::SourceLibraryView(QWidget *parent, OVQuibletManager *store)
         if (!event.isTextEditing && m_hoveredRow >= 0 && m_editingRow < 0)
             enterInputTagName(m_hoveredRow);
     });
+    // Another project opened: its media replace the last one's.
+    connect(&m_store, &OVQuibletManager::currentVideoChanged, this, &SourceLibraryView::reloadData);
     setShowType(0);
 }
 

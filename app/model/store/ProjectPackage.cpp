@@ -17,6 +17,7 @@
 #include <QtCore/QVariantMap>
 
 #include <cstdio>
+#include <functional>
 
 using platform::PropertyList;
 using platform::ZipArchive;
@@ -33,6 +34,8 @@ constexpr qint64 kDefaultMaxUnpackedSize = qint64(4) << 30;
 const QString kShippedPassword = QStringLiteral("mova80916257");
 
 const QString kSourcesKey = QStringLiteral("sources");
+// The media library's entries: records {"filePath": path}.
+const QString kLibraryKey = QStringLiteral("sourcesLibrary");
 const QString kTypeKey = QStringLiteral("type");
 const QString kFilePathKey = QStringLiteral("filePath");
 const QString kAudioFilePathKey = QStringLiteral("audioFilePath");
@@ -44,13 +47,44 @@ QString lastComponent(const QString &path)
     return path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
 }
 
-// The keys of a Source entry record that name files: the media file, and
-// for a video its extracted sound.
+// The keys of a source or library record that name files: the media file,
+// and for a video source its extracted sound.
 QStringList fileKeysOf(const QVariantMap &record)
 {
     QStringList keys{kFilePathKey};
     if (record.value(kTypeKey).toLongLong() == kVideoType) keys.append(kAudioFilePathKey);
     return keys;
+}
+
+// Hands every plain-named file path of the project's sources and library
+// entries, in stored order, to `rewrite` (the path and its last component)
+// and stores what it returns. True when a path changed.
+bool rewriteFilePaths(QVariantMap &project,
+                      const std::function<QString(const QString &filePath, const QString &name)> &rewrite)
+{
+    bool changed = false;
+    for (const QString &listKey : {kSourcesKey, kLibraryKey}) {
+        QVariantList records = project.value(listKey).toList();
+        bool listChanged = false;
+        for (QVariant &value : records) {
+            QVariantMap record = value.toMap();
+            for (const QString &key : fileKeysOf(record)) {
+                const QString filePath = record.value(key).toString();
+                const QString name = lastComponent(filePath);
+                if (!ZipArchive::isPlainFileName(name)) continue;
+                const QString rewritten = rewrite(filePath, name);
+                if (rewritten == filePath) continue;
+                record.insert(key, rewritten);
+                value = record;
+                listChanged = true;
+            }
+        }
+        if (listChanged) {
+            project.insert(listKey, records);
+            changed = true;
+        }
+    }
+    return changed;
 }
 
 // Hands out entry names: one per distinct file; a name already given to a
@@ -178,33 +212,17 @@ platform::Error ProjectPackage::writePackageFile(const QString &projectFolder, c
         if (isNew) entries.append({name, file.absoluteFilePath()});
     }
 
-    // 2. The media of the sources, in stored order. A file whose name is
+    // 2. The media of the sources, in stored order, then the files of the
+    // media library (My Media) that no source uses. A file whose name is
     // taken by a different file gets a unique entry name, and the package's
-    // project file points the source at it. Missing files claim their name
-    // too, so that a reader never points a source at another file's data.
-    bool projectChanged = false;
-    QVariantList sources = project.value(kSourcesKey).toList();
-    for (QVariant &value : sources) {
-        QVariantMap record = value.toMap();
-        bool recordChanged = false;
-        for (const QString &key : fileKeysOf(record)) {
-            const QString filePath = record.value(key).toString();
-            const QString name = lastComponent(filePath);
-            if (!ZipArchive::isPlainFileName(name)) continue;
-            bool isNew = false;
-            const QString entryName = names.nameFor(filePath, name, &isNew);
-            if (isNew) entries.append({entryName, filePath});
-            if (entryName != name) {
-                record.insert(key, filePath.left(filePath.size() - name.size()) + entryName);
-                recordChanged = true;
-            }
-        }
-        if (recordChanged) {
-            value = record;
-            projectChanged = true;
-        }
-    }
-    if (projectChanged) project.insert(kSourcesKey, sources);
+    // project file points the record at it. Missing files claim their name
+    // too, so that a reader never points a record at another file's data.
+    const bool projectChanged = rewriteFilePaths(project, [&](const QString &filePath, const QString &name) {
+        bool isNew = false;
+        const QString entryName = names.nameFor(filePath, name, &isNew);
+        if (isNew) entries.append({entryName, filePath});
+        return filePath.left(filePath.size() - name.size()) + entryName;
+    });
 
     ZipArchive::ErrorKind createError = ZipArchive::ErrorKind::None;
     auto archive = ZipArchive::create(packagePath, password(), &createError);
@@ -352,26 +370,9 @@ bool ProjectPackage::repointSources(const QString &projectFolder, const QString 
     const QString projectFile = folder.filePath(kProjectFileName);
     QVariantMap project = PropertyList::readFile(projectFile).toMap();
     if (project.isEmpty()) return false;
-    bool changed = false;
-    QVariantList sources = project.value(kSourcesKey).toList();
-    for (QVariant &value : sources) {
-        QVariantMap record = value.toMap();
-        bool recordChanged = false;
-        for (const QString &key : fileKeysOf(record)) {
-            const QString filePath = record.value(key).toString();
-            const QString name = lastComponent(filePath);
-            if (!ZipArchive::isPlainFileName(name)) continue;
-            const QString moved = target.filePath(name);
-            if (moved == filePath) continue;
-            record.insert(key, moved);
-            recordChanged = true;
-        }
-        if (recordChanged) {
-            value = record;
-            changed = true;
-        }
-    }
+    const bool changed = rewriteFilePaths(project, [&target](const QString &, const QString &name) {
+        return target.filePath(name);
+    });
     if (!changed) return true;
-    project.insert(kSourcesKey, sources);
     return PropertyList::writeFile(projectFile, project);
 }

@@ -8,10 +8,11 @@
 // Entries: the files of the project folder (not its sub-folders, nor the
 // temporaries of interrupted saves: ProjectFolderFiles), then the
 // media file of every source that has one and, for a video, its extracted
-// sound. Different files with the same name (two cameras' IMG_0001.MOV)
+// sound, then the file of every media library entry (My Media) not packed
+// yet. Different files with the same name (two cameras' IMG_0001.MOV)
 // get unique entry names ("IMG_0001 1.MOV"), and the package's project file
 // names them, so nothing is replaced on the way; a reader points every
-// source at the file of the same last path component and needs to know
+// source and library entry at the file of the same last path component and needs to know
 // nothing of this.
 //
 // Writing and reading run as file work (platform::FileJob): the
@@ -87,9 +88,9 @@ public:
     static platform::Error unpackPackage(const QString &packagePath, const QString &folder,
                                          platform::FileJob::Control &control);
 
-    // Points every source recorded in the project file of `projectFolder`
-    // at the file of the same name inside that folder ("filePath", and
-    // "audioFilePath" of a video), rewriting the file when a path changes.
+    // Points every source and media library entry recorded in the project
+    // file of `projectFolder` at the file of the same name inside that
+    // folder ("filePath", and "audioFilePath" of a video), rewriting the file when a path changes.
     // Paths whose last component is not a plain file name are left alone.
     // False when the project file cannot be read or written.
     // `finalFolder`, when given, is where the folder will be moved: the

@@ -68,6 +68,7 @@ public:
     // ---- The menu's actions
     void newProject();
     void importProject();
+    void exportProject();
     void importSourceMenuAction();
     void previewZoomIn();
     void previewZoomOut();

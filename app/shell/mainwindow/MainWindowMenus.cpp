@@ -69,6 +69,7 @@ void MainWindowController::buildMenus()
     file->setObjectName(QStringLiteral("fileMenu"));
     entry(file, "newProject", tr("New Project"), QKeySequence(Qt::CTRL | Qt::Key_N), &MainWindowController::newProject);
     entry(file, "importProject", tr("Import Project…"), {}, &MainWindowController::importProject);
+    entry(file, "exportProject", tr("Export Project…"), {}, &MainWindowController::exportProject);
     // Ctrl+I is the timeline's jump to the current layer's start.
     entry(file, "importSource", tr("Import Media…"), {}, &MainWindowController::importSourceMenuAction);
     file->addSeparator();
@@ -140,6 +141,11 @@ void MainWindowController::newProject()
 void MainWindowController::importProject()
 {
     m_mainView->importVideoProject();
+}
+
+void MainWindowController::exportProject()
+{
+    m_mainView->exportVideoProject();
 }
 
 void MainWindowController::importSourceMenuAction()

@@ -44,6 +44,10 @@ class StatusButton;
 class TimeLineView;
 class VideoDataManager;
 
+namespace platform {
+class FileJob;
+}
+
 class MainWindowView : public QWidget,
                        public PlayPreviewViewDelegate,
                        public ToolMenuViewDataSource,
@@ -143,6 +147,14 @@ public:
     // Imports project packages (".qbp", ".zip"); the last one imported
     // becomes current, and one alert names those that failed.
     void importPackages(const QStringList &files);
+    // Exports the current project as a package: a save panel, then
+    // exportPackageTo() with the chosen path.
+    void exportVideoProject();
+    // Packs the current project into the package path of `path` on a
+    // worker, with a progress window whose Cancel stops it; a failure shows
+    // an alert that says why. The running job, or null when there is no
+    // project or a package is being written already.
+    std::shared_ptr<platform::FileJob> exportPackageTo(const QString &path);
     // Pastes the editor's held source into the timeline, at the row under
     // the pointer and at the playhead.
     void pasteSource();
@@ -258,6 +270,7 @@ private:
     QPointer<NewProjectWindow> m_projectWindow;
     QPointer<CutWindowController> m_cutWindowCtrl;
     FileChooser m_fileChooser = defaultFileChooser();
+    std::shared_ptr<platform::FileJob> m_packageJob;
 
     StatusButton *m_playBtn = nullptr;
     QLabel *m_currentTimeLabel = nullptr;

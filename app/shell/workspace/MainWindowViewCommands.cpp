@@ -1,7 +1,7 @@
 // The workspace's commands: the filter column with its look and transition
 // pickers, the timeline's video-track area, the project's background
-// colour, the crop dialog, the new-project window, importing media and
-// project packages, and pasting at the pointer.
+// colour, the crop dialog, the new-project window, importing media, and
+// pasting at the pointer.
 
 #include "app/shell/workspace/MainWindowView.h"
 
@@ -299,28 +299,4 @@ void MainWindowView::pasteSource()
     const QPointF pointer = window()->mapFromGlobal(QCursor::pos());
     m_timeLineView->pasteSourceWithPoint(pointer, GeneralModel::shared().pasteSource());
     GeneralModel::shared().setPasteSource(nullptr);
-}
-
-void MainWindowView::importVideoProject()
-{
-    importPackages(m_fileChooser(window(), tr("Import Project"), {QStringLiteral("qbp"), QStringLiteral("zip")}));
-}
-
-void MainWindowView::importPackages(const QStringList &files)
-{
-    if (files.isEmpty()) return;
-    std::shared_ptr<VideoDataManager> imported;
-    QStringList refused;
-    for (const QString &path : files) {
-        platform::Error error;
-        if (const auto project = m_store.importDocumentFromZipPath(path, &error))
-            imported = project;
-        else
-            refused << QStringLiteral("%1: %2").arg(QFileInfo(path).fileName(), error.message());
-    }
-    platform::NotificationCenter::defaultCenter().postNotification(QStringLiteral("importDocumentFinished"));
-    if (imported) m_store.setCurrentVideo(imported);
-    if (!refused.isEmpty())
-        WarnAlert::alertWithMessageText(tr("These projects cannot be imported:"), tr("Ok"), QString(), QString(),
-                                        refused.join(QLatin1Char('\n')), window(), [](int) {});
 }

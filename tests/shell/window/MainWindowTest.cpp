@@ -75,7 +75,7 @@ TEST_F(MainWindow, MenuEntriesByIdWithKeysNoViewReads)
 {
     open();
     EXPECT_EQ(m_window->menuActionIds(),
-              (QStringList{"newProject", "importProject", "importSource", "saveDocument", "orvoCloud", "shareTo",
+              (QStringList{"newProject", "importProject", "exportProject", "importSource", "saveDocument", "orvoCloud", "shareTo",
                            "close", "quit", "undo", "redo", "cut", "copy", "paste", "delete", "previewZoomIn",
                            "previewZoomOut", "fullScreen", "split", "trim", "crop", "rotate", "help"}));
     EXPECT_EQ(m_window->minimumSize(), QSize(1024, 680));

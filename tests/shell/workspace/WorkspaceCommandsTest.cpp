@@ -1,8 +1,9 @@
 // The workspace's commands on a display: the new-project dialog (presets,
 // scale, refusals, the project file read by plistlib, the open 0.6 s
 // later), the background colour with its one undo, the filter column's two
-// pickers, media and package imports through an injected chooser, and the
-// paste of a held layer at the pointer.
+// pickers, media and package imports through an injected chooser, the
+// package export with its progress window (unzip reads the package), and
+// the paste of a held layer at the pointer.
 
 #include "app/model/document/DocumentProjectContext.h"
 #include "app/model/document/VideoDataManager.h"
@@ -28,6 +29,7 @@
 #include "app/sound/SoundEngine.h"
 #include "app/timeline/view/TimeLineTagView.h"
 #include "app/timeline/view/TimeLineView.h"
+#include "platform/foundation/FileJob.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/UserDefaults.h"
 #include "tests/shell/widgets/WidgetTestSupport.h"
@@ -441,6 +443,69 @@ TEST_F(WorkspaceCommands, ImportsAddWhatReadsAndNameWhatDoesNot)
     ASSERT_TRUE(QTest::qWaitFor([] { return shownBox() != nullptr; }, 5000));
     EXPECT_TRUE(shownBox()->informativeText().contains(QStringLiteral("Broken.qbp")));
     EXPECT_FALSE(shownBox()->informativeText().contains(QStringLiteral("Beach.qbp")));
+    ASSERT_TRUE(answer(QStringLiteral("Ok")));
+}
+
+TEST_F(WorkspaceCommands, AnExportedPackageOpensWithUnzipACancelKeepsTheOldFileAndAFailureSaysWhy)
+{
+    const auto project = m_store->currentVideo();
+    const QString picture = writePicture(QStringLiteral("photo.png"), QSize(64, 36), QColor(20, 120, 220));
+    ASSERT_FALSE(picture.isEmpty());
+    auto clip = OVImageSource::initWithFilePath(picture);
+    clip->setImageType(OVImageSource::ImageTrack);
+    clip->setDuration(2.0);
+    project->addSource(clip);
+    QTemporaryDir out;
+    ASSERT_TRUE(out.isValid());
+    auto progressShown = [] {
+        for (QWidget *widget : QApplication::topLevelWidgets())
+            if (widget->objectName() == QStringLiteral("packageProgress") && widget->isVisible()) return true;
+        return false;
+    };
+
+    // Written where asked, with the extension made "qbp", readable by unzip
+    // with the package password; the progress window goes at the end.
+    auto job = m_workspace->exportPackageTo(out.filePath(QStringLiteral("Trip.zip")));
+    ASSERT_TRUE(job);
+    EXPECT_TRUE(progressShown());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return job->isFinished(); }, 20000));
+    const QString package = out.filePath(QStringLiteral("Trip.qbp"));
+    const auto listed = runTool(QStringLiteral("unzip"), {QStringLiteral("-Z1"), package});
+    ASSERT_TRUE(listed.ok());
+    EXPECT_TRUE(listed.out.contains("quiblet.plist"));
+    EXPECT_TRUE(listed.out.contains("photo.png"));
+    EXPECT_TRUE(runTool(QStringLiteral("unzip"), {QStringLiteral("-tq"), QStringLiteral("-P"), ProjectPackage::password(),
+                                                  package})
+                    .ok());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !progressShown(); }, 5000));
+    EXPECT_EQ(shownBox(), nullptr);
+
+    // Cancel in the progress window: the earlier package stays, no alert.
+    QFile earlier(package);
+    ASSERT_TRUE(earlier.open(QIODevice::WriteOnly) && earlier.write("an earlier package") > 0);
+    earlier.close();
+    job = m_workspace->exportPackageTo(package);
+    ASSERT_TRUE(job);
+    QPushButton *cancel = nullptr;
+    for (QWidget *widget : QApplication::topLevelWidgets())
+        if (widget->objectName() == QStringLiteral("packageProgress"))
+            if (auto *button = widget->findChild<QPushButton *>(); button && button->isVisible()) cancel = button;
+    ASSERT_TRUE(cancel);
+    QTest::mouseClick(cancel, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return job->isFinished(); }, 20000));
+    EXPECT_EQ(job->error().kind(), platform::Error::Kind::Cancelled);
+    ASSERT_TRUE(earlier.open(QIODevice::ReadOnly));
+    EXPECT_EQ(earlier.readAll(), QByteArray("an earlier package"));
+    earlier.close();
+    QTest::qWait(100);
+    EXPECT_EQ(shownBox(), nullptr);
+
+    // A folder that cannot be made (under a plain file): an alert says so.
+    job = m_workspace->exportPackageTo(package + QStringLiteral("/inside/Trip.qbp"));
+    ASSERT_TRUE(job);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return job->isFinished(); }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([] { return shownBox() != nullptr; }, 5000));
+    EXPECT_EQ(shownBox()->text(), QStringLiteral("The project cannot be exported:"));
     ASSERT_TRUE(answer(QStringLiteral("Ok")));
 }
 

@@ -166,6 +166,7 @@ void BrushPanelView::build()
         button->setNormalImage(shell::InterfaceImage::named(name + QStringLiteral("01")));
         button->setSelectedImage(shell::InterfaceImage::named(name + QStringLiteral("02")));
         button->setToolTip(localized(kBrushes[type].title));
+        button->setAccessibleName(localized(kBrushes[type].title));
         button->setGeometry(kLeft + 50 * type, 36, 40, 40);
         button->setTag(kFirstBrushTag + type);
         button->setIsSelected(type == model.currentBrushType());
@@ -176,6 +177,7 @@ void BrushPanelView::build()
     // Showing the model's values writes nothing back.
     caption("Size", 92, this);
     m_sizeSlider = slider(kMinimumSize, kMaximumSize, 114, this);
+    m_sizeSlider->setAccessibleName(localized("Brush Size"));
     m_sizeSlider->setValue(int(model.currentBrushSize()));
     m_sizeLabel = valueLabel(114, this);
     m_sizeLabel->setText(QString::asprintf("%dpx", int(model.currentBrushSize())));
@@ -186,6 +188,7 @@ void BrushPanelView::build()
 
     caption("Opacity", 150, this);
     m_opacitySlider = slider(0, 100, 172, this);
+    m_opacitySlider->setAccessibleName(localized("Brush Opacity"));
     m_opacitySlider->setValue(int(std::lround(model.currentBrushOpacity() * 100)));
     m_opacityLabel = valueLabel(172, this);
     m_opacityLabel->setText(QString::asprintf("%d%%", m_opacitySlider->value()));
@@ -195,6 +198,7 @@ void BrushPanelView::build()
     });
 
     m_colorView = new QPushButton(this);
+    m_colorView->setAccessibleName(localized("Brush Color"));
     m_colorView->setFocusPolicy(Qt::NoFocus);
     m_colorView->setGeometry(kLeft, 218, swatchFrame(5).right() + 1 - kLeft, 28);
     connect(m_colorView, &QPushButton::clicked, this, &BrushPanelView::changeColorAction);
@@ -204,6 +208,7 @@ void BrushPanelView::build()
         auto *swatch = new BrushColorTickerView(this);
         swatch->setGeometry(swatchFrame(index));
         swatch->setColor(swatchColors()[index]);
+        swatch->setAccessibleName(swatchColors()[index].name(QColor::HexRgb).toUpper());
         swatch->setClickActionHandler([this](BrushColorTickerView *clicked) { swatchClicked(clicked); });
         m_swatches[index] = swatch;
     }

@@ -66,6 +66,9 @@ void StampCollectionItem::setRepresentedObject(const std::shared_ptr<StampModel>
     const quint64 generation = ++m_generation;
     setToolTip(tr("Click for more options"));
     m_nameLabel->setText(pack ? StampTitle::title(*pack) : QString());
+    // A pack without a title in the user's language is named by its
+    // identifier for assistive tools.
+    m_button->setAccessibleName(!pack ? QString() : m_nameLabel->text().isEmpty() ? pack->iden : m_nameLabel->text());
     m_stampIMView->clear();
     m_iconPath.clear();
     m_iconLoading = false;

@@ -10,6 +10,7 @@
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/NotificationCenter.h"
 
+#include <QtCore/QCoreApplication>
 #include <QtCore/QFileInfo>
 #include <QtCore/QMimeData>
 #include <QtGui/QDrag>
@@ -60,6 +61,9 @@ void StampDetailItem::setRepresentedObject(const QVariantMap &record)
     const quint64 generation = ++m_generation;
     const QString path = record.value(kPathKey).toString();
     const QString thumbnail = record.value(kThumbnailKey).toString();
+    // Named for assistive tools by the sticker's file name.
+    setAccessibleName(QFileInfo(path).completeBaseName());
+    setAccessibleDescription(QCoreApplication::translate("StampDetailItem", "Sticker"));
     const qreal ratio = devicePixelRatioF();
     const QSize fit(qRound(m_iconImageView->width() * ratio), qRound(m_iconImageView->height() * ratio));
     m_iconImageView->setRepeat(true);

@@ -162,6 +162,7 @@ void PanelLibraryView::buildViews()
         tab->setNormalImage(shell::InterfaceImage::named(picture + QStringLiteral("01")));
         tab->setSelectedImage(shell::InterfaceImage::named(picture + QStringLiteral("02")));
         tab->setToolTip(tr(info.tooltip));
+        tab->setAccessibleName(tr(info.tooltip));
         tab->setIsSelected(false);
         connect(tab, &StatusButton::clicked, this, [this, tab] { annotationEvent(tab); });
     }

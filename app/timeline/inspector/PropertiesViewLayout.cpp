@@ -16,7 +16,9 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QScrollArea>
+#include <QtWidgets/QScrollBar>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -296,7 +298,12 @@ void PropertiesView::layoutDocument()
 {
     const int scrollHeight = m_scrollView->height();
     const int height = scrollHeight >= kTallDocument ? scrollHeight - kScrollerAllowance : kShortDocument;
-    m_documentView->resize(m_scrollView->viewport()->width(), height);
+    // The width comes from the scroll area's own size: its viewport keeps a
+    // stale size until the area has been shown once, and the inspector is
+    // usually laid out while hidden behind the toolbox.
+    const QSize room = m_scrollView->maximumViewportSize();
+    const int scroller = height > room.height() ? m_scrollView->verticalScrollBar()->sizeHint().width() : 0;
+    m_documentView->resize(std::max(0, room.width() - scroller), height);
     m_mainPanel->setGeometry(m_documentView->rect());
     m_audioPanel->setGeometry(m_documentView->rect());
     if (m_currentSource) showSourceSections();

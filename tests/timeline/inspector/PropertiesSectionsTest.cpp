@@ -193,3 +193,26 @@ TEST_F(InspectorSections, TheDocumentFollowsTheScrollAreasHeight)
         EXPECT_EQ(m_inspector->documentView()->height(), document);
     }
 }
+
+TEST_F(InspectorSections, AnInspectorLaidOutWhileHiddenShowsItsWholeWidthWhenShown)
+{
+    // The workspace makes the inspector behind the toolbox and shows it
+    // later: the document takes the scroll area's width, not a hidden
+    // viewport's, and the transform fields lie inside it.
+    auto *hidden = new PropertiesView(m_window.get());
+    hidden->hide();
+    hidden->setGeometry(m_window->rect());
+    hidden->setCurrentVideo(m_project);
+    m_inspector->hide();
+    hidden->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(hidden));
+    select("P", 1);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(hidden->documentView()->width(), hidden->scrollView()->viewport()->width());
+    InputField *positionX = nullptr;
+    for (InputField *field : hidden->findChildren<InputField *>())
+        if (field->accessibleName() == QStringLiteral("Position X")) positionX = field;
+    ASSERT_TRUE(positionX);
+    EXPECT_TRUE(positionX->isVisible());
+    EXPECT_EQ(positionX->visibleRegion().boundingRect().size(), positionX->size());
+}

@@ -8,11 +8,12 @@
 // (mix, AAC, mux). The same road without the five annotations measures
 // what they cost. Beside it, ffmpeg doing the same composition with one
 // filter graph (xfade, overlay, rotate, drawtext, acrossfade, amix, AAC,
-// mov), and libx264 alone encoding the road's own frames from raw 4:2:0:
+// mov), and libx264 alone encoding each road's own frames from raw 4:2:0:
 // the very frames the road hands to its writer, converted as the writer
-// converts them (captured in an extra, untimed export), and, as a second
-// yardstick, the road's movie decoded again (frames that went through x264
-// once already, which are cheaper to encode than the road's own).
+// converts them (captured in an extra, untimed export of the same project),
+// and, as a second yardstick, the reference road's movie decoded again
+// (frames that went through x264 once already, which are cheaper to encode
+// than the road's own).
 // Then two cancels: at 30 % of the frame pass and in the audio pass, each
 // timed until its work has stopped. Run it under `taskset -c 0,1` and a
 // display (xvfb-run) to compare on two cores.
@@ -235,8 +236,7 @@ struct Material {
     Media media;
     QString project;   // the reference project without its five annotations
     QString annotated; // the reference project
-    QString raw;       // the road's frames as raw 4:2:0, made after the road
-    QString movieRaw;  // the road's movie decoded to raw 4:2:0
+    QString raw;       // raw 4:2:0 frames for the encoder alone, made before it runs
     bool ok = false;
 };
 
@@ -255,7 +255,6 @@ Material &material()
         m.project = root + "/project";
         m.annotated = root + "/annotated";
         m.raw = root + "/frames.yuv";
-        m.movieRaw = root + "/movie.yuv";
         const QString length = QString::number(clipSeconds());
         const QString pattern = QStringLiteral("testsrc2=size=%1:rate=%2:duration=%3").arg(kSize).arg(kFps).arg(length);
         const QStringList encode{"-c:v", "libx264", "-preset", "veryfast", "-pix_fmt", "yuv420p", "-c:a", "aac", "-shortest"};
@@ -298,6 +297,7 @@ struct Figures {
     Figure plainRoad;
     Figure filterGraph;
     Figure encodeOnly;
+    Figure plainEncodeOnly;
     Figure encodeOnlyMovieFrames;
     // Processor seconds of the annotation pass alone over the project.
     double annotationPass = 0;
@@ -392,12 +392,6 @@ void BM_ExportRoad(benchmark::State &state)
             state.SkipWithError("export failed");
         state.SetIterationTime(figures.road.wall);
     }
-    // The road's own frames for the encoder alone (not timed): as the
-    // writer's converter makes them, and its movie decoded again.
-    if (!captureFrames(m.annotated, m.folder.path() + "/captured", m.raw))
-        state.SkipWithError("cannot capture the road's frames");
-    if (!ffmpeg({"-i", m.folder.path() + "/ours.mp4", "-f", "rawvideo", "-pix_fmt", "yuv420p", m.movieRaw}))
-        state.SkipWithError("cannot decode the road's movie");
 }
 BENCHMARK(BM_ExportRoad)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 BENCHMARK(BM_ExportRoadWithoutAnnotations)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
@@ -415,11 +409,14 @@ void BM_FfmpegFilterGraph(benchmark::State &state)
 }
 BENCHMARK(BM_FfmpegFilterGraph)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 
-// libx264 alone (medium, crf 23, as the writer) on raw 4:2:0 `frames`.
-void encodeOnly(benchmark::State &state, const QString &frames, Figure &figure)
+// libx264 alone (medium, crf 23, as the writer) on the raw 4:2:0 frames
+// `made` writes to `frames` first (not timed).
+template <typename Make>
+void encodeOnly(benchmark::State &state, Make made, Figure &figure)
 {
     Material &m = material();
-    if (!m.ok || !QFileInfo::exists(frames)) state.SkipWithError("no frames");
+    const QString &frames = m.raw;
+    if (!m.ok || !made(m)) state.SkipWithError("no frames");
     for (auto _ : state) {
         const bool done = measure(figure, RUSAGE_CHILDREN, [&] {
             return ffmpeg({"-f", "rawvideo", "-pix_fmt", "yuv420p", "-video_size", kSize, "-framerate",
@@ -432,15 +429,33 @@ void encodeOnly(benchmark::State &state, const QString &frames, Figure &figure)
     QFile::remove(frames);
 }
 
+// The frames the reference road hands to its writer.
 void BM_EncodeOnly(benchmark::State &state)
 {
-    encodeOnly(state, material().raw, figures.encodeOnly);
+    encodeOnly(
+        state, [](Material &m) { return captureFrames(m.annotated, m.folder.path() + "/captured", m.raw); },
+        figures.encodeOnly);
 }
 BENCHMARK(BM_EncodeOnly)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 
+// The frames the road without annotations hands to its writer.
+void BM_EncodeOnlyWithoutAnnotations(benchmark::State &state)
+{
+    encodeOnly(
+        state, [](Material &m) { return captureFrames(m.project, m.folder.path() + "/captured", m.raw); },
+        figures.plainEncodeOnly);
+}
+BENCHMARK(BM_EncodeOnlyWithoutAnnotations)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+
+// The reference road's movie decoded again.
 void BM_EncodeOnlyTheMoviesFrames(benchmark::State &state)
 {
-    encodeOnly(state, material().movieRaw, figures.encodeOnlyMovieFrames);
+    encodeOnly(
+        state,
+        [](Material &m) {
+            return ffmpeg({"-i", m.folder.path() + "/ours.mp4", "-f", "rawvideo", "-pix_fmt", "yuv420p", m.raw});
+        },
+        figures.encodeOnlyMovieFrames);
 }
 BENCHMARK(BM_EncodeOnlyTheMoviesFrames)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 
@@ -558,19 +573,22 @@ int main(int argc, char **argv)
     }
     if (figures.road.wall > 0 && figures.encodeOnlyMovieFrames.wall > 0) {
         std::printf("x264 encode only on the road's movie decoded again: %.2f s (processor %.2f s); road / it %.2f "
-                    "(processor %.2f), the road without annotations / it %.2f (processor %.2f)\n",
+                    "(processor %.2f)\n",
                     figures.encodeOnlyMovieFrames.wall, figures.encodeOnlyMovieFrames.processor,
                     figures.road.wall / figures.encodeOnlyMovieFrames.wall,
-                    figures.road.processor / figures.encodeOnlyMovieFrames.processor,
-                    figures.plainRoad.wall / figures.encodeOnlyMovieFrames.wall,
-                    figures.plainRoad.processor / figures.encodeOnlyMovieFrames.processor);
+                    figures.road.processor / figures.encodeOnlyMovieFrames.processor);
+    }
+    if (figures.plainRoad.wall > 0 && figures.plainEncodeOnly.wall > 0) {
+        std::printf("without annotations: export road %.2f s (processor %.2f s, the faster of two runs), x264 encode "
+                    "only on its frames %.2f s (processor %.2f s): road / encode only %.2f (processor %.2f)\n",
+                    figures.plainRoad.wall, figures.plainRoad.processor, figures.plainEncodeOnly.wall,
+                    figures.plainEncodeOnly.processor, figures.plainRoad.wall / figures.plainEncodeOnly.wall,
+                    figures.plainRoad.processor / figures.plainEncodeOnly.processor);
     }
     if (figures.road.wall > 0 && figures.plainRoad.wall > 0 && figures.encodeOnly.wall > 0) {
-        std::printf("annotations: the road without them %.2f s (processor %.2f s, the faster of two runs; %.2f x the "
-                    "encode-only wall time, %.2f x its processor time): they add %.3f x the encode-only "
+        std::printf("annotations: the road without them %.2f s (processor %.2f s, the faster of two runs): they add %.3f x the encode-only "
                     "wall time (%.3f x its processor time)\n",
-                    figures.plainRoad.wall, figures.plainRoad.processor, figures.plainRoad.wall / figures.encodeOnly.wall,
-                    figures.plainRoad.processor / figures.encodeOnly.processor,
+                    figures.plainRoad.wall, figures.plainRoad.processor,
                     (figures.road.wall - figures.plainRoad.wall) / figures.encodeOnly.wall,
                     (figures.road.processor - figures.plainRoad.processor) / figures.encodeOnly.processor);
     }

@@ -110,11 +110,14 @@ ExportLayer ExportTrack::layerOf(const OVSource &clip, const QImage &frame, bool
     const double zoom = box.scaleAspect(canvas);
     ExportLayer layer;
     layer.opacity = box.opacity;
-    if (!TransitionRules::isActive(quint64(quint32(type)), aspect)
-        || TransitionRules::drawsAsDisplay(quint64(quint32(type)), aspect)) {
+    // A transition that only weakens what the display would draw (the
+    // cross-fade) is that weight on the frame laid directly: no pass through
+    // the view and no read-back.
+    if (const std::optional<float> weight = TransitionRules::displayWeight(quint64(quint32(type)), aspect)) {
         layer.image = frame;
         layer.target = ExportClipDrawing::placedRect(m_settings.canvas, QSizeF(frame.size()), clip.baseFrame().size(),
                                                      center, zoom);
+        layer.opacity *= double(*weight);
         layer.opaque = opaque;
         return layer;
     }

@@ -11,6 +11,7 @@
 #include <condition_variable>
 #include <deque>
 #include <mutex>
+#include <vector>
 
 using platform::media::VideoFrameSeeker;
 
@@ -62,6 +63,9 @@ struct SourceDecoder::Reading {
     std::mutex lock;
     std::condition_variable wake;
     std::deque<BufferedFrame> frames;
+    // Pictures of dropped frames, handed back to the seeker, whose later
+    // conversions write into their memory once the writer has let them go.
+    std::vector<QImage> dropped;
     bool stop = false;
     bool failed = false;
     VideoFrameSeeker *seeker = nullptr; // while the thread reads
@@ -80,12 +84,16 @@ void SourceDecoder::Reading::run(const ClipValues &clip)
         seeker = file.get();
     }
     const ExportTimes times(clip.trackStart + clip.videoStartTime, clip.fps);
+    std::vector<QImage> recycled;
     for (qint64 k = 0;; ++k) {
         {
             std::unique_lock guard(lock);
             wake.wait(guard, [this] { return stop || frames.size() < size_t(kMaxBufferedFrames); });
             if (stop) break;
+            recycled.swap(dropped);
         }
+        for (QImage &picture : recycled) file->recycle(std::move(picture));
+        recycled.clear();
         const double time = times.at(k);
         // The last read is the first at or past the end time.
         const bool last = time - clip.trackStart >= clip.videoEndTime - 1e-9;
@@ -168,6 +176,7 @@ void SourceDecoder::clean()
         m_reading->stop = true;
         if (m_reading->seeker) m_reading->seeker->cancel();
         m_reading->frames.clear();
+        m_reading->dropped.clear();
     }
     m_reading->wake.notify_all();
 }
@@ -218,6 +227,7 @@ QImage SourceDecoder::pickThumbnailAtTime(double time, bool *error, bool force, 
                 break;
             }
             if (it->time < staleBefore) {
+                m_reading->dropped.push_back(std::move(it->image));
                 it = frames.erase(it);
                 dropped = true;
             } else {

@@ -8,7 +8,12 @@
 // (mix, AAC, mux). The same road without the five annotations measures
 // what they cost. Beside it, ffmpeg doing the same composition with one
 // filter graph (xfade, overlay, rotate, drawtext, acrossfade, amix, AAC,
-// mov), and libx264 alone encoding the road's own frames from raw 4:2:0.
+// mov), and libx264 alone encoding each road's own frames from raw 4:2:0:
+// the very frames the road hands to its writer, converted as the writer
+// converts them (captured in an extra, untimed export of the same project),
+// and, as a second yardstick, the reference road's movie decoded again
+// (frames that went through x264 once already, which are cheaper to encode
+// than the road's own).
 // Then two cancels: at 30 % of the frame pass and in the audio pass, each
 // timed until its work has stopped. Run it under `taskset -c 0,1` and a
 // display (xvfb-run) to compare on two cores.
@@ -21,7 +26,9 @@
 #include "platform/foundation/HeapTuning.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/PropertyList.h"
+#include "platform/media/MediaHandles.h"
 #include "platform/media/MediaThreadPool.h"
+#include "platform/media/PictureFrameConverter.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QElapsedTimer>
@@ -229,7 +236,7 @@ struct Material {
     Media media;
     QString project;   // the reference project without its five annotations
     QString annotated; // the reference project
-    QString raw;       // the road's frames as raw 4:2:0, made after the road
+    QString raw;       // raw 4:2:0 frames for the encoder alone, made before it runs
     bool ok = false;
 };
 
@@ -290,6 +297,8 @@ struct Figures {
     Figure plainRoad;
     Figure filterGraph;
     Figure encodeOnly;
+    Figure plainEncodeOnly;
+    Figure encodeOnlyMovieFrames;
     // Processor seconds of the annotation pass alone over the project.
     double annotationPass = 0;
     double framePassCancel = -1;
@@ -310,11 +319,13 @@ bool measure(Figure &figure, int who, Work work)
 }
 
 // Exports `projectFolder` to `output` (".mp4" added); true on success.
-bool exportProject(const QString &projectFolder, const QString &output)
+// `observer` sees every frame handed to the writer.
+bool exportProject(const QString &projectFolder, const QString &output, VideoExport::FrameObserver observer = {})
 {
     auto project = std::make_shared<VideoDataManager>(projectFolder);
     project->resetPlayDuration();
     VideoExport exporter(project);
+    if (observer) exporter.setFrameObserver(std::move(observer));
     QEventLoop loop;
     exporter.setCompleteHandler([&loop](bool success, const platform::Error &error) {
         if (!success) std::fprintf(stderr, "export failed: %s\n", qPrintable(error.message()));
@@ -341,6 +352,37 @@ void BM_ExportRoadWithoutAnnotations(benchmark::State &state)
 }
 BENCHMARK(BM_ExportRoadWithoutAnnotations)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 
+// Exports the project once more (not timed) and writes every frame handed
+// to the writer, converted to 4:2:0 by the writer's own converter, to `raw`.
+bool captureFrames(const QString &projectFolder, const QString &output, const QString &raw)
+{
+    QFile file(raw);
+    if (!file.open(QIODevice::WriteOnly)) return false;
+    platform::media::PictureFrameConverter converter;
+    platform::media::FramePtr planes = platform::media::makeFrame();
+    if (!planes) return false;
+    planes->format = AV_PIX_FMT_YUV420P;
+    planes->width = kVideo.width();
+    planes->height = kVideo.height();
+    if (av_frame_get_buffer(planes.get(), 0) < 0) return false;
+    bool written = true;
+    const bool exported = exportProject(projectFolder, output, [&](const QImage &frame, double) {
+        if (!written || !converter.convert(frame, planes.get())) {
+            written = false;
+            return;
+        }
+        for (int plane = 0; plane < 3; ++plane) {
+            const int width = plane == 0 ? planes->width : planes->width / 2;
+            const int height = plane == 0 ? planes->height : planes->height / 2;
+            for (int row = 0; row < height && written; ++row)
+                written = file.write(reinterpret_cast<const char *>(planes->data[plane] + row * planes->linesize[plane]),
+                                     width)
+                          == width;
+        }
+    });
+    return exported && written && file.flush();
+}
+
 void BM_ExportRoad(benchmark::State &state)
 {
     Material &m = material();
@@ -350,9 +392,6 @@ void BM_ExportRoad(benchmark::State &state)
             state.SkipWithError("export failed");
         state.SetIterationTime(figures.road.wall);
     }
-    // The road's own frames for the encoder alone (not timed).
-    if (!ffmpeg({"-i", m.folder.path() + "/ours.mp4", "-f", "rawvideo", "-pix_fmt", "yuv420p", m.raw}))
-        state.SkipWithError("cannot decode the road's movie");
 }
 BENCHMARK(BM_ExportRoad)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 BENCHMARK(BM_ExportRoadWithoutAnnotations)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
@@ -370,22 +409,55 @@ void BM_FfmpegFilterGraph(benchmark::State &state)
 }
 BENCHMARK(BM_FfmpegFilterGraph)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 
-void BM_EncodeOnly(benchmark::State &state)
+// libx264 alone (medium, crf 23, as the writer) on the raw 4:2:0 frames
+// `made` writes to `frames` first (not timed).
+template <typename Make>
+void encodeOnly(benchmark::State &state, Make made, Figure &figure)
 {
     Material &m = material();
-    if (!m.ok || !QFileInfo::exists(m.raw)) state.SkipWithError("no frames");
+    const QString &frames = m.raw;
+    if (!m.ok || !made(m)) state.SkipWithError("no frames");
     for (auto _ : state) {
-        const bool done = measure(figures.encodeOnly, RUSAGE_CHILDREN, [&] {
+        const bool done = measure(figure, RUSAGE_CHILDREN, [&] {
             return ffmpeg({"-f", "rawvideo", "-pix_fmt", "yuv420p", "-video_size", kSize, "-framerate",
-                           QString::number(kFps), "-i", m.raw, "-c:v", "libx264", "-preset", "medium", "-crf", "23",
+                           QString::number(kFps), "-i", frames, "-c:v", "libx264", "-preset", "medium", "-crf", "23",
                            "-f", "null", "-"});
         });
         if (!done) state.SkipWithError("ffmpeg failed");
-        state.SetIterationTime(figures.encodeOnly.wall);
+        state.SetIterationTime(figure.wall);
     }
-    QFile::remove(m.raw);
+    QFile::remove(frames);
+}
+
+// The frames the reference road hands to its writer.
+void BM_EncodeOnly(benchmark::State &state)
+{
+    encodeOnly(
+        state, [](Material &m) { return captureFrames(m.annotated, m.folder.path() + "/captured", m.raw); },
+        figures.encodeOnly);
 }
 BENCHMARK(BM_EncodeOnly)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+
+// The frames the road without annotations hands to its writer.
+void BM_EncodeOnlyWithoutAnnotations(benchmark::State &state)
+{
+    encodeOnly(
+        state, [](Material &m) { return captureFrames(m.project, m.folder.path() + "/captured", m.raw); },
+        figures.plainEncodeOnly);
+}
+BENCHMARK(BM_EncodeOnlyWithoutAnnotations)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+
+// The reference road's movie decoded again.
+void BM_EncodeOnlyTheMoviesFrames(benchmark::State &state)
+{
+    encodeOnly(
+        state,
+        [](Material &m) {
+            return ffmpeg({"-i", m.folder.path() + "/ours.mp4", "-f", "rawvideo", "-pix_fmt", "yuv420p", m.raw});
+        },
+        figures.encodeOnlyMovieFrames);
+}
+BENCHMARK(BM_EncodeOnlyTheMoviesFrames)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 
 // The annotation pass alone over every frame of the reference project, on
 // a copy of one 1080p frame each time (the per-frame cost in the road).
@@ -498,6 +570,20 @@ int main(int argc, char **argv)
                     "(road / encode only %.2f)\n",
                     figures.road.processor, figures.filterGraph.processor, figures.encodeOnly.processor,
                     figures.road.processor / figures.encodeOnly.processor);
+    }
+    if (figures.road.wall > 0 && figures.encodeOnlyMovieFrames.wall > 0) {
+        std::printf("x264 encode only on the road's movie decoded again: %.2f s (processor %.2f s); road / it %.2f "
+                    "(processor %.2f)\n",
+                    figures.encodeOnlyMovieFrames.wall, figures.encodeOnlyMovieFrames.processor,
+                    figures.road.wall / figures.encodeOnlyMovieFrames.wall,
+                    figures.road.processor / figures.encodeOnlyMovieFrames.processor);
+    }
+    if (figures.plainRoad.wall > 0 && figures.plainEncodeOnly.wall > 0) {
+        std::printf("without annotations: export road %.2f s (processor %.2f s, the faster of two runs), x264 encode "
+                    "only on its frames %.2f s (processor %.2f s): road / encode only %.2f (processor %.2f)\n",
+                    figures.plainRoad.wall, figures.plainRoad.processor, figures.plainEncodeOnly.wall,
+                    figures.plainEncodeOnly.processor, figures.plainRoad.wall / figures.plainEncodeOnly.wall,
+                    figures.plainRoad.processor / figures.plainEncodeOnly.processor);
     }
     if (figures.road.wall > 0 && figures.plainRoad.wall > 0 && figures.encodeOnly.wall > 0) {
         std::printf("annotations: the road without them %.2f s (processor %.2f s, the faster of two runs): they add %.3f x the encode-only "

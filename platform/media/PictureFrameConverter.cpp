@@ -1,5 +1,7 @@
 #include "platform/media/PictureFrameConverter.h"
 
+#include <libyuv/convert.h>
+
 namespace platform::media {
 
 namespace {
@@ -46,6 +48,19 @@ Pixels premultiplied(const QImage &picture)
     return {picture.convertToFormat(QImage::Format_ARGB32_Premultiplied), AV_PIX_FMT_0RGB32};
 }
 
+// A picture at the frame's size into its 4:2:0 planes by libyuv: the same
+// BT.601 studio-range colour as libswscale gives by default, each chroma
+// sample the mean of its 2 x 2 pixels, the fourth byte ignored; a fraction
+// of libswscale's time for these layouts. False when libyuv refuses.
+bool convertAtSize(const Pixels &pixels, AVFrame *frame)
+{
+    const QImage &image = pixels.image;
+    const auto convert = pixels.format == AV_PIX_FMT_0RGB32 ? libyuv::ARGBToI420 : libyuv::ABGRToI420;
+    return convert(image.constBits(), int(image.bytesPerLine()), frame->data[0], frame->linesize[0], frame->data[1],
+                   frame->linesize[1], frame->data[2], frame->linesize[2], image.width(), image.height())
+           == 0;
+}
+
 } // namespace
 
 bool PictureFrameConverter::convert(const QImage &picture, AVFrame *frame)
@@ -54,6 +69,7 @@ bool PictureFrameConverter::convert(const QImage &picture, AVFrame *frame)
     const QImage &image = pixels.image;
     if (image.isNull()) return false;
     const bool stretching = image.width() != frame->width || image.height() != frame->height;
+    if (!stretching && Q_BYTE_ORDER == Q_LITTLE_ENDIAN) return convertAtSize(pixels, frame);
     m_context.reset(sws_getCachedContext(m_context.release(), image.width(), image.height(), pixels.format,
                                          frame->width, frame->height, AV_PIX_FMT_YUV420P,
                                          stretching ? SWS_BICUBIC : SWS_BILINEAR, nullptr, nullptr, nullptr));

@@ -140,7 +140,9 @@ bool VideoFrameReader::convertInto(const AVFrame *frame, QImage &image, QImage::
                                              target, method, nullptr, nullptr, nullptr);
     m_scale.reset(scale);
     if (!scale) return false;
-    if (image.size() != size || image.format() != format) image = QImage(size, format);
+    // A picture still shared (handed out earlier) gets memory of its own
+    // instead of a copy of pixels that are about to be overwritten.
+    if (image.size() != size || image.format() != format || !image.isDetached()) image = QImage(size, format);
     if (image.isNull()) return false;
     uint8_t *planes[4] = {image.bits(), nullptr, nullptr, nullptr};
     int strides[4] = {static_cast<int>(image.bytesPerLine()), 0, 0, 0};

@@ -56,7 +56,9 @@ public:
     // its premultiplied form, or one of the RGBA8888 formats: video frames
     // are opaque, so straight
     // and premultiplied agree), reusing its memory when it already has that
-    // size and format, so a player converting every frame allocates nothing.
+    // size and format and is not shared, so a player converting every frame
+    // allocates nothing; a picture still shared with a holder gets new memory
+    // and the holder keeps its frame (nothing is copied).
     bool convertInto(const AVFrame *frame, QImage &image, QImage::Format format, QSize size = {});
 
     // The picture of the frame at `seconds` (the first frame at or after it,

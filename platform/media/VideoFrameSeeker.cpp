@@ -6,6 +6,7 @@
 #include "platform/media/VideoFrameReader.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
 namespace platform::media {
@@ -20,6 +21,8 @@ constexpr double kTimeSlack = 1e-6;
 constexpr double kForwardReach = 2.0;
 // Reduced pictures are scaled by whole steps of this fraction.
 constexpr int kScaleSteps = 16;
+// Pictures kept for their memory at most.
+constexpr size_t kMaxRecycled = 12;
 
 } // namespace
 
@@ -124,6 +127,27 @@ bool VideoFrameSeeker::moveTo(double mediaTime)
     return m_hasHeld;
 }
 
+void VideoFrameSeeker::recycle(QImage picture)
+{
+    if (picture.isNull()) return;
+    m_recycled.push_back(std::move(picture));
+    while (m_recycled.size() > kMaxRecycled) m_recycled.pop_front();
+}
+
+QImage VideoFrameSeeker::reusablePicture(QSize stored)
+{
+    for (auto it = m_recycled.begin(); it != m_recycled.end(); ++it) {
+        if (it->size() != stored || it->format() != m_format || !it->isDetached()) continue;
+        // The last holder let it go on another thread: its reads of the
+        // pixels come before the writes of this conversion.
+        std::atomic_thread_fence(std::memory_order_acquire);
+        QImage picture = std::move(*it);
+        m_recycled.erase(it);
+        return picture;
+    }
+    return {};
+}
+
 bool VideoFrameSeeker::turnsAQuarter() const { return std::abs(m_rotation % 180) == 90; }
 
 QSize VideoFrameSeeker::imageSize(QSize fitInside) const
@@ -151,6 +175,11 @@ QImage VideoFrameSeeker::image(QSize fitInside)
     if (upright.isEmpty()) return {};
     const QSize stored = turnsAQuarter() ? upright.transposed() : upright;
     if (!m_imageCurrent || m_converted.size() != stored) {
+        if (!m_converted.isDetached()) {
+            // Let go first: a recycled picture may be the one held here.
+            m_converted = QImage();
+            m_converted = reusablePicture(stored);
+        }
         if (!m_reader->convertInto(m_held.get(), m_converted, m_format, stored))
             return {};
         m_imageCurrent = true;

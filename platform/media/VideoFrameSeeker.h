@@ -73,6 +73,12 @@ public:
 
     void cancel();
 
+    // A picture image() handed out that the caller has let go of. Once
+    // nothing else holds it, a later conversion at its size writes into its
+    // memory instead of new memory (which costs a page fault every 4 KiB and
+    // is cold in the caches). A few are kept; the oldest go first.
+    void recycle(QImage picture);
+
 private:
     VideoFrameSeeker() = default;
     struct Upcoming {
@@ -94,6 +100,8 @@ private:
     // The upright size of a stored frame of that size scaled to fit.
     QSize uprightSize(QSize stored, QSize fitInside) const;
     void restartAt(double mediaTime);
+    // A recycled picture of that stored size nothing else holds; null when none.
+    QImage reusablePicture(QSize stored);
 
     std::unique_ptr<VideoFrameReader> m_reader;
     // Decoded frames after the held one, in presentation order.
@@ -110,6 +118,8 @@ private:
     // The size the picture was last asked to fit (frames decoded ahead are
     // converted for it); none before the first picture.
     std::optional<QSize> m_lastFit;
+    // Pictures handed back by recycle(), oldest first.
+    std::deque<QImage> m_recycled;
 };
 
 } // namespace platform::media

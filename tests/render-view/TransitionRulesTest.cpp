@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <limits>
+#include <optional>
 
 namespace {
 
@@ -120,6 +121,30 @@ TEST(TransitionRulesTest, OnlyAWholeIncomingCrossFadeDrawsAsTheDisplay)
                           {4, 0.0, false},  {9, 2.0, true},   {quint64(-1), 0.0, false}};
     for (const Case &row : cases)
         EXPECT_EQ(TransitionRules::drawsAsDisplay(row.type, row.aspect), row.display) << row.type << " " << row.aspect;
+}
+
+// A view's drawing is the display's scaled by one weight only for display
+// draws (1) and the running cross-fade (1 - progress, as its shader weighs
+// the frame, while that is no brightening); every other running transition
+// draws something else.
+TEST(TransitionRulesTest, OnlyTheCrossFadeWeighsTheDisplaysDrawing)
+{
+    struct Case {
+        quint64 type;
+        double aspect;
+        std::optional<float> weight;
+    };
+    const Case cases[] = {{0, 0.3, 1.0f},           {3, 0.0, 1.0f},          {3, 1.0, 1.0f},
+                          {3, 0.25, 0.75f},         {3, 0.999, 1.0f - 0.999f}, {3, -0.5, std::nullopt},
+                          {1, 0.5, std::nullopt},   {2, 0.5, std::nullopt},  {4, 0.5, std::nullopt},
+                          {7, 0.5, std::nullopt},   {11, 0.5, std::nullopt}, {quint64(-1), 0.5, std::nullopt}};
+    for (const Case &row : cases) {
+        const std::optional<float> weight = TransitionRules::displayWeight(row.type, row.aspect);
+        ASSERT_EQ(weight.has_value(), row.weight.has_value()) << row.type << " " << row.aspect;
+        if (weight) {
+            EXPECT_FLOAT_EQ(*weight, *row.weight) << row.type << " " << row.aspect;
+        }
+    }
 }
 
 } // namespace

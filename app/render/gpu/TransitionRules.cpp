@@ -56,6 +56,16 @@ bool TransitionRules::drawsAsDisplay(quint64 type, double aspect)
     return !isActive(type, aspect) || (type == 3 && aspectValue(type, aspect) == 0.0f);
 }
 
+std::optional<float> TransitionRules::displayWeight(quint64 type, double aspect)
+{
+    if (drawsAsDisplay(type, aspect)) return 1.0f;
+    // A weight above 1 brightens each channel on its own (clamped), which
+    // no opacity can give.
+    const float weight = 1.0f - aspectValue(type, aspect);
+    if (type == 3 && weight >= 0.0f && weight <= 1.0f) return weight;
+    return std::nullopt;
+}
+
 float TransitionRules::aspectValue(quint64 type, double aspect)
 {
     if (isActive(type, aspect) && isBlurType(type)) return float(std::pow(aspect * 14.0, 2.0));

@@ -19,6 +19,8 @@
 
 #include <QtCore/QtGlobal>
 
+#include <optional>
+
 class TransitionRules {
 public:
     static constexpr int kTypeCount = 12;
@@ -37,6 +39,12 @@ public:
     // draws (the cross-fade's incoming view at progress 0, drawn whole), so
     // the view may draw it as the display.
     static bool drawsAsDisplay(quint64 type, double aspect);
+    // The weight by which the view's transition scales everything the
+    // display shader draws, when that is all it does: 1 for a display draw,
+    // 1 - aspectValue for the cross-fade while that lies in [0, 1] (its
+    // shader weakens the laid frame and leaves the rest transparent); none
+    // for the other transitions.
+    static std::optional<float> displayWeight(quint64 type, double aspect);
     // The shaders' "aspectValue": the progress, except (progress x 14)^2
     // for the blur types 7, 8 and 9 while active; "aspectCount" is it cut
     // towards zero.

@@ -1,7 +1,7 @@
 // The seeker's reduced pictures against ffmpeg's own scaled frames, and
 // decoding ahead against a seeker that never does: the same frame for
 // every time, forwards, backwards and past the end, at full size and
-// reduced.
+// reduced; pictures handed back for their memory.
 
 #include "platform/media/VideoFrameSeeker.h"
 #include "tests/media/support/MediaSamples.h"
@@ -115,4 +115,38 @@ TEST(VideoFrameSeeker, FramesDecodedAheadChangeNoAnswer)
             EXPECT_LE(decoded, 3);
         }
     }
+}
+
+// A picture handed back while its holder still has it is never written
+// into; once let go, the next conversion reuses its memory, and every
+// picture is still the frame of its time.
+TEST(VideoFrameSeeker, RecycledPicturesAreReusedOnlyOnceLetGo)
+{
+    VideoRecipe recipe;
+    recipe.withAudio = false;
+    const QString path = MediaSamples::video(recipe);
+    ASSERT_FALSE(path.isEmpty());
+    auto seeker = openSeeker(path);
+    auto plain = openSeeker(path);
+    ASSERT_NE(seeker, nullptr);
+    ASSERT_NE(plain, nullptr);
+    const auto frameAt = [&](VideoFrameSeeker &reader, double time) {
+        EXPECT_TRUE(reader.moveTo(time));
+        return reader.image();
+    };
+
+    QImage first = frameAt(*seeker, 0.0);
+    const QImage kept = first.copy();
+    seeker->recycle(first);
+    const QImage second = frameAt(*seeker, 1.0);
+    EXPECT_EQ(first, kept);
+    EXPECT_NE(second.constBits(), first.constBits());
+    EXPECT_EQ(second, frameAt(*plain, 1.0));
+
+    const uchar *memory = first.constBits();
+    first = QImage();
+    const QImage third = frameAt(*seeker, 1.5);
+    EXPECT_EQ(third.constBits(), memory);
+    EXPECT_EQ(third, frameAt(*plain, 1.5));
+    EXPECT_EQ(second, frameAt(*plain, 1.0));
 }

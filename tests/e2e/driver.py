@@ -259,9 +259,23 @@ def press(node):
     action.doAction(0)
 
 
+def pointer(display):
+    """Where the pointer is, (x, y)."""
+    shell = dict(line.split("=", 1) for line in xdotool(display, "getmouselocation", "--shell").split())
+    return int(shell["X"]), int(shell["Y"])
+
+
+def move(display, x, y):
+    """Moves the pointer and waits until it is there. (xdotool's --sync
+    waits for a motion, which never comes when the pointer is already on
+    the spot.)"""
+    if pointer(display) != (int(x), int(y)):
+        xdotool(display, "mousemove", "--sync", x, y)
+
+
 def click(display, node, button=1):
     x, y = centre(node)
-    xdotool(display, "mousemove", "--sync", x, y)
+    move(display, x, y)
     xdotool(display, "click", button)
 
 

@@ -162,10 +162,10 @@ class Scenario:
         before = [s["duration"] for s in self.saved()["sources"] if s["filePath"].endswith("mandelbrot.mp4")][0]
         x, y, w, h = d.extents(first)
         self.shot("zoomed-out")
-        d.xdotool(self.display, "mousemove", "--sync", x + w - 3, y + h // 2)
+        d.move(self.display, x + w - 3, y + h // 2)
         d.xdotool(self.display, "mousedown", 1)
         for step in range(1, 6):
-            d.xdotool(self.display, "mousemove", "--sync", x + w - 3 - 8 * step, y + h // 2)
+            d.move(self.display, x + w - 3 - 8 * step, y + h // 2)
         d.xdotool(self.display, "mouseup", 1)
         self.key("ctrl+s")
         d.wait_for(lambda: [s["duration"] for s in self.saved()["sources"]
@@ -194,6 +194,102 @@ class Scenario:
         d.wait_for(lambda: self.parameters("testsrc.mp4").get("filterType"), 10, "the look in the saved project")
         self.shot("look")
 
+    def scroll_into_view(self, panel, node):
+        """Turns the wheel over a scrolling panel until node lies inside it."""
+        px, py, pw, ph = d.extents(panel)
+        for _ in range(15):
+            x, y, w, h = d.extents(node)
+            if y >= py + 40 and y + h <= py + ph - 5:
+                return
+            d.xdotool(self.display, "mousemove", px + 40, py + ph // 2, "click", 5 if y + h > py + ph - 5 else 4)
+            time.sleep(0.15)
+        raise d.DriverError(f"'{node.name}' stays out of view")
+
+    def sources_of(self, **wanted):
+        return [s for s in self.saved()["sources"] if all(s.get(k) == v for k, v in wanted.items())]
+
+    def saving_sources(self, **wanted):
+        """Saves (Ctrl+S), then the saved sources with those values."""
+        self.key("ctrl+s")
+        return self.sources_of(**wanted)
+
+    def step_layers(self, frame):
+        """Layers over the video: a text "Hello" flying in from the left, a
+        pencil stroke on a sketch, a sticker from the catalogue, and the
+        picture moved with position keyframes at two times through the
+        inspector."""
+        toolbox = d.find(frame, "filler", "Toolbox")
+        preview = d.find(frame, None, "Preview")
+        x, y, w, h = d.extents(preview)
+        # The text: placed by a click under the Caption tool, then written.
+        self.click(d.find(frame, "push button", "Caption"))
+        d.xdotool(self.display, "mousemove", x + w // 3, y + h // 3, "click", 1)
+        d.wait_for(lambda: self.saving_sources(type=4), 10, "a text layer")
+        d.xdotool(self.display, "mousemove", x + w // 3 + 20, y + h // 3 + 5, "click", "--repeat", 2, "--delay", 80, 1)
+        time.sleep(0.3)
+        self.key("ctrl+a")
+        self.type_text("Hello")
+        fly = d.find(toolbox, "label", "Fly in Left")
+        self.scroll_into_view(toolbox, fly)
+        self.click(fly)
+        self.save_and_wait(lambda: self.sources_of(type=4, text="Hello", animationTextType=1), "Hello flying in")
+        self.shot("text")
+        # The sketch: a click under the Brush tool makes it, a drag draws.
+        self.click(d.find(frame, "push button", "Brush"))
+        self.click(d.find(toolbox, "push button", "Pencil"))
+        cx, cy = x + w // 2, y + h // 2
+        d.xdotool(self.display, "mousemove", cx, cy, "click", 1)
+        d.wait_for(lambda: self.saving_sources(type=2, imageType=1), 10, "a sketch layer")
+        d.move(self.display, cx - 80, cy - 30)
+        d.xdotool(self.display, "mousedown", 1)
+        for i in range(1, 21):
+            d.move(self.display, cx - 80 + 8 * i, cy - 30 + (3 * i if i < 10 else 60 - 3 * i))
+        d.xdotool(self.display, "mouseup", 1)
+
+        def inked():
+            sketch = self.saving_sources(type=2, imageType=1)[0]["filePath"]
+            alpha = subprocess.run(["ffmpeg", "-v", "error", "-i", sketch, "-vf", "alphaextract", "-f", "rawvideo",
+                                    "-pix_fmt", "gray", "-"], capture_output=True, check=True).stdout
+            return sum(1 for value in alpha if value > 128) > 1000
+        d.wait_for(inked, 10, "the stroke in the saved sketch")
+        self.shot("sketch")
+        # The sticker: a double click on one of the catalogue's packs.
+        self.click(d.find(frame, "push button", "Sticker"))
+        self.click(d.find(toolbox, "push button", "expression", timeout=10))
+        sticker = d.wait_for(lambda: [n for n in d.find_all(toolbox, None, "expression-01")
+                                      if n.description == "Sticker"][0], 10, "the sticker expression-01")
+        sx, sy = d.centre(sticker)
+        d.xdotool(self.display, "mousemove", sx, sy, "click", "--repeat", 2, "--delay", 80, 1)
+        self.save_and_wait(lambda: [s for s in self.sources_of(type=2, imageType=0)
+                                    if s["filePath"].endswith("expression-01.gif")], "the sticker")
+        self.shot("sticker")
+        # The picture, selected on its track, moved in the inspector with a
+        # position keyframe at two times picked on the ruler.
+        # (A click on the ruler outside the selected clip's time lets the
+        # clip go, so the playhead goes there first.)
+        picture = self.clip(frame, "picture.png")
+        ruler = d.find(frame, None, "Ruler")
+        px, py, pw, ph = d.extents(picture)
+        rx, ry, rw, rh = d.extents(ruler)
+        # A new value on a keyframed row makes its own keyframe.
+        for count, (share, left) in enumerate(((0.2, "200"), (0.7, "900")), start=1):
+            d.xdotool(self.display, "mousemove", px + int(pw * share), ry + rh // 2, "click", 1)
+            if count == 1:
+                self.click(picture)
+                self.click(d.find(frame, "push button", "Property"))
+                inspector = d.find(frame, "filler", "Property")
+            row = d.find(inspector, "text", "Position X").parent
+            self.fill(d.find(row, "text", "Position X"), left)
+            self.key("Return")
+            add = d.find_all(row, "filler", "Add Keyframe")
+            if add:
+                self.click(add[0])
+            self.save_and_wait(lambda: len(self.parameters("picture.png").get("positionKeyFrame", [])) == count,
+                               f"position keyframe {count} of the picture")
+        keys = self.parameters("picture.png")["positionKeyFrame"]
+        assert [k["point"].split(",")[0] for k in keys] == ["{200", "{900"], keys
+        self.shot("keyframes")
+
     def parameters(self, file_name):
         """The clip's parameter file beside the project file."""
         name = self.source(file_name)["parameterSaveName"]
@@ -204,12 +300,12 @@ class Scenario:
         return [s for s in self.saved()["sources"] if s.get("filePath", "").endswith(file_name)][0]
 
     def drag(self, start, end, steps=12):
-        d.xdotool(self.display, "mousemove", "--sync", *start)
+        d.move(self.display, *start)
         d.xdotool(self.display, "mousedown", 1)
         for i in range(1, steps + 1):
             x = start[0] + (end[0] - start[0]) * i // steps
             y = start[1] + (end[1] - start[1]) * i // steps
-            d.xdotool(self.display, "mousemove", "--sync", x, y)
+            d.move(self.display, x, y)
             time.sleep(0.03)
         time.sleep(0.2)
         d.xdotool(self.display, "mouseup", 1)
@@ -241,8 +337,11 @@ class Scenario:
     def step_play(self, frame):
         """Play from 0 for 3 s: the time display advances and the preview
         changes."""
-        label = self.time_label(frame)
-        assert label.name == "00:00:00.0", label.name
+        # The playhead to 0 by a click on the ruler over the first clip's start.
+        start = d.extents(self.clip(frame, "mandelbrot.mp4"))[0]
+        rx, ry, rw, rh = d.extents(d.find(frame, None, "Ruler"))
+        d.xdotool(self.display, "mousemove", start + 1, ry + rh // 2, "click", 1)
+        d.wait_for(lambda: self.time_label(frame).name == "00:00:00.0", 5, "the playhead at 0")
         pane = d.find(frame, "filler", "Preview")
         self.click(d.find(frame, "push button", "Play"))
         seconds = lambda: float(self.time_label(frame).name.split(":")[-1])
@@ -260,8 +359,11 @@ class Scenario:
         """The saved project and each clip's parameter file, by plistlib."""
         state = self.saved()
         state = {k: v for k, v in state.items() if k != "modifiedVersion"}
-        state["parameters"] = {os.path.basename(s["filePath"]): self.parameters(os.path.basename(s["filePath"]))
-                               for s in self.saved()["sources"] if s.get("parameterSaveName")}
+        def parameters_of(source):
+            with open(os.path.join(self.project_folder, source["parameterSaveName"]), "rb") as f:
+                return plistlib.load(f)
+        state["parameters"] = {os.path.basename(s.get("filePath") or s["sourceID"]): parameters_of(s)
+                               for s in state["sources"] if s.get("parameterSaveName")}
         return state
 
     def save_and_wait(self, condition, what):
@@ -276,10 +378,9 @@ class Scenario:
         before = self.project_state()
         for _ in range(3):
             self.menu(frame, "Edit", "Undo")
-        self.save_and_wait(lambda: not self.saved_transitions()
-                           and self.source("mandelbrot.mp4")["duration"] == 4.0
-                           and not self.parameters("testsrc.mp4").get("filterType"),
-                           "the look, the transition and the trim undone")
+        self.save_and_wait(lambda: not self.parameters("picture.png").get("positionKeyFrame")
+                           and self.project_state() != before,
+                           "the picture's move and keyframes undone")
         self.shot("undone")
         for _ in range(3):
             self.menu(frame, "Edit", "Redo")
@@ -452,7 +553,7 @@ class Scenario:
         first_saved = self.saved()
 
         def media(saved, root):
-            paths = [s["filePath"] for s in saved["sources"]]
+            paths = [s["filePath"] for s in saved["sources"] if s.get("filePath")]
             for path in paths:
                 assert os.path.dirname(path) == root or root is None, f"{path} lies outside {root}"
             return [open(path, "rb").read() for path in paths]
@@ -470,7 +571,7 @@ class Scenario:
             "My Media still points at the first home"
         for source in second_saved["sources"]:
             if source.get("parameterSaveName"):
-                name_of = os.path.basename(source["filePath"])
+                name_of = os.path.basename(source.get("filePath") or source["sourceID"])
                 with open(os.path.join(folder, source["parameterSaveName"]), "rb") as f:
                     assert plistlib.load(f) == first_state["parameters"][name_of], name_of
 
@@ -480,6 +581,7 @@ class Scenario:
         self.step_new_project(frame)
         self.step_import(frame)
         self.step_edit_clips(frame)
+        self.step_layers(frame)
         self.step_play(frame)
         frame = self.step_undo_redo_reopen(frame)
         self.step_export(frame)

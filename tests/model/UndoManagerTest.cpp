@@ -227,8 +227,13 @@ TEST_F(UndoManagerTest, EveryRecordedEditIsUndoneRedoneAndUndoneAgain)
              t.undoManager->backupKeyFrames(live, t.named("T"), QStringLiteral("Rotation"));
              live[0] = keyFrame(0.5, 15);
              live.append(keyFrame(2, 30));
+             t.named("T")->saveParameterWithProjectPath(t.project->projectPath());
          },
-         [](T &t) { return keyFramesText(t.parameterOf("T").rotateArray()); },
+         // The parameter file follows, so a reopened project keeps the undo.
+         [](T &t) {
+             return keyFramesText(t.parameterOf("T").rotateArray()) + QStringLiteral(" saved ")
+                    + QString::number(t.savedParameter("T").value(QStringLiteral("rotateKeyFrame")).toList().size());
+         },
          {"notice keyFrames T {array=[{time=0,value=10},{time=1,value=20}],name=Rotation}"}},
         {"track visibility",
          [](T &t) {

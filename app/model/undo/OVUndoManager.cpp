@@ -116,6 +116,7 @@ OVUndoManager::OVUndoManager(QObject *parent)
     // Keyframe steps belong to their project like every other step.
     m_sourceUndoManager->setStepRecorder(
         [this](const void *target, std::function<void()> step) { record(std::move(step), target); });
+    m_sourceUndoManager->setParameterSaver([this](const SourcePtr &source) { saveParameterOf(source); });
 }
 
 OVUndoManager::~OVUndoManager()

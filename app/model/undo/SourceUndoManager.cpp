@@ -42,6 +42,7 @@ void SourceUndoManager::undoSource(const std::shared_ptr<OVSource> &source, cons
     if (live) {
         live->clear();
         for (const QVariant &record : records) live->append(record);
+        if (m_parameterSaver) m_parameterSaver(source);
     }
     OVUndoManager::postNotice(kKeyFramesAction, QVariant::fromValue(source),
                               QVariantMap{{kName, name}, {kArray, records}});

@@ -36,17 +36,23 @@ public:
     // to the undo manager directly.
     using StepRecorder = std::function<void(const void *target, std::function<void()> step)>;
     void setStepRecorder(StepRecorder recorder) { m_stepRecorder = std::move(recorder); }
+    // Writes a source's parameter file after an undone or redone keyframe
+    // list (the owner knows the project's folder).
+    using ParameterSaver = std::function<void(const std::shared_ptr<OVSource> &source)>;
+    void setParameterSaver(ParameterSaver saver) { m_parameterSaver = std::move(saver); }
 
     // Records copies of the keyframe records as the state to
     // go back to for the list `name` of the source.
     void keyFrames(const QVariantList &records, const std::shared_ptr<OVSource> &source, const QString &name);
     // Puts `records` into the live list `name` ("Position", "Anchor",
     // "Rotation", "Scale", "Opacity", "AudioLevel") of the source's parameter
-    // record, keeping the list object, after recording its current content.
-    // Any other name changes nothing; the notice is posted either way.
+    // record, keeping the list object, after recording its current content,
+    // and has the parameter file written. Any other name changes nothing;
+    // the notice is posted either way.
     void undoSource(const std::shared_ptr<OVSource> &source, const QVariantList &records, const QString &name);
 
 private:
     platform::UndoManager *m_undoManager = nullptr;
     StepRecorder m_stepRecorder;
+    ParameterSaver m_parameterSaver;
 };

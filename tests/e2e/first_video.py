@@ -9,6 +9,7 @@ Usage: first_video.py --program <quiblet> --out <folder>
 """
 
 import argparse
+import math
 import os
 import plistlib
 import re
@@ -145,6 +146,37 @@ class Scenario:
         names = sorted(c.name for c in clips())
         assert names == ["mandelbrot.mp4", "picture.png", "testsrc.mp4"], names
         self.shot("imported")
+
+    def step_drop_music(self, frame):
+        """The WAV dragged from another program's window (as from a file
+        manager, by XDND) and dropped on the timeline's layers at 0 s: a
+        music layer there."""
+        source = subprocess.Popen(["/usr/bin/python3", os.path.join(os.path.dirname(os.path.abspath(__file__)),
+                                                                   "drag_source.py"), self.music],
+                                  env=dict(os.environ, DISPLAY=self.display.name, GDK_BACKEND="x11"),
+                                  stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        try:
+            window = d.wait_for(lambda: d.xdotool(self.display, "search", "--onlyvisible", "--name",
+                                                  "^Drag Source$").split()[0], 10, "the drag source window")
+            shell = dict(line.split("=", 1) for line in d.xdotool(self.display, "getwindowgeometry", "--shell",
+                                                                  window).split())
+            sx = int(shell["X"]) + int(shell["WIDTH"]) // 2
+            sy = int(shell["Y"]) + int(shell["HEIGHT"]) // 2
+            start = d.extents(self.clip(frame, "mandelbrot.mp4"))[0]
+            rx, ry, rw, rh = d.extents(d.find(frame, None, "Ruler"))
+            tx, ty = start + 2, ry + rh + 25
+            d.move(self.display, sx, sy)
+            d.xdotool(self.display, "mousedown", 1)
+            for step in range(1, 31):
+                d.move(self.display, sx + (tx - sx) * step // 30, sy + (ty - sy) * step // 30)
+                time.sleep(0.03)
+            time.sleep(0.3)
+            d.xdotool(self.display, "mouseup", 1)
+            d.wait_for(lambda: self.saving_sources(type=3, filePath=self.music), 10, "the music layer")
+        finally:
+            source.terminate()
+            source.wait(10)
+        self.shot("music-dropped")
 
     def clip(self, frame, name):
         """The clip view of that file on a track (not its My Media entry)."""
@@ -409,7 +441,8 @@ class Scenario:
         """Export at 1280 x 720 and 30 frames a second through the export
         window, to a file chosen in the save dialog; the progress window
         moves and the result panel shows; ffprobe reads H.264 and AAC of the
-        project's length, and the tone's level is the source's."""
+        project's length, and the levels of the clip's tone and of the music
+        are their sources'."""
         self.click(d.find(frame, "push button", "Export"))
         window = d.wait_for(lambda: [w for w in self.editor.windows() if w.name == "Export"][0], 10,
                             "the export window")
@@ -457,6 +490,13 @@ class Scenario:
         exported = self.mean_volume(movie, 10.0, 1.0)
         source = self.mean_volume(self.clip1, 2.0, 1.0)
         assert abs(exported - source) <= 1.0, (exported, source)
+        # The dropped music alone over the first second (the first clip is
+        # silent): the WAV's level through the layer's gain, which with its
+        # volume keys switched on (as a new sound layer has them) and none
+        # set is half, as the preview plays it.
+        exported = self.mean_volume(movie, 0.2, 1.0)
+        source = self.mean_volume(self.music, 0.2, 1.0) + 20 * math.log10(0.5)
+        assert abs(exported - source) <= 1.0, ("music", exported, source)
         self.movie = movie
 
     def mean_volume(self, path, start, length):
@@ -580,6 +620,7 @@ class Scenario:
         frame = self.step_start()
         self.step_new_project(frame)
         self.step_import(frame)
+        self.step_drop_music(frame)
         self.step_edit_clips(frame)
         self.step_layers(frame)
         self.step_play(frame)

@@ -498,6 +498,62 @@ class Scenario:
         source = self.mean_volume(self.music, 0.2, 1.0) + 20 * math.log10(0.5)
         assert abs(exported - source) <= 1.0, ("music", exported, source)
         self.movie = movie
+        self.compare_frames(frame, movie)
+
+    def canvas_box(self, frame):
+        """The project's canvas inside the preview pane: its 16:9 child."""
+        pane = d.find(frame, "filler", "Preview")
+        for node in d.walk(pane):
+            x, y, w, h = d.extents(node)
+            if w > 100 and h > 0 and abs(w / h - 16 / 9) < 0.01:
+                return x, y, w, h
+        raise d.DriverError("no canvas in the preview pane")
+
+    def frame_psnr(self, shot, box, movie, seconds):
+        """PSNR of the screenshot's box against the movie's frame at that
+        time scaled to the box, by ffmpeg."""
+        x, y, w, h = box
+        result = subprocess.run(["ffmpeg", "-v", "info", "-i", shot, "-ss", str(seconds), "-i", movie,
+                                 "-filter_complex", f"[0]crop={w}:{h}:{x}:{y},format=rgb24[a];"
+                                 f"[1]scale={w}:{h}:flags=bicubic,format=rgb24[b];[a][b]psnr",
+                                 "-frames:v", "1", "-f", "null", "-"], capture_output=True, text=True, timeout=60)
+        found = re.search(r"average:(\S+)", result.stderr)
+        if not found:
+            raise d.DriverError("ffmpeg gave no PSNR: " + result.stderr[-400:])
+        return float("inf") if found.group(1) == "inf" else float(found.group(1))
+
+    def compare_frames(self, frame, movie):
+        """The movie's frames in the middle of a clip, in the cross-fade and
+        on the text's entry match the preview's at the same times, paused
+        there by a click on the ruler (the preview at its fitted scale, the
+        movie's frame scaled to it)."""
+        # The result panel goes first: a click anywhere over the window
+        # closes it, and does nothing else.
+        self.click(d.find(frame, "filler", "Preview"))
+        d.wait_for(lambda: not d.find_all(self.editor.application(), "label", "Video Exported!"), 5,
+                   "the result panel to close")
+        rx, ry, rw, rh = d.extents(d.find(frame, None, "Ruler"))
+        fx, fy, fw, fh = d.extents(self.clip(frame, "mandelbrot.mp4"))
+        seconds_per_pixel = self.source("mandelbrot.mp4")["duration"] / fw
+        box = self.canvas_box(frame)
+        shown = lambda: float(self.time_label(frame).name.split(":")[-1])
+        # (The playhead's knob covers the ruler around it: the times go out
+        # and back.)
+        for name, seconds in (("mid clip", 2.5), ("cross-fade", 7.8), ("text entry", 0.3)):
+            d.move(self.display, fx + round(seconds / seconds_per_pixel), ry + rh // 2)
+            d.xdotool(self.display, "click", 1)
+            d.wait_for(lambda: abs(shown() - seconds) < 0.15, 5, f"the playhead at {seconds} s")
+            at = shown()
+            d.move(self.display, 5, 5)
+            shots = []
+
+            def settled():
+                shots.append(self.shot(f"preview-{at:.1f}s"))
+                return len(shots) > 1 and self.psnr(shots[-2], shots[-1], box) > 50
+            d.wait_for(settled, 15, f"the preview still at {at} s")
+            value = self.frame_psnr(shots[-1], box, movie, at)
+            print(f"{name} at {at} s: {value:.1f} dB", flush=True)
+            assert value >= 30, f"the movie's frame at {at} s differs from the preview's ({value:.1f} dB)"
 
     def mean_volume(self, path, start, length):
         result = subprocess.run(["ffmpeg", "-v", "info", "-ss", str(start), "-t", str(length), "-i", path,

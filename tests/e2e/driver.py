@@ -20,7 +20,7 @@ class DriverError(AssertionError):
     pass
 
 
-def wait_for(condition, timeout, what, interval=0.1):
+def wait_for(condition, timeout, what, interval=0.25):
     """Calls `condition` until it answers something true; returns it."""
     deadline = time.monotonic() + timeout
     last_error = None
@@ -79,6 +79,8 @@ class Home:
         self.path = tempfile.mkdtemp(prefix="home-", dir=parent)
         for sub in (".config", ".local/share", ".cache", "Music", "Movies", "Documents"):
             os.makedirs(os.path.join(self.path, sub), exist_ok=True)
+        self.runtime = os.path.join(self.path, ".runtime")
+        os.makedirs(self.runtime, mode=0o700, exist_ok=True)
 
     def environment(self, display):
         env = dict(os.environ)
@@ -87,6 +89,11 @@ class Home:
             "XDG_CONFIG_HOME": os.path.join(self.path, ".config"),
             "XDG_DATA_HOME": os.path.join(self.path, ".local/share"),
             "XDG_CACHE_HOME": os.path.join(self.path, ".cache"),
+            # A runtime folder of its own, and no sound server: the editor
+            # plays into nothing at once instead of looking for (or
+            # starting) one that other tests share.
+            "XDG_RUNTIME_DIR": self.runtime,
+            "PULSE_SERVER": "unix:" + os.path.join(self.runtime, "no-sound-server"),
             "DISPLAY": display.name,
             "QT_QPA_PLATFORM": "xcb",
             "QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1",

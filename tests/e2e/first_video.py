@@ -626,20 +626,22 @@ class Scenario:
 
         home = d.Home(self.out)
         self.second = d.Editor(self.program, home, self.display, os.path.join(self.out, "second.log"))
-        second_frame = self.second.frame(timeout=10)
-        name = lambda: d.text_of(d.find(second_frame, "label", "Project Name"))
+        # The window is looked up afresh at each poll: what the tree gave
+        # while the editor was starting may have gone.
+        second_frame = lambda: self.second.frame(timeout=5)
+        name = lambda: d.text_of(d.find(second_frame(), "label", "Project Name", timeout=2))
         d.wait_for(lambda: name() == "Untitled Project", 10, "the second home's untitled project")
         handed = subprocess.run([self.program, package], env=home.environment(self.display),
                                 capture_output=True, timeout=20)
         assert handed.returncode == 0, handed
         d.wait_for(lambda: name() == "Trip", 30, "Trip opened in the second home")
-        clips = lambda: d.clips(second_frame)
+        clips = lambda: d.clips(second_frame())
         d.wait_for(lambda: len(clips()) == 3, 20, "the three clips of the imported Trip")
         # The ruler lies over the rows until the timeline's first binding,
         # two seconds after the window shows.
         def uncovered():
             first = min(clips(), key=lambda c: d.extents(c)[0])
-            return d.hit(second_frame, d.extents(first)[0] + 20, d.centre(first)[1]).name != "Ruler"
+            return d.hit(second_frame(), d.extents(first)[0] + 20, d.centre(first)[1]).name != "Ruler"
         d.wait_for(uncovered, 10, "the imported clips uncovered")
         self.shot("package-imported")
 
@@ -695,6 +697,10 @@ class Scenario:
                 pass
             self.editor.kill()
         if self.second:
+            try:
+                d.dump(self.second.application(timeout=2), os.path.join(self.out, "tree-second.txt"))
+            except Exception:
+                pass
             self.second.kill()
         self.display.stop()
 

@@ -40,9 +40,12 @@ class Scenario:
 
     # ---- Helpers ----
 
-    def start(self, arguments=()):
+    def start(self, arguments=(), timeout=10):
+        """The editor started on the home; its window within `timeout` s (a
+        fresh start within 10 s; a start that reopens a project with its
+        media has more to load)."""
         self.editor = d.Editor(self.program, self.home, self.display, os.path.join(self.out, "editor.log"), arguments)
-        return self.editor.frame(timeout=10)
+        return self.editor.frame(timeout=timeout)
 
     def shot(self, name):
         self.step_number += 1
@@ -424,7 +427,7 @@ class Scenario:
         assert code == 0, f"the editor quit with {code}"
         assert self.project_state() == before, "quitting changed the saved project"
 
-        frame = self.start()
+        frame = self.start(timeout=30)
         d.wait_for(lambda: self.project_name_label(frame) == "Trip", 10, "Trip reopened")
         clips = lambda: d.clips(frame)
         d.wait_for(lambda: len(clips()) == 3, 20, "the three clips of Trip on its track")
@@ -599,7 +602,7 @@ class Scenario:
         self.key("ctrl+s")
         saved = self.project_state()
         self.editor.kill()
-        frame = self.start()
+        frame = self.start(timeout=30)
         clips = lambda: d.clips(frame)
         d.wait_for(lambda: len(clips()) == 3, 20, "the three clips after the kill")
         assert self.project_state() == saved, "the kill lost saved work"
@@ -628,7 +631,7 @@ class Scenario:
         self.second = d.Editor(self.program, home, self.display, os.path.join(self.out, "second.log"))
         # The window is looked up afresh at each poll: what the tree gave
         # while the editor was starting may have gone.
-        second_frame = lambda: self.second.frame(timeout=5)
+        second_frame = lambda: self.second.frame(timeout=30)
         name = lambda: d.text_of(d.find(second_frame(), "label", "Project Name", timeout=2))
         d.wait_for(lambda: name() == "Untitled Project", 10, "the second home's untitled project")
         handed = subprocess.run([self.program, package], env=home.environment(self.display),

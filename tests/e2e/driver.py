@@ -209,9 +209,27 @@ def clips(root, name=None):
     return found
 
 
+def first(root, role=None, name=None, visible=True, description=None):
+    """The first control under root that fits, reading no more of the tree
+    than it must."""
+    for node in walk(root):
+        try:
+            if role and node.getRoleName() != role:
+                continue
+            if name is not None and (node.name or "") != name:
+                continue
+            if description is not None and node.description != description:
+                continue
+            if visible and not showing(node):
+                continue
+        except Exception:
+            continue
+        return node
+    return None
+
+
 def find(root, role=None, name=None, timeout=10, visible=True):
-    return wait_for(lambda: (find_all(root, role, name, visible) or [None])[0], timeout,
-                    f"{role or 'a control'} named '{name}'")
+    return wait_for(lambda: first(root, role, name, visible), timeout, f"{role or 'a control'} named '{name}'")
 
 
 def extents(node):

@@ -181,6 +181,14 @@ class Scenario:
             source.wait(10)
         self.shot("music-dropped")
 
+    def wait_for_clips(self, frame, timeout, what):
+        """Each of the three track clips shown, found by name (reading only
+        as much of the tree as each needs). `frame` is the window or a
+        function giving it."""
+        window = frame if callable(frame) else (lambda: frame)
+        d.wait_for(lambda: all(d.first(window(), None, name, description="Clip")
+                               for name in ("mandelbrot.mp4", "picture.png", "testsrc.mp4")), timeout, what)
+
     def clip(self, frame, name):
         """The clip view of that file on a track (not its My Media entry)."""
         return d.wait_for(lambda: (d.clips(frame, name) or [None])[0], 10,
@@ -429,8 +437,7 @@ class Scenario:
 
         frame = self.start(timeout=30)
         d.wait_for(lambda: self.project_name_label(frame) == "Trip", 10, "Trip reopened")
-        clips = lambda: d.clips(frame)
-        d.wait_for(lambda: len(clips()) == 3, 20, "the three clips of Trip on its track")
+        self.wait_for_clips(frame, 20, "the three clips of Trip on its track")
         tour = d.find_all(frame, "filler", "Feature Tour")
         assert not tour, "the feature tour showed again"
         self.click(d.find(frame, "push button", "All Projects"))
@@ -603,8 +610,7 @@ class Scenario:
         saved = self.project_state()
         self.editor.kill()
         frame = self.start(timeout=30)
-        clips = lambda: d.clips(frame)
-        d.wait_for(lambda: len(clips()) == 3, 20, "the three clips after the kill")
+        self.wait_for_clips(frame, 20, "the three clips after the kill")
         assert self.project_state() == saved, "the kill lost saved work"
         self.shot("after-kill")
         return frame
@@ -638,12 +644,11 @@ class Scenario:
                                 capture_output=True, timeout=20)
         assert handed.returncode == 0, handed
         d.wait_for(lambda: name() == "Trip", 30, "Trip opened in the second home")
-        clips = lambda: d.clips(second_frame())
-        d.wait_for(lambda: len(clips()) == 3, 20, "the three clips of the imported Trip")
+        self.wait_for_clips(second_frame, 20, "the three clips of the imported Trip")
         # The ruler lies over the rows until the timeline's first binding,
         # two seconds after the window shows.
         def uncovered():
-            first = min(clips(), key=lambda c: d.extents(c)[0])
+            first = d.first(second_frame(), None, "mandelbrot.mp4", description="Clip")
             return d.hit(second_frame(), d.extents(first)[0] + 20, d.centre(first)[1]).name != "Ruler"
         d.wait_for(uncovered, 10, "the imported clips uncovered")
         self.shot("package-imported")

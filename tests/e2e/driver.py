@@ -180,52 +180,23 @@ def showing(node):
         return False
 
 
+def fits(node, role=None, name=None, visible=True, description=None):
+    """Whether the control has that role, name and description and shows."""
+    try:
+        return ((not role or node.getRoleName() == role) and (name is None or (node.name or "") == name)
+                and (description is None or node.description == description) and (not visible or showing(node)))
+    except Exception:
+        return False
+
+
 def find_all(root, role=None, name=None, visible=True):
-    found = []
-    for node in walk(root):
-        try:
-            if role and node.getRoleName() != role:
-                continue
-            if name is not None and (node.name or "") != name:
-                continue
-            if visible and not showing(node):
-                continue
-        except Exception:
-            continue
-        found.append(node)
-    return found
-
-
-def clips(root, name=None):
-    """The clip views showing under root (named `name` when given). A clip
-    that goes away while the tree is read is left out."""
-    found = []
-    for node in find_all(root, None, name):
-        try:
-            if node.description == "Clip":
-                found.append(node)
-        except Exception:
-            continue
-    return found
+    return [node for node in walk(root) if fits(node, role, name, visible)]
 
 
 def first(root, role=None, name=None, visible=True, description=None):
     """The first control under root that fits, reading no more of the tree
     than it must."""
-    for node in walk(root):
-        try:
-            if role and node.getRoleName() != role:
-                continue
-            if name is not None and (node.name or "") != name:
-                continue
-            if description is not None and node.description != description:
-                continue
-            if visible and not showing(node):
-                continue
-        except Exception:
-            continue
-        return node
-    return None
+    return next((node for node in walk(root) if fits(node, role, name, visible, description)), None)
 
 
 def find(root, role=None, name=None, timeout=10, visible=True):

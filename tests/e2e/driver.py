@@ -193,6 +193,11 @@ def find_all(root, role=None, name=None, visible=True):
     return [node for node in walk(root) if fits(node, role, name, visible)]
 
 
+def clips(root, name=None):
+    """The clip views showing under root (named `name` when given)."""
+    return [node for node in walk(root) if fits(node, None, name, True, "Clip")]
+
+
 def first(root, role=None, name=None, visible=True, description=None):
     """The first control under root that fits, reading no more of the tree
     than it must."""

@@ -113,8 +113,11 @@ class Editor:
         self.log = open(log_path, "ab")
         self.process = subprocess.Popen([program, *arguments], env=home.environment(display),
                                         stdout=self.log, stderr=subprocess.STDOUT)
+        self.app = None
 
     def application(self, timeout=20):
+        """The editor's application on the accessibility bus, looked up once
+        (every later search starts from it without asking the registry)."""
         def find():
             desktop = pyatspi.Registry.getDesktop(0)
             for i in range(desktop.childCount):
@@ -122,7 +125,9 @@ class Editor:
                 if app is not None and app.get_process_id() == self.process.pid:
                     return app
             return None
-        return wait_for(find, timeout, "the editor on the accessibility bus")
+        if self.app is None:
+            self.app = wait_for(find, timeout, "the editor on the accessibility bus")
+        return self.app
 
     def frame(self, timeout=20, name="Quiblet"):
         def find():

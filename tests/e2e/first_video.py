@@ -16,9 +16,27 @@ import re
 import shutil
 import subprocess
 import sys
+import tempfile
 import time
 import traceback
 
+
+
+def own_session():
+    """Runs this script again inside a session bus of its own, with a
+    runtime folder of its own: the accessibility bus keeps its socket
+    there, and two runs sharing it would see each other's editors."""
+    if os.environ.get("FIRST_VIDEO_SESSION"):
+        return
+    runtime = tempfile.mkdtemp(prefix="first-video-runtime-")
+    env = dict(os.environ, FIRST_VIDEO_SESSION="1", XDG_RUNTIME_DIR=runtime)
+    code = subprocess.call(["dbus-run-session", "--", sys.executable, os.path.abspath(__file__), *sys.argv[1:]],
+                           env=env)
+    shutil.rmtree(runtime, ignore_errors=True)
+    sys.exit(code)
+
+
+own_session()
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import driver as d  # noqa: E402
 

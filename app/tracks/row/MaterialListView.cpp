@@ -11,6 +11,7 @@
 #include "app/tracks/transition/OrbitTransitionView.h"
 #include "platform/foundation/NotificationCenter.h"
 
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QGraphicsOpacityEffect>
 #include <QtWidgets/QScrollBar>
 
@@ -51,6 +52,14 @@ MaterialListView::MaterialListView(QWidget *parent) : QWidget(parent)
 MaterialListView::~MaterialListView()
 {
     platform::NotificationCenter::defaultCenter().removeObserver(this);
+    // Views discarded from the row wait for their deferred deletion outside
+    // it; they must not reach back into a row that is gone.
+    for (QWidget *widget : QApplication::allWidgets()) {
+        if (auto *view = qobject_cast<MaterialView *>(widget); view && view->delegate() == this)
+            view->setDelegate(nullptr);
+        else if (auto *marker = qobject_cast<OrbitTransitionView *>(widget); marker && marker->delegate() == this)
+            marker->setDelegate(nullptr);
+    }
 }
 
 std::shared_ptr<VideoDataManager> MaterialListView::project() const

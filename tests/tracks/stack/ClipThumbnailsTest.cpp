@@ -97,3 +97,18 @@ TEST_F(ClipThumbnailsTest, AReversedClipAtSpeed2ShowsItsMediaBackwards)
     EXPECT_EQ(tiles.front()->y(), 20);
     EXPECT_EQ(tiles.front()->height(), int(kClipHeight) - 30);
 }
+
+TEST_F(ClipThumbnailsTest, AClipViewThatOutlivesItsRowNoLongerAsksIt)
+{
+    // A view discarded by its row waits for its deferred deletion outside
+    // the row; when the row goes first (the tracks rebuilt in the same
+    // turn), a late thumbnail must not reach back into it.
+    open(quiblet::test::ProjectBuilder().clip(0, "V", 0, 2));
+    MaterialListView *row0 = row(0)->materialListView();
+    std::unique_ptr<MaterialView> view(row0->materialViewOfSource(named("V")));
+    ASSERT_TRUE(view);
+    EXPECT_EQ(view->delegate(), row0);
+    view->setParent(nullptr);
+    m_window.reset();
+    EXPECT_EQ(view->delegate(), nullptr);
+}

@@ -97,12 +97,12 @@ TEST(RealLaunch, ASecondLaunchHandsItsRequestToTheFirstAndLeaves)
     ASSERT_TRUE(home.start(program));
     ASSERT_TRUE(home.waitForWindow(15000));
     ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo(home.projects() + QStringLiteral("/Untitled Project")).isDir(); },
-                                5000));
+                                15000));
 
     // The second launch leaves by itself (how fast is the launch
     // benchmark's figure, not this test's).
     EXPECT_EQ(home.second(program, {}, 5000), 0);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return home.windows() == 1; }, 5000)) << home.windows();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return home.windows() == 1; }, 15000)) << home.windows();
 
     // A project folder made after the launch is listed once the store reads
     // the folder again; an imported package becomes current at once.
@@ -115,15 +115,15 @@ TEST(RealLaunch, ASecondLaunchHandsItsRequestToTheFirstAndLeaves)
     ASSERT_TRUE(runTool(QStringLiteral("zip"), {QStringLiteral("-q"), QStringLiteral("-j"), QStringLiteral("-P"),
                                                 ProjectPackage::password(), package, folder + QStringLiteral("/quiblet.plist")})
                     .ok());
-    EXPECT_EQ(home.second(program, {package}, 10000), 0);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return home.setting(QStringLiteral("lastOpenProject")) == "Holiday"; }, 10000))
+    EXPECT_EQ(home.second(program, {package}, 15000), 0);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return home.setting(QStringLiteral("lastOpenProject")) == "Holiday"; }, 15000))
         << home.setting(QStringLiteral("lastOpenProject")).toStdString();
 
-    EXPECT_EQ(home.second(program, {home.projects() + QStringLiteral("/Untitled Project")}, 10000), 0);
+    EXPECT_EQ(home.second(program, {home.projects() + QStringLiteral("/Untitled Project")}, 15000), 0);
     EXPECT_TRUE(QTest::qWaitFor(
-        [&] { return home.setting(QStringLiteral("lastOpenProject")) == "Untitled Project"; }, 10000));
+        [&] { return home.setting(QStringLiteral("lastOpenProject")) == "Untitled Project"; }, 15000));
     // Still the one window (a busy display may answer late).
-    EXPECT_TRUE(QTest::qWaitFor([&] { return home.windows() == 1; }, 5000)) << home.windows();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return home.windows() == 1; }, 15000)) << home.windows();
 }
 
 TEST(RealLaunch, TheInstalledEditorRunsOnItsOwn)

@@ -96,8 +96,8 @@ def authorize(entry):
 
 def youtube_chunk(entry):
     size_text = header(entry, "Content-Range") or ""
-    unit, _, spec = size_text.partition(" ")
-    span, _, total = spec.partition("/")
+    unit, _, byte_range = size_text.partition(" ")
+    span, _, total = byte_range.partition("/")
     with LOCK:
         received = STATE["received"]["youtube"]
         if unit != "bytes" or not total.isdigit():

@@ -11,7 +11,6 @@
 #include "app/shell/widgets/WarnAlert.h"
 #include "platform/foundation/NotificationCenter.h"
 
-#include <QtCore/QDir>
 #include <QtCore/QFileInfo>
 #include <QtCore/QStandardPaths>
 #include <QtWidgets/QFileDialog>
